@@ -1,0 +1,58 @@
+// One observation epoch: its GPS time, epoch values by type and, per
+// satellite entry, values by observation type. A value that was never stored
+// reads as -1 (floating point) or 255 (8-bit): the kernel's mark for absent.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "types/gps_time.h"
+
+class EPO_DATA {
+  public:
+    static constexpr int MAX_OBS_TYPES = 40;  // satellite value types 0..39
+    static constexpr int MAX_EPO_TYPES = 16;  // epoch value types 0..15
+    static constexpr uint8_t ABSENT_UINT8 = 255;
+
+    explicit EPO_DATA(int satellites = 0) { Reset(satellites); }
+
+    // Empties the record and sizes it for the given number of satellites.
+    void Reset(int satellites);
+    int Capacity() const { return capacity_; }
+
+    void StoreGPSTime(const Gps_Time& t) { time_ = t; }
+    Gps_Time ReadGPSTime() const { return time_; }
+
+    bool StoreUint8Epo(int type, uint8_t v) { return Store_Epo(type, v); }
+    bool StoreDoubleEpo(int type, double v) { return Store_Epo(type, v); }
+    uint8_t ReadUint8Epo(int type) const;
+    double ReadDoubleEpo(int type) const;
+    bool is_ava_epo(int type) const;
+
+    // Per satellite entry i (0 <= i < Capacity()); false when out of range.
+    bool StoreUint8Obs(int type, uint8_t v, int i) { return Store_Obs(type, v, i); }
+    bool StoreDoubleObs(int type, double v, int i) { return Store_Obs(type, v, i); }
+    bool StoreFloatObs(int type, float v, int i) { return Store_Obs(type, v, i); }
+    uint8_t ReadUint8Obs(int type, int i) const;
+    double ReadDoubleObs(int type, int i) const;
+    float ReadFloatObs(int type, int i) const;
+    // True when any satellite entry holds a value of this type.
+    bool is_ava_obs(int type) const;
+    // True when entry i holds a value of this type.
+    bool Has_Obs(int type, int i) const;
+
+  private:
+    bool Store_Epo(int type, double v);
+    bool Store_Obs(int type, double v, int i);
+    bool Valid(int type, int i) const {
+        return type >= 0 && type < MAX_OBS_TYPES && i >= 0 && i < capacity_;
+    }
+
+    Gps_Time time_;
+    int capacity_ = 0;
+    std::vector<double> obs_;            // capacity_ x MAX_OBS_TYPES
+    std::vector<uint64_t> obs_present_;  // one bit set per type, per entry
+    uint64_t any_present_ = 0;
+    double epo_[MAX_EPO_TYPES] = {};
+    uint32_t epo_present_ = 0;
+};
