@@ -103,6 +103,7 @@ constexpr Entry catalogue[] = {
     {5002, "Read error on {1}: {2}"},
     {5003, "Line to {1} lost: {2}"},
     {5004, "Cannot set {1} to {2} baud"},
+    {5010, "Command text of {1} characters exceeds {2}, not sent"},
 };
 
 }  // namespace

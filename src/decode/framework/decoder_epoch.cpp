@@ -1,0 +1,95 @@
+// Epoch validation and the leap-second state.
+#include <cmath>
+
+#include "decode/framework/decoder.h"
+
+namespace {
+// Observation types of one signal k (0 C/A, 1 L1, 2 L2).
+constexpr int Code_Type(int k) {
+    return 15 + k;
+}
+constexpr int Phase_Type(int k) {
+    return 20 + k;
+}
+constexpr int Doppler_Type(int k) {
+    return 25 + k;
+}
+constexpr int Flag_Type(int k) {
+    return 5 + k;
+}
+constexpr int PRN_TYPE = 4;
+constexpr int SAT_COUNT_TYPE = 1;
+}  // namespace
+
+void Decoder::Validate_Signal(EPO_DATA& epoch, int n, int k) {
+    const bool has_code = epoch.is_ava_obs(Code_Type(k));
+    const bool has_phase = epoch.is_ava_obs(Phase_Type(k));
+    const bool has_doppler = epoch.is_ava_obs(Doppler_Type(k));
+    for (int i = 0; i < n; ++i) {
+        int prn = epoch.ReadUint8Obs(PRN_TYPE, i);
+        if (has_code) {
+            double code = epoch.ReadDoubleObs(Code_Type(k), i);
+            if (code < 0.0 || std::fabs(code) > 1e20 || std::isnan(code)) {
+                epoch.StoreDoubleObs(Code_Type(k), 0.0, i);
+                epoch.StoreUint8Obs(Flag_Type(k), 255, i);
+                Report_At(__LINE__).Print_Out(3, 47, CST(1309, prn, i));
+            }
+        }
+        if (has_phase) {
+            double phase = epoch.ReadDoubleObs(Phase_Type(k), i);
+            if (std::fabs(phase) > 1e20 || std::isnan(phase)) {
+                epoch.StoreDoubleObs(Phase_Type(k), 0.0, i);
+                epoch.StoreUint8Obs(Flag_Type(k), 255, i);
+                Report_At(__LINE__).Print_Out(3, 47, CST(1310, prn, i));
+            }
+        }
+        if (has_doppler) {
+            float doppler = epoch.ReadFloatObs(Doppler_Type(k), i);
+            if (std::fabs(doppler) > 200000.0f || std::isnan(doppler)) {
+                epoch.StoreFloatObs(Doppler_Type(k), 0.0f, i);
+                Report_At(__LINE__).Print_Out(2, 47, CST(1311, prn, i));
+            }
+        }
+    }
+}
+
+bool Decoder::Send_Obs(EPO_DATA*& epoch) {
+    if (!epoch) return false;
+    Gps_Time t = epoch->ReadGPSTime();
+    {
+        std::lock_guard<std::mutex> lock(rtime_mutex_);
+        rtime = t;
+    }
+    Check_Time(t.Week(), t.Seconds());
+    int n = epoch->ReadUint8Epo(SAT_COUNT_TYPE);
+    if (n > epoch->Capacity()) n = epoch->Capacity();
+    for (int k = 0; k < 3; ++k) Validate_Signal(*epoch, n, k);
+    return Obs_Server::Send_Obs(epoch);
+}
+
+bool Decoder::Send_UTC(UTCT*& utc) {
+    if (!utc) return false;
+    leap_week = static_cast<unsigned int>(utc->WN_LSF);
+    leap_time = static_cast<unsigned int>(utc->DN * 86400 + utc->dtLS);
+    Gps_Time now;
+    {
+        std::lock_guard<std::mutex> lock(rtime_mutex_);
+        now = rtime;
+    }
+    if (leap_week > now.Week() || leap_time > now.Seconds()) {
+        leap_seconds = utc->dtLS;
+        leap_seconds_future = utc->dtLSF;
+    } else {
+        leap_seconds = leap_seconds_future = utc->dtLSF;
+    }
+    return UTC_Server::Send_UTC(utc);
+}
+
+void Decoder::Check_Time(unsigned int week, double seconds) {
+    if (leap_seconds_future != leap_seconds && leap_week <= week && leap_time <= seconds &&
+        seconds >= 0.0 && week != 0) {
+        Get_UTC_IONO();
+        Report_At(__LINE__).Print_Out(0, 0, CST(273, leap_seconds, leap_seconds_future));
+        leap_seconds = leap_seconds_future;
+    }
+}
