@@ -63,6 +63,7 @@ class Type_Code_Phase : public virtual Object {
     bool IsInheritedFrom(const char* name) const override;
 
   protected:
+    Type_Code_Phase() = default;
     explicit Type_Code_Phase(const char* const name);
     Type_Code_Phase(const char* const name, bool ca_code, bool p1_code, bool p2_code, bool ca_phase,
                     bool p1_phase, bool p2_phase, bool ca_doppler, bool p1_doppler, bool p2_doppler,

@@ -1,0 +1,337 @@
+// The decoder for the byte stream of Ashtech receivers (and of the Nordivane
+// receivers, which speak the same protocol once switched into it).
+//
+// One class, split across files by concern:
+//   ashtech_core.cpp        construction, reset, constants
+//   framing.cpp             synchronisation, tag recognition, byte needs, PRT, banner, Idle
+//   observations.cpp        MPC and MCA readers, epoch assembly, Send_Obs
+//   receiver_time.cpp       time of each epoch from the sequence tags
+//   position_id.cpp         PBN and RID readers, interval supervision
+//   commands.cpp            command lines and the command-side operations
+//   receiver_start.cpp      Init and Stop
+//   type_check.cpp          identification of the connected receiver
+//   navigation_gps.cpp      SNV, SAL/ALM, ION readers
+//   navigation_glonass.cpp  SNG, SAG readers
+//   recording.cpp           B and E files
+//   almanac_files.cpp       ALM files
+//
+// The state below is public so that hosts and tests can inspect it; fields
+// that the host thread and the stream thread share are atomics.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+
+#include "decode/ashtech/big_endian_io.h"
+#include "decode/ashtech/raw_records.h"
+#include "decode/framework/constellation_decoders.h"
+
+// Name callback of raw recording: given GPS seconds, fills year and day of
+// year and returns a malloc'ed prefix (normally a directory and separator).
+using Raw_File_Name_Callback = char* (*)(double gps_seconds, int& year, int& day_of_year);
+
+// The SAL/ALM message as read (fields in message order, semicircle units).
+struct ALMSTRCT {
+    short prn;  // satellite number - 1
+    short health;
+    float e;
+    long toa;
+    float i0;
+    float omegadot;
+    double roota;
+    double omega0;
+    double omega;
+    double m0;
+    float af0;
+    float af1;
+    unsigned short alm_week;  // almanac week as sent
+    unsigned short msg_week;  // week of the message
+    long msg_second;          // second of week of the message
+    unsigned short checksum;
+};
+
+// The SAG message as read.
+struct GLOALM_STRCT {
+    short slot;
+    short channel;
+    short health;
+    float e;
+    long day;  // almanac day number
+    float delta_i;
+    float lambda;
+    float t_lambda;
+    float omega;
+    float delta_t;
+    float unused;
+    float clock;
+    unsigned short checksum;
+};
+
+class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO {
+  public:
+    static constexpr const char* CLASS_NAME = "Ashtech Base";
+
+    enum Read_State : int {
+        READ_IDLE = 0,
+        READ_SYNC = 1,
+        READ_HEADER = 2,
+        READ_VERSION = 3,
+        READ_TAG = 4,
+        READ_SNV = 5,
+        READ_SNG = 6,
+        READ_SAG = 7,
+        READ_MCA = 8,
+        READ_MPC = 10,
+        READ_PBN = 11,
+        READ_ALM = 12,
+        READ_ION = 13,
+        READ_PRT = 18,
+        READ_RID = 19,
+        READ_BANNER = 20,
+        READ_BANNER_NUMBER = 21,
+        GOT_NAK = 22,
+        GOT_ACK = 23,
+    };
+
+    // Framing.
+    static const char* const ASHTECH_HEADER_STR;  // "PASHR,"
+    static constexpr int ASHTECH_HEADER_LEN = 6;
+    static constexpr int ID_HEADER_LEN = 4;
+    static const char* const P_L1_L2_HEADER_STR;  // "MPC,"
+    static constexpr int LEN_L1_L2_SUFFIX = 95;
+    static const char* const CA_CODE_HEADER_STR;  // "MCA,"
+    static constexpr int LEN_MCA_SUFFIX = 42;
+    static const char* const POS_HEADER_STR;  // "PBN,"
+    static constexpr int LEN_POS_SUFFIX = 56;
+    static const char* const EPH_HEADER_STR;  // "SNV,"
+    static constexpr int LEN_EPH_SUFFIX = 132;
+    static const char* const ALM_HEADER_STR1;  // "ALM,"
+    static const char* const ALM_HEADER_STR2;  // "SAL,"
+    static constexpr int LEN_ALM_SUFFIX = 70;
+    static const char* const UTC_HEADER_STR;  // "ION,"
+    static constexpr int LEN_UTC_SUFFIX = 76;
+    static const char* const GLO_EPH_HEADER_STR;  // "SNG,"
+    static constexpr int LEN_GLO_EPH_SUFFIX = 82;
+    static const char* const GLO_ALM_HEADER_STR;  // "SAG,"
+    static constexpr int LEN_GLO_ALM_SUFFIX = 44;
+    static const char* const RID_HEADER_STR;   // "RID,"
+    static const char* const PORT_HEADER_STR;  // "PRT,"
+    static constexpr int LEN_PORT_SUFFIX = 3;
+    static const char* const ACK_HEADER_STR;   // "ACK*"
+    static const char* const NACK_HEADER_STR;  // "NAK*"
+    static const char* const SAT_HEADER_STR;   // "SAT,"
+    // Reply templates; their lengths are taken once at start-up.
+    static const char* const RID_TEMPLATE;         // "ZM,30,4PRT,C50,1C00"
+    static const char* const NDV_PREFIX_TEMPLATE;  // "__ 00000000"
+    static const char* const NDV_SUFFIX_TEMPLATE;  // "  0114"
+    static const int LEN_RID_SUFFIX;
+    static const int LEN_NDV_PREFIX;
+    static const int LEN_NDV_SUFFIX;
+
+    // Port speeds by speed code '0' to '9'.
+    static const unsigned long COM_SPEED[10];
+    static constexpr int COM_SPEED_COUNT = 10;
+
+    // Command lines; the per-model ones are indexed by `model`.
+    static constexpr int MODEL_COUNT = 5;
+    static const char* const COMMAND_INIT[MODEL_COUNT];
+    static const char* const COMMAND_STOP[MODEL_COUNT];
+    static const char* const COMMAND_GETPOS[MODEL_COUNT];
+    static const char* const COMMAND_GETEPH[MODEL_COUNT];
+    static const char* const COMMAND_GETONEGPSEPH[MODEL_COUNT];
+    static const char* const COMMAND_GETALM[MODEL_COUNT];
+    static const char* const COMMAND_GETUTC[MODEL_COUNT];
+    static const char* const COMMAND_PORT;          // "$PASHQ,PRT\r\n"
+    static const char* const COMMAND_RESET;         // "$PASHS,RST\r\n"
+    static const char* const COMMAND_ELEVATION;     // "$PASHS,ELM,%2.2d\r\n"
+    static const char* const COMMAND_ENABLESAT;     // "$PASHS,USE,%2.2d,%c\r\n"
+    static const char* const COMMAND_SETINTERSEC;   // "$PASHS,RCI,%d\r\n"
+    static const char* const COMMAND_SETINTERMSEC;  // "$PASHS,RCI,%d.%3.3d\r\n"
+    static const char* const COMMAND_SETSPEED;      // "$PASHS,SPD,%c,%c\r\n"
+    static const char* const COMMAND_GETRID;        // "$PASHQ,RID\r\n"
+    static const char* const COMMAND_RTC_OFF;       // "$PASHS,RTC,OFF\r\n"
+    static const char* const COMMAND_RTC_BASE;      // "$PASHS,RTC,BAS,%c\r\n"
+    static const char* const COMMAND_SETPOS;        // "$PASHS,POS,..."
+
+    static constexpr int MAX_RAW_RECORDS = 24;
+    static constexpr int EPH_SLOTS = 38;
+    static constexpr int OBS_TIME_SLOTS = 64;
+
+    Ashtech(char const* const name, Decoder_Number number, bool no_receiver_control);
+    ~Ashtech() override;
+
+    // --- Decoder slots ---
+    bool Send(Byte_Server& source, CL_Mesg code) override;
+    void Idle() override;
+    // The leap-second switch happens in the time reconstruction instead.
+    void Check_Time(unsigned int, double) override {}
+    // Finds and starts the receiver's port (receiver classes).
+    virtual bool Init_Port(Byte_Server& source, unsigned int speed) = 0;
+
+    void Reset_Data() override;
+    bool Send_Obs(EPO_DATA*& epoch) override;
+
+    // --- Command side ---
+    bool Receiver_Ready() override;
+    bool Receiver_Set_Elevation(unsigned short degrees) override;
+    bool Set_SampleRate(unsigned long ms) override;
+    unsigned long Get_SampleRate() override;
+    unsigned int Get_Port() override;
+    bool Init(Byte_Server& source, unsigned int speed) override;
+    bool Stop() override;
+    bool Get_Ephemeris() override;
+    bool Get_Almanac() override;
+    bool Get_UTC_IONO() override;
+    bool Get_OrgFileData() override;
+    bool Get_Data() override;
+    // Receiver port speed change, then the PC port's.
+    bool Set_Speed(unsigned long speed) override;
+    // The host's satellite selection reaches the receiver through the two-argument form.
+    bool Receiver_Sat(unsigned short prn, bool use, bool) override {
+        return Receiver_Sat(prn, use);
+    }
+    bool Receiver_Sat(unsigned short prn, bool use);
+    bool Set_Pos(double x, double y, double z);
+    bool Set_Pos(double x, double y, double z, char*, char*) override { return Set_Pos(x, y, z); }
+    bool Get_RID();
+
+    // --- Raw recording ---
+    void Set_E_B_File(Raw_File_Name_Callback callback, unsigned long period, char const* site);
+
+    // --- Week reference ---
+    // An optional GPS week that resolves 10-bit weeks (nearest week with the
+    // same value modulo 1024) and seeds the receiver week while no ephemeris
+    // has taught it. A negative value removes it (the default).
+    void Set_Week_Reference(int week);
+    int Week_Reference() const { return week_reference; }
+    // A week as sent, resolved: by the reference when set, else weeks below
+    // 800 get 1024 added.
+    unsigned Resolve_Week(unsigned week) const;
+
+    bool IsInheritedFrom(const char* name) const override;
+
+    // Identification code: the two type letters of the last RID reply, the
+    // first in the low byte; 0 before any reply.
+    static constexpr uint16_t Rid_Code(const char (&letters)[3]) {
+        return static_cast<uint16_t>(static_cast<unsigned char>(letters[0]) |
+                                     static_cast<unsigned char>(letters[1]) << 8);
+    }
+
+    // --- Stream reader (public so that tests and tools can drive it) ---
+    bool Run(Byte_Server& source);
+    void Witch_Header(Byte_Server& source);
+    bool Read_Port();
+    bool read_Port(Byte_Server& source);
+    // Message readers: false only when the body was incomplete.
+    bool read_CA_L1_L2(Byte_Server& source);
+    bool read_CA_Code(Byte_Server& source);
+    bool read_Pos(Byte_Server& source);
+    bool read_RID(Byte_Server& source);
+    bool read_Eph(Byte_Server& source);
+    bool read_Alm(Byte_Server& source);
+    bool read_UTC(Byte_Server& source);
+    bool read_GLO_Eph(Byte_Server& source);
+    bool read_GLO_Alm(Byte_Server& source);
+
+    // --- State ---
+    std::atomic<bool> header_seen{false};
+    const bool no_receiver_control;
+    std::atomic<int> model{0};
+    std::atomic<int> raw_signal_strength{0};
+    std::atomic<uint16_t> rid_type{0};
+    std::atomic<int> version_number{0};
+    std::atomic<char> port_letter{' '};
+    std::atomic<char> port_speed_code{' '};
+    std::atomic<char> rtcm_port_letter{' '};
+    int speed_count = 10;
+    unsigned eph_time[EPH_SLOTS] = {};
+    unsigned eph_due[EPH_SLOTS] = {};
+    std::atomic<int> initialising{0};
+
+    // Raw recording.
+    Raw_File_Name_Callback name_callback = nullptr;
+    std::FILE* b_file = nullptr;
+    std::FILE* e_file = nullptr;
+    char b_file_name[257] = {};
+    char e_file_name[257] = {};
+    char site_name[5] = {'M', 'O', 'L', 'K', '\0'};
+    unsigned long file_period = 3600;
+    unsigned long file_start = 0;
+    unsigned long next_switch = 4294967295UL;
+    int rid_received = 0;
+    int b_header_pending = 0;
+    unsigned char b_header[B_Header_Layout::SIZE] = {};
+
+    RAWDATA raw_records[MAX_RAW_RECORDS] = {};
+    PBN_RECORD pbn_record = {};  // its raw_count counts the valid raw_records
+    Read_State state = READ_IDLE;
+    EPO_DATA* epoch = nullptr;
+    int msgs_expected = 0;
+    int sat_count = 0;
+    std::atomic<uint16_t> gps_week{0};
+    std::atomic<int> tow{-1};
+    uint16_t last_seq = 0xFFFF;
+    uint16_t last_glo_seq = 0xFFFF;
+    std::time_t last_epoch_clock = 0;
+    unsigned alm_due = 0;
+    unsigned utc_due = 0;
+    std::atomic<std::time_t> alm_request_clock{0};
+    std::atomic<std::time_t> eph_request_clock{0};
+    std::atomic<std::time_t> utc_request_clock{0};
+    std::atomic<std::time_t> rid_request_clock{0};
+    std::atomic<std::time_t> pos_query_clock{0};
+    std::atomic<std::time_t> prt_query_clock{0};
+    double epoch_time = -1.0;
+    uint16_t utc_missing_seq = 0;
+    std::atomic<int> interval_ms{-1};
+    std::atomic<int> pbn_interval_ms{0};
+    int pbn_last_ms = 0;
+    std::atomic<int> interval_misses{0};
+    int last_obs_time[OBS_TIME_SLOTS] = {};
+    int week_reference = -1;
+
+    // Signal-strength tables (built once).
+    static const unsigned char* CA_table();
+    static const unsigned char* P_table();
+
+  protected:
+    static constexpr const char* SOURCE_FILE = "DECODE\\ASHTECH";
+    Error_Handler::Located Report_At(int line) const { return Errors().Set(SOURCE_FILE, line); }
+    Error_Handler::Located Report_At(const char* file, int line) const {
+        return Errors().Set(file, line);
+    }
+
+    // The one general writer of command lines: upper-cases the formatted text,
+    // sends it line by line with the wait each line needs. 1 or 0.
+    int Command(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Type check after the port was found: the receiver number, -1 without
+    // identification, 0 when the query could not be written.
+    int Check_Type(Byte_Server& source);
+
+    // Observation pieces.
+    bool ReadElevAzimChannel(Byte_Server& source, RAWDATA* const raw, unsigned char& checksum);
+    bool ReadObs(Byte_Server& source, CHAN_OBS& obs, unsigned char& checksum);
+    bool CheckFlags(CHAN_OBS& obs, short& flag);
+    void CheckForSend();
+    bool CalculateRecTime(unsigned short seq, unsigned char left);
+    bool CorrectUTCOffset(unsigned short& seq);
+
+    // Raw recording pieces.
+    void OpenFiles(unsigned long t);
+    void write_B_File_header();
+    // Writes the position record and the raw records of the epoch at GPS
+    // second g (called by the position reader).
+    void Write_B_Epoch(double g);
+    void Write_GPS_E_Record(unsigned char prn, const unsigned char* fields_le, size_t size);
+    void WriteAlmanac(const ALMSTRCT& alm) const;
+    void WriteAlmanac(const GLOALM_STRCT& alm) const;
+    std::FILE* CreateAFile(const char* name) const;
+    void Close_Raw_Files();
+
+    // Waits the time a line of n characters needs at the given speed plus a
+    // margin (no division by zero: speed 0 counts as 9600).
+    static unsigned long Line_Wait_Ms(unsigned long chars_times_10000, unsigned long speed,
+                                      unsigned long margin);
+};
