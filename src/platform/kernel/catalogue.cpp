@@ -2,15 +2,14 @@
 // n-th argument of the report.
 #include <algorithm>
 #include <iterator>
+#include <mutex>
+#include <vector>
 
 #include "platform/kernel/reports.h"
 
 namespace {
 
-struct Entry {
-    int number;
-    const char* text;
-};
+using Entry = Catalogue_Entry;
 
 // Sorted by number.
 constexpr Entry catalogue[] = {
@@ -108,9 +107,35 @@ constexpr Entry catalogue[] = {
 
 }  // namespace
 
+namespace {
+struct Section {
+    const Catalogue_Entry* entries;
+    int count;
+};
+
+std::mutex& Sections_Mutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::vector<Section>& Sections() {
+    static std::vector<Section> sections;
+    return sections;
+}
+}  // namespace
+
+Catalogue_Section::Catalogue_Section(const Catalogue_Entry* entries, int count) {
+    std::lock_guard<std::mutex> lock(Sections_Mutex());
+    Sections().push_back({entries, count});
+}
+
 const char* Catalogue_Text(int number) {
     auto it = std::lower_bound(std::begin(catalogue), std::end(catalogue), number,
                                [](const Entry& e, int n) { return e.number < n; });
-    if (it == std::end(catalogue) || it->number != number) return nullptr;
-    return it->text;
+    if (it != std::end(catalogue) && it->number == number) return it->text;
+    std::lock_guard<std::mutex> lock(Sections_Mutex());
+    for (const Section& s : Sections())
+        for (int i = 0; i < s.count; ++i)
+            if (s.entries[i].number == number) return s.entries[i].text;
+    return nullptr;
 }

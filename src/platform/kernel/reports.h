@@ -71,6 +71,22 @@ class CST {
 // the arguments. Unknown numbers answer null.
 const char* Catalogue_Text(int number);
 
+struct Catalogue_Entry {
+    int number;
+    const char* text;
+};
+
+// Adds the texts of one area of the system to the catalogue. Define one as a
+// static object beside the code that reports those numbers; the entries must
+// have static storage. Number ranges: kernel 5000-5099, decoder framework
+// 5100-5199, stream reader 5200-5299, commands 5300-5399, navigation and
+// recording 5400-5499, ports and receiver control 5500-5599, module shell and
+// adaptors 5600-5699, programs 5700-5799.
+class Catalogue_Section {
+  public:
+    Catalogue_Section(const Catalogue_Entry* entries, int count);
+};
+
 // Where reports go. Publish may be called from any thread at once.
 class Report_Sink {
   public:
