@@ -52,6 +52,7 @@ bool Byte_Server::UnGetByte(unsigned char c) {
 long Byte_Server::GetNBytes(unsigned char* out, long n) {
     if (!out || n <= 0) return 0;
     size_t count = std::min(static_cast<size_t>(n), write_ - read_);
+    if (count == 0) return 0;  // the buffer may not even exist yet
     std::memcpy(out, buffer_.data() + read_, count);
     read_ += count;
     return static_cast<long>(count);
@@ -74,9 +75,11 @@ unsigned short Byte_Server::Sync_Bytes(const char* set) {
 bool Byte_Server::Sync_String(const char* s) {
     size_t len = s ? std::strlen(s) : 0;
     if (len == 0) return true;
+    // Compare as bytes: a plain char above 0x7F is negative and never equals a buffer byte.
+    const auto* pattern = reinterpret_cast<const unsigned char*>(s);
     const unsigned char* begin = buffer_.data() + read_;
     const unsigned char* end = buffer_.data() + write_;
-    const unsigned char* hit = std::search(begin, end, s, s + len);
+    const unsigned char* hit = std::search(begin, end, pattern, pattern + len);
     if (hit != end) {
         read_ = static_cast<size_t>(hit - buffer_.data()) + len;
         return true;
@@ -94,9 +97,10 @@ bool Byte_Server::Sync_String(const char* s, long window) {
     size_t len = s ? std::strlen(s) : 0;
     if (len == 0) return true;
     if (window < 0) return Sync_String(s);
+    const auto* pattern = reinterpret_cast<const unsigned char*>(s);
     const unsigned char* begin = buffer_.data() + read_;
     const unsigned char* end = begin + std::min(write_ - read_, static_cast<size_t>(window));
-    const unsigned char* hit = std::search(begin, end, s, s + len);
+    const unsigned char* hit = std::search(begin, end, pattern, pattern + len);
     if (hit == end) return false;
     read_ = static_cast<size_t>(hit - buffer_.data()) + len;
     return true;

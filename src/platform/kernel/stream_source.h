@@ -55,8 +55,9 @@ class Stream_Source : public Byte_Server {
     virtual std::string Describe_Input() const = 0;
     void Report_Input_Problem(int number, const std::string& detail);
 
-    // Must be called by the destructor of every derived class that owns the
-    // input, so that the reader thread is gone before the input is.
+    // Must be called by the destructor of every derived class, so that the
+    // reader thread is gone before the input and before the object's own
+    // destructors change what its virtual calls reach.
     void Shutdown();
 
   private:
@@ -135,6 +136,7 @@ class File_List_Server : public File_Source {
     explicit File_List_Server(std::vector<std::string> paths, Mode mode = Mode::Threaded)
         : Object("File_List_Server"),
           File_Source("File_List_Server", std::move(paths), mode, 65536) {}
+    ~File_List_Server() override { Shutdown(); }
     bool IsInheritedFrom(const char* name) const override {
         return Same_Name(name, "File_List_Server") || File_Source::IsInheritedFrom(name);
     }
@@ -146,6 +148,7 @@ class Simulator_File_Server : public File_Source {
   public:
     explicit Simulator_File_Server(std::vector<std::string> paths, Mode mode = Mode::Threaded)
         : Object(ClassName()), File_Source(ClassName(), std::move(paths), mode, 4096) {}
+    ~Simulator_File_Server() override { Shutdown(); }
     static const char* ClassName() { return "Simulator_File_Server"; }
     bool IsInheritedFrom(const char* name) const override {
         return Same_Name(name, ClassName()) || File_Source::IsInheritedFrom(name);

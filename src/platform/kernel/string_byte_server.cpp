@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-String_Byte_Server::String_Byte_Server(const char*, long size, Error_Handler* handler)
-    : size_(size > 0 ? size : 4096) {
+String_Byte_Server::String_Byte_Server(const char* name, long size, Error_Handler* handler)
+    : Object(name), size_(size > 0 ? size : 4096) {
     if (handler) Set_Error_Handler(handler);
 }
 
