@@ -1,6 +1,7 @@
 #include "platform/kernel/epo_data.h"
 
 #include <algorithm>
+#include <limits>
 
 void EPO_DATA::Reset(int satellites) {
     capacity_ = std::max(0, satellites);
@@ -19,9 +20,21 @@ bool EPO_DATA::Store_Epo(int type, double v) {
     return true;
 }
 
+namespace {
+// Conversions that stay defined for any stored value.
+uint8_t To_Uint8(double v) {
+    return v >= 0.0 && v <= 255.0 ? static_cast<uint8_t>(v) : EPO_DATA::ABSENT_UINT8;
+}
+float To_Float(double v) {
+    if (v > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+    if (v < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(v);
+}
+}  // namespace
+
 uint8_t EPO_DATA::ReadUint8Epo(int type) const {
     if (!is_ava_epo(type)) return ABSENT_UINT8;
-    return static_cast<uint8_t>(epo_[type]);
+    return To_Uint8(epo_[type]);
 }
 
 double EPO_DATA::ReadDoubleEpo(int type) const {
@@ -46,7 +59,7 @@ bool EPO_DATA::Has_Obs(int type, int i) const {
 
 uint8_t EPO_DATA::ReadUint8Obs(int type, int i) const {
     if (!Has_Obs(type, i)) return ABSENT_UINT8;
-    return static_cast<uint8_t>(obs_[static_cast<size_t>(i) * MAX_OBS_TYPES + type]);
+    return To_Uint8(obs_[static_cast<size_t>(i) * MAX_OBS_TYPES + type]);
 }
 
 double EPO_DATA::ReadDoubleObs(int type, int i) const {
@@ -54,7 +67,7 @@ double EPO_DATA::ReadDoubleObs(int type, int i) const {
 }
 
 float EPO_DATA::ReadFloatObs(int type, int i) const {
-    return static_cast<float>(ReadDoubleObs(type, i));
+    return To_Float(ReadDoubleObs(type, i));
 }
 
 bool EPO_DATA::is_ava_obs(int type) const {
