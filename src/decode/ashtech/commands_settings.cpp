@@ -63,7 +63,13 @@ Angle_Parts Split(double value, char positive, char negative) {
     char letter = value >= 0 ? positive : negative;
     value = std::fabs(value);
     int whole = static_cast<int>(value);
-    return {whole, (value - whole) * 60.0, letter};
+    double minutes = (value - whole) * 60.0;
+    // Minutes that would print as 60.0000 belong to the next whole degree.
+    if (minutes >= 59.99995) {
+        ++whole;
+        minutes = 0.0;
+    }
+    return {whole, minutes, letter};
 }
 
 // Extra settling time after a receiver port speed change, by receiver.
