@@ -267,8 +267,8 @@ TEST_F(Framing, PortIsQueriedEveryFifteenSecondsUntilKnownAndOnlyThenIdleRuns) {
     d.port_speed_code = '5';
     port.Clear();
     d.Send(source, CL_TICK);
-    EXPECT_EQ(port.Text(), "");
     EXPECT_EQ(d.ephemeris_requests, 1);
+    EXPECT_EQ(port.Text(), "$PASHQ,PBN\r\n");  // the receiver second is still unknown
     d.initialising = 1;
     clock.Advance(60);
     d.Send(source, CL_TICK);

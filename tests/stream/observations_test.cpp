@@ -2,6 +2,7 @@
 // ephemeris request per epoch.
 #include "stream/counting_decoder.h"
 #include "stream/stream_test_base.h"
+#include "support/recording_port.h"
 
 namespace {
 
@@ -317,10 +318,16 @@ TEST_F(Observations, OneEphemerisRequestPerEpoch) {
     EXPECT_EQ(ca.eph_due[7], t + 1 + 15);
 
     // The Z-12 asks for the one satellite.
+    test_support::Recording_Port port;
+    d->Connect(&port);
+    d->port_letter = 'A';
+    d->port_speed_code = '9';
     auto r12 = Feed(*d, Epoch_Mpc(2000, {9}));
+    d->Disconnect();
     ASSERT_EQ(r12.Count(299), 1);
     EXPECT_EQ(r12.With(299)[0].args, std::vector<std::string>{"9"});
     EXPECT_EQ(r12.With(299)[0].code, 66);
+    EXPECT_EQ(port.Text(), "$PASHQ,PRT\r\n$PASHQ,SNV,9\r\n");  // the port query at the start
 }
 
 TEST_F(Observations, GlonassSatellitesNeverTriggerAnEphemerisRequest) {
