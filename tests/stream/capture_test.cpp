@@ -86,7 +86,7 @@ TEST_F(Capture, FramesCleanlyAndDropsObservationsWhileTheWeekIsUnknown) {
     EXPECT_EQ(decoder->tow, Pbn_Ms(pbn.back()) / 1000);
     // The last epoch's three messages passed their checksums and stay in the
     // raw list: positions keep it while the week is unknown.
-    EXPECT_EQ(decoder->pbn_record.raw_count, 3);
+    EXPECT_EQ(+decoder->pbn_record.raw_count, 3);
 }
 
 TEST_F(Capture, WithTheWeekKnownEpochTimesAgreeWithThePositions) {
@@ -114,7 +114,7 @@ TEST_F(Capture, WithTheWeekKnownEpochTimesAgreeWithThePositions) {
         EXPECT_EQ(epoch.Week(), CAPTURE_WEEK);
         EXPECT_EQ(epoch.Seconds(), pbn_seconds) << k;
     }
-    EXPECT_EQ(decoder->pbn_record.pdop, 219);  // PDOP 2.19, sent x 100
+    EXPECT_EQ(+decoder->pbn_record.pdop, 219);  // PDOP 2.19, sent x 100
 }
 
 TEST_F(Capture, DecodesTheSameWhenItArrivesByteByByte) {

@@ -222,8 +222,8 @@ TEST_F(Observations, PhaseWarningClearsThePhaseOfTheEpochOnly) {
     ASSERT_EQ(r.epochs.size(), 1u) << r.Report_List();
     EXPECT_EQ(r.epochs[0].ReadDoubleObs(20, 0), 0.0);
     EXPECT_EQ(r.epochs[0].ReadUint8Obs(5, 0), 1);  // bit 6 overrides 255
-    ASSERT_EQ(d->pbn_record.raw_count, 1);
-    EXPECT_EQ(d->raw_records[0].obs[0].phase, received);
+    ASSERT_EQ(+d->pbn_record.raw_count, 1);
+    EXPECT_EQ(+d->raw_records[0].obs[0].phase, received);
 }
 
 TEST_F(Observations, PhaseWarningWithoutRangeRejectsTheSignal) {
@@ -241,26 +241,26 @@ TEST_F(Observations, RawRecordsKeepTheMessagesAsSent) {
     o.signals[1].smooth_count = 9;
     o.signals[2].smoothing_cm = 125;
     auto r = Feed(*d, Join({Mpc(Sat_Obs(2000, 2, 0)), Mpc(o), Mca(Sat_Obs(2000, 0, 3))}));
-    ASSERT_EQ(d->pbn_record.raw_count, 3);
+    ASSERT_EQ(+d->pbn_record.raw_count, 3);
     const RAWDATA& raw = d->raw_records[1];
-    EXPECT_EQ(d->raw_records[0].svprn, 0);  // as sent, not 32
-    EXPECT_EQ(raw.svprn, 7);
-    EXPECT_EQ(raw.elevation, o.elevation);
-    EXPECT_EQ(raw.azimuth, o.azimuth);
-    EXPECT_EQ(raw.channel, o.channel);
-    EXPECT_EQ(raw.obs[1].smoothing, -2.5f);
-    EXPECT_EQ(raw.obs[1].smooth_count, 9);
-    EXPECT_EQ(raw.obs[2].smoothing, 1.25f);
-    EXPECT_EQ(raw.obs[2].doppler, o.signals[2].doppler);
-    EXPECT_EQ(raw.obs[2].raw_range, o.signals[2].range);
-    EXPECT_EQ(raw.obs[0].polarity_known, 5);
-    EXPECT_EQ(raw.obs[0].good_bad, 22);
-    EXPECT_EQ(raw.obs[0].ireg, o.signals[0].ireg);
-    EXPECT_EQ(d->raw_records[2].obs[1].raw_range, 0.0);  // MCA: C/A block only
+    EXPECT_EQ(+d->raw_records[0].svprn, 0);  // as sent, not 32
+    EXPECT_EQ(+raw.svprn, 7);
+    EXPECT_EQ(+raw.elevation, o.elevation);
+    EXPECT_EQ(+raw.azimuth, o.azimuth);
+    EXPECT_EQ(+raw.channel, o.channel);
+    EXPECT_EQ(+raw.obs[1].smoothing, -2.5f);
+    EXPECT_EQ(+raw.obs[1].smooth_count, 9);
+    EXPECT_EQ(+raw.obs[2].smoothing, 1.25f);
+    EXPECT_EQ(+raw.obs[2].doppler, o.signals[2].doppler);
+    EXPECT_EQ(+raw.obs[2].raw_range, o.signals[2].range);
+    EXPECT_EQ(+raw.obs[0].polarity_known, 5);
+    EXPECT_EQ(+raw.obs[0].good_bad, 22);
+    EXPECT_EQ(+raw.obs[0].ireg, o.signals[0].ireg);
+    EXPECT_EQ(+d->raw_records[2].obs[1].raw_range, 0.0);  // MCA: C/A block only
     // A new tag starts a new raw list.
     Feed(*d, Mpc(Sat_Obs(2020, 0, 4)));
-    EXPECT_EQ(d->pbn_record.raw_count, 1);
-    EXPECT_EQ(d->raw_records[0].svprn, 4);
+    EXPECT_EQ(+d->pbn_record.raw_count, 1);
+    EXPECT_EQ(+d->raw_records[0].svprn, 4);
 }
 
 TEST_F(Observations, EpochClosedByANewTagOrWithMessagesMissing) {
@@ -303,7 +303,7 @@ TEST_F(Observations, TooManyMessagesForOneTagEmptyTheRawList) {
     ASSERT_EQ(r.Count(235), 1);
     EXPECT_EQ(r.With(235)[0].args, (std::vector<std::string>{"24", "3", "MPC,"}));
     EXPECT_EQ(r.With(235)[0].status, 4);
-    EXPECT_EQ(d->pbn_record.raw_count, 0);
+    EXPECT_EQ(+d->pbn_record.raw_count, 0);
 }
 
 TEST_F(Observations, OneEphemerisRequestPerEpoch) {

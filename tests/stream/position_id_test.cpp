@@ -69,7 +69,7 @@ TEST_F(Positions, BeforeTheWeekIsKnownSetOnlyTheSecond) {
     EXPECT_TRUE(r.positions.empty());
     ASSERT_EQ(r.Count(239), 2) << r.Report_List();
     EXPECT_EQ(r.With(239)[1].args, std::vector<std::string>{"GPS week not yet known"});
-    EXPECT_EQ(d->pbn_record.raw_count, 1);  // the raw list stays
+    EXPECT_EQ(+d->pbn_record.raw_count, 1);  // the raw list stays
 }
 
 TEST_F(Positions, KeepTheirRecordForTheRawFileAndEmptyTheRawList) {
@@ -81,17 +81,17 @@ TEST_F(Positions, KeepTheirRecordForTheRawFileAndEmptyTheRawList) {
     Feed(*d, Join({Epoch_Mpc(1980, {3, 5}), Pbn(fix)}));
     const PBN_RECORD& rec = d->pbn_record;
     EXPECT_EQ(std::string(rec.site, 4), "S1te");
-    EXPECT_EQ(rec.tow, 100.0);
-    EXPECT_EQ(rec.x, fix.x);
-    EXPECT_EQ(rec.y, fix.y);
-    EXPECT_EQ(rec.z, fix.z);
-    EXPECT_EQ(rec.vx, fix.vx);
-    EXPECT_EQ(rec.vy, fix.vy);
-    EXPECT_EQ(rec.vz, fix.vz);
-    EXPECT_EQ(rec.clock_offset, static_cast<double>(fix.clock_offset));
-    EXPECT_EQ(rec.clock_drift, static_cast<double>(fix.clock_drift));
-    EXPECT_EQ(rec.pdop, 321);
-    EXPECT_EQ(rec.raw_count, 0);
+    EXPECT_EQ(+rec.tow, 100.0);
+    EXPECT_EQ(+rec.x, fix.x);
+    EXPECT_EQ(+rec.y, fix.y);
+    EXPECT_EQ(+rec.z, fix.z);
+    EXPECT_EQ(+rec.vx, fix.vx);
+    EXPECT_EQ(+rec.vy, fix.vy);
+    EXPECT_EQ(+rec.vz, fix.vz);
+    EXPECT_EQ(+rec.clock_offset, static_cast<double>(fix.clock_offset));
+    EXPECT_EQ(+rec.clock_drift, static_cast<double>(fix.clock_drift));
+    EXPECT_EQ(+rec.pdop, 321);
+    EXPECT_EQ(+rec.raw_count, 0);
 }
 
 TEST_F(Positions, AskForAlmanacAndUtcUntilTheyArrive) {
