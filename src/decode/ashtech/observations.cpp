@@ -93,6 +93,12 @@ unsigned Whole_Seconds(double t) {
     return static_cast<unsigned>(t);
 }
 
+// One expected message less; a stream of nothing but rejected messages must
+// not run the count out of its range.
+void Count_Down(int& expected) {
+    if (expected > INT_MIN) --expected;
+}
+
 int Model_Row(int model) {
     return model >= 0 && model < Ashtech::MODEL_COUNT ? model : 0;
 }
@@ -146,7 +152,7 @@ bool Ashtech::Read_Observation(Byte_Server& source, bool dual) {
     else if (svprn <= 57 && GLONASS())
         prn = svprn + 5;
     if (prn < 0) {
-        --msgs_expected;
+        Count_Down(msgs_expected);
         Report_At(__LINE__).Print_Out(2, 48, CST(202, static_cast<int>(svprn), format.tag));
         return true;
     }
@@ -157,7 +163,7 @@ bool Ashtech::Read_Observation(Byte_Server& source, bool dual) {
             Report_At(__LINE__).Print_Out(
                 4, 48, CST(235, static_cast<int>(pbn_record.raw_count), prn, format.tag));
             pbn_record.raw_count = 0;
-            --msgs_expected;
+            Count_Down(msgs_expected);
             return true;
         }
     } else {
