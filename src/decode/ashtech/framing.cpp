@@ -149,7 +149,9 @@ bool Ashtech::Run(Byte_Server& source) {
 
 void Ashtech::Ask_Bytes(Byte_Server& source) {
     if (const Body_Reader* body = Body_Of(state)) {
-        source.Request(body->need > 0 ? body->need : LEN_RID_SUFFIX);
+        // The uZ-12 identification is one byte longer than the template the
+        // need is taken from: wait for the longer form, so that it is never cut.
+        source.Request(body->need > 0 ? body->need : LEN_RID_SUFFIX + 1);
         return;
     }
     const State was = state;
