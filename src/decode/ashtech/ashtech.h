@@ -198,19 +198,29 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO {
     bool Get_RID();
 
     // --- Raw recording ---
-    void Set_E_B_File(Raw_File_Name_Callback callback, unsigned long period, char const* site);
+    // Virtual, so that a host holding the decoder of a loaded module can call it.
+    virtual void Set_E_B_File(Raw_File_Name_Callback callback, unsigned long period,
+                              char const* site);
 
     // --- Week reference ---
     // An optional GPS week that resolves 10-bit weeks (nearest week with the
     // same value modulo 1024) and seeds the receiver week while no ephemeris
     // has taught it. A negative value removes it (the default).
-    void Set_Week_Reference(int week);
+    virtual void Set_Week_Reference(int week);
     int Week_Reference() const { return week_reference; }
     // A week as sent, resolved: by the reference when set, else weeks below
     // 800 get 1024 added.
     unsigned Resolve_Week(unsigned week) const;
 
     bool IsInheritedFrom(const char* name) const override;
+
+    // Messages recognised per tag, by the state the tag leads to ("SAT," leads
+    // to READ_IDLE). Inline, so that a host can read them without linking.
+    static constexpr int STATE_COUNT = 24;
+    unsigned long Message_Count(Read_State s) const {
+        return s >= 0 && s < STATE_COUNT ? message_counts[s].load(std::memory_order_relaxed) : 0;
+    }
+    std::atomic<unsigned long> message_counts[STATE_COUNT] = {};
 
     // Identification code: the two type letters of the last RID reply, the
     // first in the low byte; 0 before any reply.

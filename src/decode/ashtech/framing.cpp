@@ -250,6 +250,7 @@ void Ashtech::Witch_Header(Byte_Server& source) {
     for (int i = 0; i < count; ++i) {
         if (tags[i].code == code) {
             state = tags[i].state;
+            message_counts[state].fetch_add(1, std::memory_order_relaxed);
             return;
         }
     }
