@@ -5,26 +5,11 @@
 // be null (every block is then destroyed at once).
 #pragma once
 
+#include "adaptors/adaptor_target.h"
 #include "adaptors/met_sentence_reader.h"
 #include "adaptors/waas_corrections.h"
-#include "contracts/host/ov_data_target.h"
-#include "contracts/host/ov_raw_decoder.h"
 #include "platform/kernel/object_server.h"
 #include "shell/time_dispatcher.h"
-
-// What every adaptor holds: where blocks go and who posts them.
-class Adaptor_Target {
-  public:
-    Adaptor_Target(OvDataTarget* target, OvRawDecoder* decoder)
-        : target_(target), decoder_(decoder) {}
-
-    OvDataTarget* Target() const { return target_; }
-    OvRawDecoder* Raw_Decoder() const { return decoder_; }
-
-  private:
-    OvDataTarget* target_;
-    OvRawDecoder* decoder_;
-};
 
 class ObsClient : public Obs_Client, public Adaptor_Target {
   public:
@@ -34,6 +19,7 @@ class ObsClient : public Obs_Client, public Adaptor_Target {
     TimeDispatcher& Get_Time_Dispatcher() { return dispatcher_; }
 
   private:
+    bool Deliver(Obs_Server& server);
     TimeDispatcher dispatcher_;
 };
 
@@ -41,36 +27,54 @@ class PosClient : public Pos_Client, public Adaptor_Target {
   public:
     PosClient(OvDataTarget* target, OvRawDecoder* decoder);
     bool Send(Object_Server& server, CL_Mesg code) override;
+
+  private:
+    bool Deliver(Pos_Server& server);
 };
 
 class AlmClient : public Alm_Client, public Adaptor_Target {
   public:
     AlmClient(OvDataTarget* target, OvRawDecoder* decoder);
     bool Send(Object_Server& server, CL_Mesg code) override;
+
+  private:
+    bool Deliver(Alm_Server& server);
 };
 
 class EphClient : public Eph_Client, public Adaptor_Target {
   public:
     EphClient(OvDataTarget* target, OvRawDecoder* decoder);
     bool Send(Object_Server& server, CL_Mesg code) override;
+
+  private:
+    bool Deliver(Eph_Server& server);
 };
 
 class EphGloClient : public Glo_Eph_Client, public Adaptor_Target {
   public:
     EphGloClient(OvDataTarget* target, OvRawDecoder* decoder);
     bool Send(Object_Server& server, CL_Mesg code) override;
+
+  private:
+    bool Deliver(Glo_Eph_Server& server);
 };
 
 class IonoClient : public IONO_Client, public Adaptor_Target {
   public:
     IonoClient(OvDataTarget* target, OvRawDecoder* decoder);
     bool Send(Object_Server& server, CL_Mesg code) override;
+
+  private:
+    bool Deliver(IONO_Server& server);
 };
 
 class UTCClient : public UTC_Client, public Adaptor_Target {
   public:
     UTCClient(OvDataTarget* target, OvRawDecoder* decoder);
     bool Send(Object_Server& server, CL_Mesg code) override;
+
+  private:
+    bool Deliver(UTC_Server& server);
 };
 
 class MetClient : public Met_Client, public Adaptor_Target {
@@ -79,6 +83,7 @@ class MetClient : public Met_Client, public Adaptor_Target {
     bool Send(Object_Server& server, CL_Mesg code) override;
 
   private:
+    bool Deliver(Met_Server& server);
     MetSentenceReader reader_;
 };
 
@@ -86,6 +91,9 @@ class VoltageClient : public Voltage_Client, public Adaptor_Target {
   public:
     VoltageClient(OvDataTarget* target, OvRawDecoder* decoder);
     bool Send(Object_Server& server, CL_Mesg code) override;
+
+  private:
+    bool Deliver(Voltage_Server& server);
 };
 
 class WAASClient : public WAAS_Client, public Adaptor_Target {
@@ -95,5 +103,6 @@ class WAASClient : public WAAS_Client, public Adaptor_Target {
     const WAAS_Corrections& Corrections() const { return corrections_; }
 
   private:
+    bool Deliver(WAAS_Server& server);
     WAAS_Corrections corrections_;
 };

@@ -8,6 +8,7 @@
 
 struct WAAS_Data;
 class WAASData;
+class WAAS_Bits;
 
 class WAAS_Corrections {
   public:
@@ -28,6 +29,14 @@ class WAAS_Corrections {
     }
 
   private:
+    void Apply_Mask(const WAAS_Bits& bits);
+    void Apply_Fast(const WAAS_Bits& bits, int block, double t);
+    void Apply_Degradation(const WAAS_Bits& bits);
+    void Apply_Mixed(const WAAS_Bits& bits, double t);
+    // True when the two data bits from first_bit on equal the IODP in force.
+    bool Iodp_Matches(const WAAS_Bits& bits, int first_bit) const;
+    WAASData* Make_Block(int satellite, int type, double t);
+
     static bool In_Range(int slot) { return slot >= 0 && slot < SLOTS; }
 
     int iodp_ = -1;
