@@ -105,15 +105,16 @@ constexpr unsigned WEEK = 1459;
 constexpr int FIRST_SECOND = 66944;  // seconds of week of the first position
 constexpr int EPOCHS = 3;
 
-// A Z-12 session as recorded: navigation data, then epochs of two
-// satellites each followed by their position, then GLONASS data.
+// A Z-12 session as recorded: an ephemeris and a position (the receiver
+// time), ionosphere and almanac, then epochs of two satellites each followed
+// by their position, then GLONASS data.
 wire::Bytes Recorded_Stream() {
     using namespace ashtech_messages;
     wire::Bytes s;
     wire::Append(s, nav_messages::Snv_Message(nav_messages::Snv{}));
+    wire::Append(s, Pbn({.time_ms = FIRST_SECOND * 1000}));
     wire::Append(s, nav_messages::Ion_Message(nav_messages::Ion{}));
     wire::Append(s, nav_messages::Sal_Message(nav_messages::Sal{}));
-    wire::Append(s, Pbn({.time_ms = FIRST_SECOND * 1000}));
     for (int k = 1; k <= EPOCHS; ++k) {
         const int second = FIRST_SECOND + k;
         const auto seq = static_cast<uint16_t>(second % 1800 * 20);
