@@ -1,8 +1,8 @@
 #include "block_output.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "contracts/blocks/a_position_block.h"
 #include "contracts/blocks/a_raw_obs_block.h"
@@ -13,8 +13,6 @@
 #include "record_fields.h"
 
 namespace {
-
-constexpr double SECONDS_PER_WEEK = 604800.0;
 
 // Record fields as JSON members.
 struct Json_Sink {
@@ -43,14 +41,10 @@ struct Text_Sink {
     void Array(const char* name, const T* v, size_t n) {
         fmt::format_to(std::back_inserter(out), " {}=", name);
         for (size_t i = 0; i < n; ++i)
-            fmt::format_to(std::back_inserter(out), "{}{:.6g}", i ? "," : "", static_cast<double>(v[i]));
+            fmt::format_to(std::back_inserter(out), "{}{:.6g}", i ? "," : "",
+                           static_cast<double>(v[i]));
     }
 };
-
-void Week_Sec(double rsec, int& week, double& sec) {
-    week = static_cast<int>(std::floor(rsec / SECONDS_PER_WEEK));
-    sec = rsec - week * SECONDS_PER_WEEK;
-}
 
 template <typename Record>
 void Record_Line(Output_Format format, const char* type, const char* label, const Record& r,
@@ -115,15 +109,15 @@ void Obs_Text(ARawObsBlock& b, const std::string& receiver, std::string& out) {
                    b.GetWeek(), b.GetSec(), b.GetNumSat());
     const char* names[] = {"CA", "L1", "L2", "T3", "T4"};
     for (int s = 0; s < b.GetNumSat(); ++s) {
-        fmt::format_to(std::back_inserter(out), "{}     sv {:2d} el {:5.1f} az {:5.1f} ch {:2d}", tag,
-                       b.GetSvNumber(s), b.GetElevation(s), b.GetAzimuth(s),
+        fmt::format_to(std::back_inserter(out), "{}     sv {:2d} el {:5.1f} az {:5.1f} ch {:2d}",
+                       tag, b.GetSvNumber(s), b.GetElevation(s), b.GetAzimuth(s),
                        static_cast<int>(b.GetChannel(s)));
         for (int k = 0; k < b.GetNumObsTypes(); ++k) {
             int t = b.GetObsType(k);
-            fmt::format_to(std::back_inserter(out), " | {} {:15.3f} m {:16.3f} c {:10.3f} Hz f{:3d} s{:3.0f}",
-                           t >= 0 && t < 5 ? names[t] : "??", b.GetCode(s, t), b.GetPhase(s, t),
-                           b.GetDoppler(s, t), static_cast<int>(b.GetFlag(s, t)),
-                           b.GetSignalStrength(s, t));
+            fmt::format_to(
+                std::back_inserter(out), " | {} {:15.3f} m {:16.3f} c {:10.3f} Hz f{:3d} s{:3.0f}",
+                t >= 0 && t < 5 ? names[t] : "??", b.GetCode(s, t), b.GetPhase(s, t),
+                b.GetDoppler(s, t), static_cast<int>(b.GetFlag(s, t)), b.GetSignalStrength(s, t));
         }
         out += '\n';
     }
@@ -170,8 +164,7 @@ void Block_Output::Append(Posted_Block& block, std::string& out,
             return;
         case Block_Kind::Glonass_Ephemeris:
             Record_Line(format_, "geph", "GEPH",
-                        static_cast<ARawEphGloBlock*>(block.Data_Block())->Record(), receiver,
-                        out);
+                        static_cast<ARawEphGloBlock*>(block.Data_Block())->Record(), receiver, out);
             return;
         case Block_Kind::Almanac:
             Record_Line(format_, "alm", "ALM",
@@ -196,7 +189,8 @@ void Block_Output::Append(Posted_Block& block, std::string& out,
                 line.End();
             } else {
                 fmt::format_to(std::back_inserter(out), "{}VOLT time {:.3f}", tag, v.time);
-                for (int i = 0; i < n; ++i) fmt::format_to(std::back_inserter(out), " {:.3f} V", v.volts[i]);
+                for (int i = 0; i < n; ++i)
+                    fmt::format_to(std::back_inserter(out), " {:.3f} V", v.volts[i]);
                 out += '\n';
             }
             return;
@@ -213,7 +207,8 @@ void Block_Output::Append(Posted_Block& block, std::string& out,
                 line.End();
             } else {
                 fmt::format_to(std::back_inserter(out), "{}MET  time {:.3f} '{}' '{}'\n", tag,
-                               m->RSec(), m->First_Text().GetString(), m->Second_Text().GetString());
+                               m->RSec(), m->First_Text().GetString(),
+                               m->Second_Text().GetString());
             }
             return;
         }
@@ -230,7 +225,8 @@ void Block_Output::Append(Posted_Block& block, std::string& out,
                 line.End();
             } else {
                 fmt::format_to(std::back_inserter(out),
-                               "{}WTHR time {:.3f} temperature {:.2f} C humidity {:.1f} % pressure {:.2f} mbar\n",
+                               "{}WTHR time {:.3f} temperature {:.2f} C humidity {:.1f} % pressure "
+                               "{:.2f} mbar\n",
                                tag, w->Rtime(), w->Temperatur(), w->Humidity(), w->Pressure());
             }
             return;
@@ -246,8 +242,8 @@ void Block_Output::Append(Posted_Block& block, std::string& out,
                     .Field("tilt_y", t->Tilt_Y_NorthSouth());
                 line.End();
             } else {
-                fmt::format_to(std::back_inserter(out), "{}TILT time {:.3f} x {:.4f} y {:.4f}\n", tag,
-                               t->RSec(), t->Tilt_X_EastWest(), t->Tilt_Y_NorthSouth());
+                fmt::format_to(std::back_inserter(out), "{}TILT time {:.3f} x {:.4f} y {:.4f}\n",
+                               tag, t->RSec(), t->Tilt_X_EastWest(), t->Tilt_Y_NorthSouth());
             }
             return;
         }
@@ -257,9 +253,7 @@ void Block_Output::Append(Posted_Block& block, std::string& out,
                 Json_Line line(out);
                 line.Begin("waas");
                 if (!receiver.empty()) line.Field("receiver", receiver);
-                line.Field("time", w->RSec())
-                    .Field("sat", w->Sat())
-                    .Field("message", w->Message());
+                line.Field("time", w->RSec()).Field("sat", w->Sat()).Field("message", w->Message());
                 line.Open_Array("corrections");
                 for (int i = 0; i < w->NumSat(); ++i) {
                     line.Open_Object();
@@ -272,8 +266,9 @@ void Block_Output::Append(Posted_Block& block, std::string& out,
                 line.Close_Array();
                 line.End();
             } else {
-                fmt::format_to(std::back_inserter(out), "{}WAAS time {:.3f} sat {} message {} corrections {}\n",
-                               tag, w->RSec(), w->Sat(), w->Message(), w->NumSat());
+                fmt::format_to(std::back_inserter(out),
+                               "{}WAAS time {:.3f} sat {} message {} corrections {}\n", tag,
+                               w->RSec(), w->Sat(), w->Message(), w->NumSat());
             }
             return;
         }
@@ -292,6 +287,6 @@ void Block_Output::Append_Report(const Report& r, std::string& out) const {
         line.End();
         return;
     }
-    fmt::format_to(std::back_inserter(out), "REP  #{:<5d} status {} code {:3d} {:<16} {}\n", r.number,
-                   r.status, r.code, r.file, r.text);
+    fmt::format_to(std::back_inserter(out), "REP  #{:<5d} status {} code {:3d} {:<16} {}\n",
+                   r.number, r.status, r.code, r.file, r.text);
 }

@@ -11,7 +11,7 @@ class Posted_Block;
 enum class Output_Format { Json_Lines, Text };
 
 class Block_Output {
-public:
+  public:
     explicit Block_Output(Output_Format format) : format_(format) {}
 
     // Appends the lines of one block to out. receiver: tag of the receiver
@@ -21,6 +21,6 @@ public:
 
     Output_Format Format() const { return format_; }
 
-private:
+  private:
     Output_Format format_;
 };

@@ -8,18 +8,30 @@
 namespace {
 const char* Kind_Name(Block_Kind kind) {
     switch (kind) {
-        case Block_Kind::Observation: return "obs";
-        case Block_Kind::Position: return "pos";
-        case Block_Kind::Almanac: return "alm";
-        case Block_Kind::Ephemeris: return "eph";
-        case Block_Kind::Glonass_Ephemeris: return "geph";
-        case Block_Kind::Ionosphere: return "iono";
-        case Block_Kind::Utc: return "utc";
-        case Block_Kind::Voltage: return "voltage";
-        case Block_Kind::Met_Tilt: return "met";
-        case Block_Kind::Tilt: return "tilt";
-        case Block_Kind::Weather: return "weather";
-        case Block_Kind::Waas: return "waas";
+        case Block_Kind::Observation:
+            return "obs";
+        case Block_Kind::Position:
+            return "pos";
+        case Block_Kind::Almanac:
+            return "alm";
+        case Block_Kind::Ephemeris:
+            return "eph";
+        case Block_Kind::Glonass_Ephemeris:
+            return "geph";
+        case Block_Kind::Ionosphere:
+            return "iono";
+        case Block_Kind::Utc:
+            return "utc";
+        case Block_Kind::Voltage:
+            return "voltage";
+        case Block_Kind::Met_Tilt:
+            return "met";
+        case Block_Kind::Tilt:
+            return "tilt";
+        case Block_Kind::Weather:
+            return "weather";
+        case Block_Kind::Waas:
+            return "waas";
     }
     return "other";
 }
@@ -52,7 +64,9 @@ void Run_Summary::Set_Message_Count(const std::string& tag, unsigned long count)
     messages_[tag] = count;
 }
 
-unsigned long Run_Summary::Epochs() const { return Blocks("obs"); }
+unsigned long Run_Summary::Epochs() const {
+    return Blocks("obs");
+}
 
 unsigned long Run_Summary::Blocks(const std::string& kind) const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -77,14 +91,16 @@ std::string Run_Summary::Text() const {
         out += " (";
         bool first = true;
         for (int sv : satellites_) {
-            out += fmt::format("{}{}{:02d}", first ? "" : " ", sv > 32 ? 'R' : 'G', sv > 32 ? sv - 37 : sv);
+            out += fmt::format("{}{}{:02d}", first ? "" : " ", sv > 32 ? 'R' : 'G',
+                               sv > 32 ? sv - 37 : sv);
             first = false;
         }
         out += ")";
     }
     out += "\n";
     if (first_time_ > 0) {
-        int w0 = static_cast<int>(first_time_ / 604800.0), w1 = static_cast<int>(last_time_ / 604800.0);
+        int w0 = static_cast<int>(first_time_ / 604800.0),
+            w1 = static_cast<int>(last_time_ / 604800.0);
         out += fmt::format("time span:       week {} {:.3f} s to week {} {:.3f} s ({:.1f} s)\n", w0,
                            first_time_ - w0 * 604800.0, w1, last_time_ - w1 * 604800.0,
                            last_time_ - first_time_);

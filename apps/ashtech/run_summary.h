@@ -11,7 +11,7 @@
 class Posted_Block;
 
 class Run_Summary {
-public:
+  public:
     // Counts one block (called on the host's window thread).
     void Count_Block(Posted_Block& block);
     // Counts one report (any thread).
@@ -23,7 +23,7 @@ public:
     unsigned long Blocks(const std::string& kind) const;
     std::string Text() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     unsigned long long bytes_ = 0;
     std::map<std::string, unsigned long> messages_;
@@ -35,14 +35,15 @@ private:
 
 // A report sink that counts every report and passes it on.
 class Counting_Report_Sink final : public Report_Sink {
-public:
-    Counting_Report_Sink(Run_Summary& summary, Report_Sink* next) : summary_(summary), next_(next) {}
+  public:
+    Counting_Report_Sink(Run_Summary& summary, Report_Sink* next)
+        : summary_(summary), next_(next) {}
     void Publish(const Report& report) override {
         summary_.Count_Report(report);
         if (next_) next_->Publish(report);
     }
 
-private:
+  private:
     Run_Summary& summary_;
     Report_Sink* next_;
 };

@@ -2,10 +2,9 @@
 //
 //   ashtech-samples --scenario z12 -o examples/z12_sample.bin
 //   ashtech-samples --scenario gg24 --epochs 120 -o gg24.bin
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <string>
-
-#include <CLI/CLI.hpp>
 
 #include "sample_streams.h"
 
@@ -14,12 +13,14 @@ int main(int argc, char** argv) {
     std::string scenario = "z12";
     std::string output;
     sample_streams::Plan plan;
-    app.add_option("--scenario", scenario, "z12 (MPC, PBN, SNV, SAL, ION) or gg24 (MCA of GPS and "
-                                           "GLONASS, SNG, SAG)")
+    app.add_option("--scenario", scenario,
+                   "z12 (MPC, PBN, SNV, SAL, ION) or gg24 (MCA of GPS and "
+                   "GLONASS, SNG, SAG)")
         ->check(CLI::IsMember({"z12", "gg24"}));
     app.add_option("--week", plan.week, "GPS week of the scenario");
     app.add_option("--start", plan.start, "first epoch, GPS second of week");
-    app.add_option("--epochs", plan.epochs, "number of one-second epochs")->check(CLI::PositiveNumber);
+    app.add_option("--epochs", plan.epochs, "number of one-second epochs")
+        ->check(CLI::PositiveNumber);
     app.add_option("-o,--output", output, "file to write")->required();
     CLI11_PARSE(app, argc, argv);
 

@@ -125,13 +125,15 @@ void Navigation_Header(wire::Bytes& out, const Sky& sky, const Plan& plan, const
     wire::Append(out, ashtech_messages::Rid(rid));
     wire::Append(out, nav_messages::Ion_Message(Ion_Of(plan.week, plan.start - 2)));
     for (const Orbit& o : sky.Orbits())
-        if (o.prn <= 32) wire::Append(out, nav_messages::Sal_Message(Sal_Of(o, plan.week, plan.start - 2)));
+        if (o.prn <= 32)
+            wire::Append(out, nav_messages::Sal_Message(Sal_Of(o, plan.week, plan.start - 2)));
 }
 
 void Ephemerides(wire::Bytes& out, const Sky& sky, const Plan& plan, double t) {
     for (const Sighting& s : sky.Visible(t, 5.0, false))
         for (const Orbit& o : sky.Orbits())
-            if (o.prn == s.prn) wire::Append(out, nav_messages::Snv_Message(Snv_Of(o, plan.week, t)));
+            if (o.prn == s.prn)
+                wire::Append(out, nav_messages::Snv_Message(Snv_Of(o, plan.week, t)));
 }
 
 nav_messages::Sng Sng_Of(const Sky& sky, int prn, double t) {
@@ -206,15 +208,16 @@ wire::Bytes Z12(const Plan& plan) {
             o.channel = static_cast<uint8_t>(i + 1);
             double lambda1 = C / L1, lambda2 = C / L2;
             double iono = 3.0 / std::sin(std::max(s.elevation_deg, 5.0) * PI / 180.0);
-            o.signals[0] = Make_Signal(s.range_m + iono, s.range_rate_mps, lambda1,
-                                       l1.Cycles(s.prn, s.range_m - iono, lambda1), s.elevation_deg);
+            o.signals[0] =
+                Make_Signal(s.range_m + iono, s.range_rate_mps, lambda1,
+                            l1.Cycles(s.prn, s.range_m - iono, lambda1), s.elevation_deg);
             o.signals[1] = o.signals[0];
             o.signals[1].range += 0.35 / C;
             o.signals[1].ireg = static_cast<uint8_t>(o.signals[0].ireg - 8);
             double l2_iono = iono * (L1 / L2) * (L1 / L2);
-            o.signals[2] = Make_Signal(s.range_m + l2_iono, s.range_rate_mps, lambda2,
-                                       l2.Cycles(s.prn, s.range_m - l2_iono, lambda2),
-                                       s.elevation_deg - 10.0);
+            o.signals[2] =
+                Make_Signal(s.range_m + l2_iono, s.range_rate_mps, lambda2,
+                            l2.Cycles(s.prn, s.range_m - l2_iono, lambda2), s.elevation_deg - 10.0);
             wire::Append(out, ashtech_messages::Mpc(o));
         }
         wire::Append(out, ashtech_messages::Pbn(Fix_Of(sky, t, n)));
@@ -256,9 +259,9 @@ wire::Bytes GG24(const Plan& plan) {
             o.channel = static_cast<uint8_t>(i + 1);
             double lambda = Wavelength_L1(s.prn, Channel_Of(sky, s.prn));
             double iono = 3.0 / std::sin(std::max(s.elevation_deg, 5.0) * PI / 180.0);
-            o.signals[0] = Make_Signal(s.range_m + iono, s.range_rate_mps, lambda,
-                                       phases.Cycles(s.prn, s.range_m - iono, lambda),
-                                       s.elevation_deg);
+            o.signals[0] =
+                Make_Signal(s.range_m + iono, s.range_rate_mps, lambda,
+                            phases.Cycles(s.prn, s.range_m - iono, lambda), s.elevation_deg);
             // GLONASS ranges are measured in UTC: the decoder takes the leap seconds off.
             if (is_glonass) o.signals[0].range += LEAP_SECONDS;
             wire::Append(out, ashtech_messages::Mca(o));
