@@ -8,7 +8,10 @@
 // Threads: the host calls every operation from one thread (the thread of the
 // instance's window). The decoder and the adaptors run on the byte source's
 // thread; Time_Reached runs there, Run_Until on the replay controller's. The
-// release time and the active flag are shared between them.
+// release time and the active flag are shared between them. Stop waits for a
+// delivery under way before it deletes anything; a replay controller stops
+// calling Run_Until before the host calls Stop. A host whose window queue is
+// bounded calls Stop and Connect from a thread other than that window's.
 //
 // Decisions for a host that skips steps:
 //  - a second Init or InitDirect without Stop keeps the decoder it has; when

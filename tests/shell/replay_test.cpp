@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -181,30 +180,25 @@ TEST_F(Replay_Test, OtherSourcesAreNeverPaused) {
 }
 
 TEST_F(Replay_Test, ControllerOnItsOwnThreadPacesAThreadedSource) {
-    clock.Yield_On_Sleep(true);
     Simulator_File_Server source({Write("a.txt", {0, 1, 2, 3, 4, 5})});
     Receiver r(source);
     source.Work();  // starts the reader thread
-    auto wait_for = [&](size_t n) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (r.Delivered().size() < n && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-        return r.Delivered().size();
-    };
-    EXPECT_EQ(wait_for(1), 1u);
+    ASSERT_TRUE(source.Wait_Paused_Or_Finished(5.0));
+    EXPECT_EQ(r.Delivered(), (Times{0}));
+    std::vector<Times> after_grant;
     std::thread controller([&] {
-        for (double t : {2.0, 4.0}) {
+        for (double t : {2.0, 4.0, 9.0}) {
             r.raw->Run_Until(Gps_Time(WEEK, t));
-            wait_for(static_cast<size_t>(t) + 1);
+            source.Wait_Paused_Or_Finished(5.0);
+            after_grant.push_back(r.Delivered());
         }
     });
     controller.join();
-    EXPECT_EQ(r.Delivered(), (Times{0, 1, 2, 3, 4}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(r.Delivered().size(), 5u) << "held at the last grant";
-    r.raw->Run_Until(Gps_Time(WEEK, 9.0));
-    EXPECT_TRUE(source.Wait_Finished(5.0));
-    EXPECT_EQ(r.Delivered().size(), 6u);
+    ASSERT_EQ(after_grant.size(), 3u);
+    EXPECT_EQ(after_grant[0], (Times{0, 1, 2}));
+    EXPECT_EQ(after_grant[1], (Times{0, 1, 2, 3, 4}));
+    EXPECT_EQ(after_grant[2], (Times{0, 1, 2, 3, 4, 5})) << "the last grant lies past the end";
+    EXPECT_TRUE(source.Finished());
 }
 
 }  // namespace
