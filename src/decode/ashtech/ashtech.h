@@ -334,4 +334,20 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO {
     // margin (no division by zero: speed 0 counts as 9600).
     static unsigned long Line_Wait_Ms(unsigned long chars_times_10000, unsigned long speed,
                                       unsigned long margin);
+
+    // --- stream reader helpers ---
+  protected:
+    // The four tag bytes of the message being read, as they came (for reports).
+    char current_tag[ID_HEADER_LEN + 1] = {};
+    // Answers the byte need of the present state (code 70).
+    void Ask_Bytes(Byte_Server& source);
+    // One step of the stream reader on the bytes that are there (code 80).
+    void Step(Byte_Server& source);
+    // MPC (dual) or MCA body.
+    bool Read_Observation(Byte_Server& source, bool dual);
+    // Reports the rejected signals (bit k of failed: signal k) of one satellite.
+    void Report_Rejected(unsigned failed, int number, const CHAN_OBS* obs);
+    // Stores one checked satellite into the pending epoch.
+    void Store_Satellite(bool dual, int prn, const RAWDATA& raw, const CHAN_OBS* obs,
+                         const short* flags);
 };
