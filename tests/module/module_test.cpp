@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "adaptors/host_fixture.h"
+#include "decode/ashtech/ashtech.h"
 #include "platform/clock.h"
 #include "platform/dynamic_library.h"
 #include "platform/host/data_target.h"
@@ -19,14 +20,20 @@
 #include "support/temp_dir.h"
 #include "support/wire.h"
 
-// The stream's fixture writers come with the stream and navigation readers;
-// without them the decoder yields no records and only the life cycle is checked.
-#if __has_include("support/ashtech_messages.h") && __has_include("support/nav_messages.h")
-#define MODULE_TEST_DECODES 1
+// The fixture writers come with the readers: with the stream reader the
+// observation and position blocks are checked, with the navigation readers as
+// well the navigation blocks; without either only the life cycle.
+#if __has_include("support/ashtech_messages.h")
+#define MODULE_TEST_STREAM 1
 #include "support/ashtech_messages.h"
+#else
+#define MODULE_TEST_STREAM 0
+#endif
+#if MODULE_TEST_STREAM && __has_include("support/nav_messages.h")
+#define MODULE_TEST_NAVIGATION 1
 #include "support/nav_messages.h"
 #else
-#define MODULE_TEST_DECODES 0
+#define MODULE_TEST_NAVIGATION 0
 #endif
 
 namespace {
@@ -99,7 +106,7 @@ TEST_F(Module_Test, LoaderExplainsWhatIsNotADecoderModule) {
     EXPECT_EQ(host.References(), 0);
 }
 
-#if MODULE_TEST_DECODES
+#if MODULE_TEST_STREAM
 
 constexpr unsigned WEEK = 1459;
 constexpr int FIRST_SECOND = 66944;  // seconds of week of the first position
@@ -111,10 +118,14 @@ constexpr int EPOCHS = 3;
 wire::Bytes Recorded_Stream() {
     using namespace ashtech_messages;
     wire::Bytes s;
+#if MODULE_TEST_NAVIGATION
     wire::Append(s, nav_messages::Snv_Message(nav_messages::Snv{}));
+#endif
     wire::Append(s, Pbn({.time_ms = FIRST_SECOND * 1000}));
+#if MODULE_TEST_NAVIGATION
     wire::Append(s, nav_messages::Ion_Message(nav_messages::Ion{}));
     wire::Append(s, nav_messages::Sal_Message(nav_messages::Sal{}));
+#endif
     for (int k = 1; k <= EPOCHS; ++k) {
         const int second = FIRST_SECOND + k;
         const auto seq = static_cast<uint16_t>(second % 1800 * 20);
@@ -129,8 +140,10 @@ wire::Bytes Recorded_Stream() {
         wire::Append(s, Mpc(b));
         wire::Append(s, Pbn({.time_ms = second * 1000}));
     }
+#if MODULE_TEST_NAVIGATION
     wire::Append(s, nav_messages::Sng_Message(nav_messages::Sng{}));
     wire::Append(s, nav_messages::Sag_Message(nav_messages::Sag{}));
+#endif
     return s;
 }
 
@@ -168,6 +181,11 @@ TEST_F(Module_Test, RecordedStreamReachesTheHostAsDataBlocks) {
     OvRawDecoder* raw = module.Factory()->CreateRawDecoder(0, 0);
     ASSERT_NE(raw, nullptr);
     ASSERT_TRUE(raw->InitDirect(&source, &port, 30, 0, false, ""));
+#if MODULE_TEST_STREAM && !MODULE_TEST_NAVIGATION
+    // No ephemeris in the stream: the host gives the decoder its week, through
+    // the decoder's exported member.
+    static_cast<Ashtech*>(raw->GetDecoder())->Set_Week_Reference(WEEK);
+#endif
     ASSERT_NE(raw->Connect(&target), nullptr);
     EXPECT_EQ(raw->GetFrequencies(1), 3);
 
@@ -191,13 +209,22 @@ TEST_F(Module_Test, RecordedStreamReachesTheHostAsDataBlocks) {
     EXPECT_EQ(host.Total_Created(), static_cast<long>(received.size()))
         << "every block created reached the host once";
 
-#if MODULE_TEST_DECODES
+#if MODULE_TEST_STREAM
     auto of_kind = [&](Block_Kind kind) {
         std::vector<Received_Block> out;
         for (const Received_Block& b : received)
             if (b.kind == kind) out.push_back(b);
         return out;
     };
+    std::vector<Received_Block> positions = of_kind(Block_Kind::Position);
+    ASSERT_EQ(positions.size(), static_cast<size_t>(EPOCHS + 1));
+    for (const Received_Block& p : positions) {
+        EXPECT_EQ(p.pos[0], 4100000.5);
+        EXPECT_EQ(p.week, static_cast<int>(WEEK));
+        EXPECT_EQ(std::vector<double>(p.covariance, p.covariance + 6),
+                  (std::vector<double>{1, 0, 1, 0, 0, 1}))
+            << "unit covariance";
+    }
     std::vector<Received_Block> epochs = of_kind(Block_Kind::Observation);
     ASSERT_EQ(epochs.size(), static_cast<size_t>(EPOCHS));
     for (int k = 0; k < EPOCHS; ++k) {
@@ -214,16 +241,7 @@ TEST_F(Module_Test, RecordedStreamReachesTheHostAsDataBlocks) {
     }
     EXPECT_EQ(host.Created("RawObsBlock"), EPOCHS);
 
-    std::vector<Received_Block> positions = of_kind(Block_Kind::Position);
-    ASSERT_EQ(positions.size(), static_cast<size_t>(EPOCHS + 1));
-    for (const Received_Block& p : positions) {
-        EXPECT_EQ(p.pos[0], 4100000.5);
-        EXPECT_EQ(p.week, static_cast<int>(WEEK));
-        EXPECT_EQ(std::vector<double>(p.covariance, p.covariance + 6),
-                  (std::vector<double>{1, 0, 1, 0, 0, 1}))
-            << "unit covariance";
-    }
-
+#if MODULE_TEST_NAVIGATION
     std::vector<Received_Block> eph = of_kind(Block_Kind::Ephemeris);
     ASSERT_EQ(eph.size(), 1u);
     EXPECT_EQ(eph[0].eph.prn, 5);
@@ -244,6 +262,7 @@ TEST_F(Module_Test, RecordedStreamReachesTheHostAsDataBlocks) {
     ASSERT_EQ(glo.size(), 1u);
     EXPECT_EQ(glo[0].glo.slot, 9);
     EXPECT_EQ(glo[0].glo.leap, 14);
+#endif
 #endif
 }
 
