@@ -138,10 +138,12 @@ TEST_F(Eph_Test, RejectedMessagesAreReportedAndNothingIsSent) {
         ASSERT_EQ(reports.Count(c.number), 1) << reports.Dump();
         EXPECT_EQ(reports.With_Number(c.number)[0].status, c.status);
         EXPECT_EQ(reports.With_Number(c.number)[0].code, c.code);
+        if (c.number == 202) {
+            EXPECT_EQ(reports.With_Number(202)[0].args[0], "38");
+        }
     }
     EXPECT_EQ(ephs.Count(), 0u);
     EXPECT_EQ(decoder.eph_time[5], 0u);
-    EXPECT_EQ(reports.With_Number(202)[0].args[0], "38");
 }
 
 TEST_F(Eph_Test, ShortBodyGivesFalse) {
@@ -404,6 +406,7 @@ TEST_F(Utc_Test, ChecksumIsTestedOnlyOnceIdentifiedAndNeverForTheUZ12) {
         EXPECT_EQ(utcs.Count(), c.sent ? 1u : 0u);
         EXPECT_EQ(reports.Count(203), c.sent ? 0 : 1);
     }
+    utcs.Clear();
     decoder.model = 0;
     decoder.rid_received = 1;
     ASSERT_TRUE(Feed(&Ashtech::read_UTC, Ion_Body(Ion{})));
