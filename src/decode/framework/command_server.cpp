@@ -20,8 +20,7 @@ Command_Server::Command_Server(char const* const name, long size)
     : String_Byte_Server(name, size, nullptr) {}
 
 bool Command_Server::IsInheritedFrom(const char* name) const {
-    return Same_Name(name, "Command-Server for Receiver") ||
-           String_Byte_Server::IsInheritedFrom(name);
+    return Same_Name(name, ClassName()) || String_Byte_Server::IsInheritedFrom(name);
 }
 
 bool Command_Server::Set_Speed(unsigned long speed) {

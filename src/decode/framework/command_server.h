@@ -23,6 +23,9 @@ class Command_Server : public virtual String_Byte_Server {
     bool Set_Speed(unsigned long speed) override;
     unsigned long Get_Speed() override;
 
+    // Display name: ClassName of this class, Name of the most-derived one.
+    static const char* ClassName() { return "Command-Server for Receiver"; }
+    virtual const char* Name() const { return ClassName(); }
     bool IsInheritedFrom(const char* name) const override;
 
     virtual bool Receiver_Ready() { return false; }

@@ -13,6 +13,8 @@ class GPS_Decoder : public Decoder, public Eph_Server {
     bool Connect(Byte_Client* port) override { return Decoder::Connect(port); }
     bool Disconnect() override;
     void Reset_Data() override;
+    static const char* ClassName() { return CLASS_NAME; }
+    const char* Name() const override { return ClassName(); }
     bool IsValid() const override;
     bool IsInheritedFrom(const char* name) const override;
 };
@@ -26,6 +28,8 @@ class GLONASS_Decoder : public Decoder, public Glo_Eph_Server {
     bool Connect(Byte_Client* port) override { return Decoder::Connect(port); }
     bool Disconnect() override;
     void Reset_Data() override;
+    static const char* ClassName() { return CLASS_NAME; }
+    const char* Name() const override { return ClassName(); }
     bool IsValid() const override;
     bool IsInheritedFrom(const char* name) const override;
 };
@@ -39,6 +43,8 @@ class GPS_GLONASS_Decoder : public Decoder, public Eph_Server, public Glo_Eph_Se
     bool Connect(Byte_Client* port) override { return Decoder::Connect(port); }
     bool Disconnect() override;
     void Reset_Data() override;
+    static const char* ClassName() { return CLASS_NAME; }
+    const char* Name() const override { return ClassName(); }
     bool IsValid() const override;
     bool IsInheritedFrom(const char* name) const override;
 };

@@ -72,6 +72,8 @@ class Decoder : public Byte_Client,
     // Command channel: the port that receives the command bytes.
     bool Connect(Byte_Client* port) override;
 
+    static const char* ClassName() { return CLASS_NAME; }
+    const char* Name() const override { return ClassName(); }
     bool IsValid() const override;
     bool IsInheritedFrom(const char* name) const override;
 

@@ -1,5 +1,6 @@
 // Epoch validation and the leap-second state.
 #include <cmath>
+#include <cstdint>
 
 #include "decode/framework/decoder.h"
 
@@ -70,7 +71,8 @@ bool Decoder::Send_Obs(EPO_DATA*& epoch) {
 bool Decoder::Send_UTC(UTCT*& utc) {
     if (!utc) return false;
     leap_week = static_cast<unsigned int>(utc->WN_LSF);
-    leap_time = static_cast<unsigned int>(utc->DN * 86400 + utc->dtLS);
+    // Widened: DN comes from the receiver and must not overflow the product.
+    leap_time = static_cast<unsigned int>(static_cast<int64_t>(utc->DN) * 86400 + utc->dtLS);
     Gps_Time now;
     {
         std::lock_guard<std::mutex> lock(rtime_mutex_);

@@ -56,5 +56,5 @@ Type_Code_Phase* Type_Code_Phase::Construct(const char* const name, bool ca_code
 }
 
 bool Type_Code_Phase::IsInheritedFrom(const char* name) const {
-    return Same_Name(name, "Code_Phase") || Object::IsInheritedFrom(name);
+    return Same_Name(name, ClassName()) || Object::IsInheritedFrom(name);
 }

@@ -59,6 +59,9 @@ class Type_Code_Phase : public virtual Object {
     void P1_Doppler(bool on) { Set_Bit(BIT_P1_DOPPLER, on); }
     void P2_Doppler(bool on) { Set_Bit(BIT_P2_DOPPLER, on); }
 
+    // Display name: ClassName of this class, Name of the most-derived one.
+    static const char* ClassName() { return "Code_Phase"; }
+    virtual const char* Name() const { return ClassName(); }
     bool IsValid() const override { return true; }
     bool IsInheritedFrom(const char* name) const override;
 

@@ -1,0 +1,104 @@
+// One JSON object per line, written straight into a text buffer. Integers go
+// out as integers, doubles in their shortest form that reads back to the same
+// double; values that JSON cannot hold (NaN, infinities) go out as null.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include <fmt/format.h>
+
+class Json_Line {
+public:
+    explicit Json_Line(std::string& out) : out_(out) {}
+
+    Json_Line& Begin(std::string_view type) {
+        out_ += "{\"type\":";
+        String(type);
+        first_ = false;
+        return *this;
+    }
+    // Ends the object and the line.
+    void End() { out_ += "}\n"; }
+
+    template <typename T>
+    Json_Line& Field(std::string_view name, const T& value) {
+        Key(name);
+        Value(value);
+        return *this;
+    }
+    // An array of count values taken from values[0 .. count).
+    template <typename T>
+    Json_Line& Array(std::string_view name, const T* values, size_t count) {
+        Key(name);
+        out_ += '[';
+        for (size_t i = 0; i < count; ++i) {
+            if (i) out_ += ',';
+            Value(values[i]);
+        }
+        out_ += ']';
+        return *this;
+    }
+    // Starts a nested array or object field; the caller writes its members
+    // with the raw helpers below and closes it.
+    Json_Line& Open_Array(std::string_view name) {
+        Key(name);
+        out_ += '[';
+        first_ = true;
+        return *this;
+    }
+    Json_Line& Close_Array() {
+        out_ += ']';
+        first_ = false;
+        return *this;
+    }
+    Json_Line& Open_Object() {
+        if (!first_) out_ += ',';
+        out_ += '{';
+        first_ = true;
+        return *this;
+    }
+    Json_Line& Close_Object() {
+        out_ += '}';
+        first_ = false;
+        return *this;
+    }
+
+    void Value(double v) {
+        if (!std::isfinite(v)) {
+            out_ += "null";
+            return;
+        }
+        fmt::format_to(std::back_inserter(out_), "{}", v);
+    }
+    void Value(float v) { Value(static_cast<double>(v)); }
+    void Value(bool v) { out_ += v ? "true" : "false"; }
+    void Value(std::string_view s) { String(s); }
+    void Value(const char* s) { String(s ? s : ""); }
+    void Value(const std::string& s) { String(s); }
+    template <typename T, typename = std::enable_if_t<std::is_integral_v<T>>>
+    void Value(T v) {
+        fmt::format_to(std::back_inserter(out_), "{}", +v);
+    }
+
+    static void Escape(std::string& out, std::string_view s);
+
+private:
+    void Key(std::string_view name) {
+        if (!first_) out_ += ',';
+        first_ = false;
+        String(name);
+        out_ += ':';
+    }
+    void String(std::string_view s) {
+        out_ += '"';
+        Escape(out_, s);
+        out_ += '"';
+    }
+
+    std::string& out_;
+    bool first_ = true;
+};

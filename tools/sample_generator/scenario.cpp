@@ -1,0 +1,130 @@
+#include "scenario.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace scenario {
+
+namespace {
+constexpr double DEG = PI / 180.0;
+
+Vec3 Geodetic_To_Ecef(double lat, double lon, double h) {
+    const double a = 6378137.0, f = 1.0 / 298.257223563, e2 = f * (2 - f);
+    double n = a / std::sqrt(1 - e2 * std::sin(lat) * std::sin(lat));
+    return {(n + h) * std::cos(lat) * std::cos(lon), (n + h) * std::cos(lat) * std::sin(lon),
+            (n * (1 - e2) + h) * std::sin(lat)};
+}
+
+// A small, fixed pseudo-random sequence so that every run gives the same sky.
+double Jitter(int n) {
+    uint32_t x = static_cast<uint32_t>(n) * 2654435761u + 12345u;
+    x ^= x >> 13;
+    x *= 0x5bd1e995u;
+    x ^= x >> 15;
+    return (x % 10000) / 10000.0 - 0.5;
+}
+}  // namespace
+
+Sky::Sky(double lat_deg, double lon_deg, double height_m, int week, double toe,
+         bool with_glonass)
+    : lat_(lat_deg * DEG), lon_(lon_deg * DEG) {
+    receiver_ = Geodetic_To_Ecef(lat_, lon_, height_m);
+    // GPS: six planes of four satellites.
+    for (int plane = 0; plane < 6; ++plane) {
+        for (int slot = 0; slot < 4; ++slot) {
+            Orbit o;
+            o.prn = plane * 4 + slot + 1;
+            o.roota = std::sqrt(26559700.0 + 2000.0 * Jitter(o.prn));
+            o.e = 0.004 + 0.006 * (Jitter(o.prn + 100) + 0.5);
+            o.i0 = (55.0 + 0.8 * Jitter(o.prn + 200)) * DEG;
+            o.omega0 = (plane * 60.0 + 10.0) * DEG;
+            o.omega = (40.0 + 90.0 * Jitter(o.prn + 300)) * DEG;
+            o.m0 = (slot * 90.0 + plane * 15.0) * DEG;
+            o.omegadot = -8.0e-9;
+            o.idot = 1.0e-10 * Jitter(o.prn + 400);
+            o.deltan = 4.5e-9;
+            o.toe = toe;
+            o.week = week;
+            o.af0 = 2.0e-5 * Jitter(o.prn + 500);
+            o.af1 = 1.0e-12 * Jitter(o.prn + 600);
+            orbits_.push_back(o);
+        }
+    }
+    if (!with_glonass) return;
+    // GLONASS: three planes of eight satellites.
+    for (int plane = 0; plane < 3; ++plane) {
+        for (int slot = 0; slot < 8; ++slot) {
+            Orbit o;
+            int number = plane * 8 + slot + 1;
+            o.prn = number + 37;
+            o.roota = std::sqrt(25510000.0);
+            o.e = 0.001;
+            o.i0 = 64.8 * DEG;
+            o.omega0 = (plane * 120.0 + 5.0) * DEG;
+            o.omega = 30.0 * DEG;
+            o.m0 = (slot * 45.0 + plane * 15.0) * DEG;
+            o.omegadot = -9.0e-9;
+            o.toe = toe;
+            o.week = week;
+            o.glonass_channel = (number % 14) - 7;
+            orbits_.push_back(o);
+        }
+    }
+}
+
+void Sky::Position(const Orbit& o, double t, Vec3& p, Vec3& v) {
+    auto at = [&o](double when) {
+        double a = o.roota * o.roota;
+        double n = std::sqrt(GM / (a * a * a)) + o.deltan;
+        double tk = when - o.toe;
+        double m = o.m0 + n * tk;
+        double e_anom = m;
+        for (int i = 0; i < 8; ++i) e_anom = m + o.e * std::sin(e_anom);
+        double nu = std::atan2(std::sqrt(1 - o.e * o.e) * std::sin(e_anom), std::cos(e_anom) - o.e);
+        double u = nu + o.omega;
+        double r = a * (1 - o.e * std::cos(e_anom));
+        double inc = o.i0 + o.idot * tk;
+        double node = o.omega0 + (o.omegadot - OMEGA_E) * tk - OMEGA_E * o.toe;
+        double xp = r * std::cos(u), yp = r * std::sin(u);
+        return Vec3{xp * std::cos(node) - yp * std::cos(inc) * std::sin(node),
+                    xp * std::sin(node) + yp * std::cos(inc) * std::cos(node),
+                    yp * std::sin(inc)};
+    };
+    p = at(t);
+    Vec3 later = at(t + 0.5), earlier = at(t - 0.5);
+    v = {later.x - earlier.x, later.y - earlier.y, later.z - earlier.z};
+}
+
+std::vector<Sighting> Sky::Visible(double t, double mask_deg, bool glonass) const {
+    std::vector<Sighting> out;
+    const double sl = std::sin(lat_), cl = std::cos(lat_), so = std::sin(lon_),
+                 co = std::cos(lon_);
+    for (const Orbit& o : orbits_) {
+        if ((o.prn > 32) != glonass) continue;
+        Vec3 p, v;
+        Position(o, t, p, v);
+        double dx = p.x - receiver_.x, dy = p.y - receiver_.y, dz = p.z - receiver_.z;
+        double range = std::sqrt(dx * dx + dy * dy + dz * dz);
+        double east = -so * dx + co * dy;
+        double north = -sl * co * dx - sl * so * dy + cl * dz;
+        double up = cl * co * dx + cl * so * dy + sl * dz;
+        double elevation = std::asin(up / range) / DEG;
+        if (elevation < mask_deg) continue;
+        double azimuth = std::atan2(east, north) / DEG;
+        if (azimuth < 0) azimuth += 360.0;
+        Sighting s;
+        s.prn = o.prn;
+        s.elevation_deg = elevation;
+        s.azimuth_deg = azimuth;
+        s.range_m = range - o.af0 * C;
+        s.range_rate_mps = (dx * v.x + dy * v.y + dz * v.z) / range;
+        s.position = p;
+        s.velocity = v;
+        out.push_back(s);
+    }
+    std::sort(out.begin(), out.end(),
+              [](const Sighting& a, const Sighting& b) { return a.elevation_deg > b.elevation_deg; });
+    return out;
+}
+
+}  // namespace scenario
