@@ -155,6 +155,12 @@ TEST_F(Z12_Recording, ExistingFilesAreContinuedAtTheirEndWithoutASecondHeader) {
     EXPECT_EQ(Slice(b, 0, first.size()), first) << "earlier data untouched";
     EXPECT_EQ(reports.Count(258), 1);
     EXPECT_EQ(reports.Count(270), 0);
+
+    // A file left empty (closed before any identification) still gets its header.
+    dir.Write("BMOLKT07.357", std::vector<unsigned char>{});
+    decoder.Set_E_B_File(&Name_Callback, 3600, "MOLK");
+    Record(T0 - 2144 + 3600, 1);
+    EXPECT_EQ(File("BMOLKT07.357").size(), HEADER + POSITION + SINGLE);
 }
 
 TEST_F(Z12_Recording, SiteNameBecomesASafeFileNamePart) {

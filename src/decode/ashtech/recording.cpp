@@ -48,6 +48,18 @@ bool Build_Name(char (&out)[257], const char* prefix, char kind, const char* nam
     return n >= 0 && static_cast<size_t>(n) < sizeof out;
 }
 
+// Until the identification arrives, the records appended to an existing B
+// file keep the size its own header gives them. The file stays at its end.
+void Take_Record_Size(std::FILE* file, unsigned char (&header)[B_Header_Layout::SIZE]) {
+    unsigned char existing[B_Header_Layout::SIZE];
+    if (std::fseek(file, 0, SEEK_SET) == 0 &&
+        std::fread(existing, 1, sizeof existing, file) == sizeof existing) {
+        const unsigned char blocks = existing[B_Header_Layout::BLOCKS];
+        if (blocks == 1 || blocks == 3) header[B_Header_Layout::BLOCKS] = blocks;
+    }
+    std::fseek(file, 0, SEEK_END);
+}
+
 bool Write_All(std::FILE* file, const void* data, size_t size) {
     return std::fwrite(data, 1, size, file) == size;
 }
@@ -110,31 +122,28 @@ void Ashtech::OpenFiles(unsigned long t) {
         return;
     }
     b_file = std::fopen(b_file_name, "r+b");
+    // An existing file goes on at its end, without a second header; one
+    // left empty (no identification came before it was closed) still needs
+    // its header.
+    bool fresh = false;
     if (b_file) {
-        // An existing file goes on at its end, without a second header.
-        b_header_pending = 0;
-        if (!rid_received) {
-            // Until the identification arrives, its records keep the size
-            // the file's own header gives them.
-            unsigned char header[B_Header_Layout::SIZE];
-            if (std::fread(header, 1, sizeof header, b_file) == sizeof header &&
-                (header[B_Header_Layout::BLOCKS] == 1 || header[B_Header_Layout::BLOCKS] == 3))
-                b_header[B_Header_Layout::BLOCKS] = header[B_Header_Layout::BLOCKS];
+        fresh = std::fseek(b_file, 0, SEEK_END) == 0 && std::ftell(b_file) == 0;
+        if (!fresh && !rid_received) Take_Record_Size(b_file, b_header);
+    } else {
+        b_file = std::fopen(b_file_name, "wb");
+        if (!b_file) {
+            Report_At(__LINE__).Print_Out(3, 9, CST(253, b_file_name));
+            return;
         }
-        std::fseek(b_file, 0, SEEK_END);
-        Report_At(__LINE__).Print_Out(0, 0, CST(256, b_file_name));
-        return;
+        fresh = true;
     }
-    b_file = std::fopen(b_file_name, "wb");
-    if (!b_file) {
-        Report_At(__LINE__).Print_Out(3, 9, CST(253, b_file_name));
-        return;
+    b_header_pending = fresh ? 1 : 0;
+    if (fresh) {
+        if (rid_received)
+            write_B_File_header();
+        else
+            Get_RID();
     }
-    b_header_pending = 1;
-    if (rid_received)
-        write_B_File_header();
-    else
-        Get_RID();
     Report_At(__LINE__).Print_Out(0, 0, CST(256, b_file_name));
 }
 
