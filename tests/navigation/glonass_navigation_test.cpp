@@ -15,24 +15,19 @@ using nav_test::WEEK;
 constexpr int64_t W = 604800;
 constexpr int LEAP = 14;
 
-// A Z-12 whose UTC query is counted (and sets its clock as the real one does).
-class Counting_Z12 : public Ashtech_Z12 {
-  public:
-    explicit Counting_Z12(bool no_control)
-        : Object(CLASS_NAME),
-          String_Byte_Server(CLASS_NAME, 4096, nullptr),
-          Ashtech_Z12(no_control) {}
-    bool Get_UTC_IONO() override {
-        ++utc_queries;
-        utc_request_clock = platform::Wall_Now();
-        return true;
-    }
-    int utc_queries = 0;
-};
+// The UTC queries that went out to the receiver.
+int Utc_Queries(const test_support::Recording_Port& port) {
+    const std::string text = port.Text();
+    int n = 0;
+    for (size_t at = text.find("$PASHQ,ION"); at != std::string::npos;
+         at = text.find("$PASHQ,ION", at + 1))
+        ++n;
+    return n;
+}
 
-class Sng_Test : public nav_test::Nav_Fixture<Counting_Z12> {
+class Sng_Test : public nav_test::Nav_Fixture<Ashtech_Z12> {
   protected:
-    Sng_Test() { decoder.leap_seconds = LEAP; }
+    Sng_Test() : Nav_Fixture(false) { decoder.leap_seconds = LEAP; }
 };
 
 TEST_F(Sng_Test, ChannelMinus5SignExtendsTheChecksumAndGivesItsCarrierInTheERecord) {
@@ -146,13 +141,13 @@ TEST_F(Sng_Test, BeforeAnyUtcReplyNothingIsSentAndUtcIsAskedForAtMostEvery40s) {
     decoder.leap_seconds = 0;
     const wire::Bytes body = Sng_Body(Sng{});
     ASSERT_TRUE(Feed(&Ashtech::read_GLO_Eph, body));
-    EXPECT_EQ(decoder.utc_queries, 1);
+    EXPECT_EQ(Utc_Queries(port), 1);
     clock.Advance(40);
     ASSERT_TRUE(Feed(&Ashtech::read_GLO_Eph, body));
-    EXPECT_EQ(decoder.utc_queries, 1) << "40 s are not more than 40 s";
+    EXPECT_EQ(Utc_Queries(port), 1) << "40 s are not more than 40 s";
     clock.Advance(1);
     ASSERT_TRUE(Feed(&Ashtech::read_GLO_Eph, body));
-    EXPECT_EQ(decoder.utc_queries, 2);
+    EXPECT_EQ(Utc_Queries(port), 2);
     EXPECT_EQ(glo_ephs.Count(), 0u);
     ASSERT_EQ(reports.Count(264), 3);
     EXPECT_EQ(reports.With_Number(264)[0].code, 57);
@@ -163,7 +158,7 @@ TEST_F(Sng_Test, BeforeAnyUtcReplyNothingIsSentAndUtcIsAskedForAtMostEvery40s) {
     ASSERT_TRUE(Feed(&Ashtech::read_UTC, Ion_Body(no_leap)));
     clock.Advance(100);
     ASSERT_TRUE(Feed(&Ashtech::read_GLO_Eph, body));
-    EXPECT_EQ(decoder.utc_queries, 2);
+    EXPECT_EQ(Utc_Queries(port), 2);
     EXPECT_EQ(glo_ephs.Count(), 0u);
 
     ASSERT_TRUE(Feed(&Ashtech::read_UTC, Ion_Body(Ion{})));
@@ -183,7 +178,7 @@ TEST_F(Sng_Test, RejectedEphemerides) {
     ASSERT_EQ(reports.Count(239), 1);
     EXPECT_EQ(reports.With_Number(239)[0].args[0], "SNG,");
     EXPECT_EQ(glo_ephs.Count(), 0u);
-    EXPECT_EQ(decoder.utc_queries, 0);
+    EXPECT_EQ(Utc_Queries(port), 0);
 
     wire::Bytes body = Sng_Body(Sng{});
     body.resize(81);

@@ -9,6 +9,7 @@
 #include "platform/kernel/byte_server.h"
 #include "support/nav_messages.h"
 #include "support/record_collector.h"
+#include "support/recording_port.h"
 #include "support/report_capture.h"
 
 namespace nav_test {
@@ -19,7 +20,13 @@ constexpr int TOW = 66944;
 template <typename Decoder = Ashtech_Z12>
 class Nav_Fixture : public ::testing::Test {
   protected:
-    Nav_Fixture() {
+    // With receiver control the command channel goes to port (receiver port A).
+    explicit Nav_Fixture(bool no_receiver_control = true) : decoder(no_receiver_control) {
+        if (!no_receiver_control) {
+            decoder.Connect(static_cast<Byte_Client*>(&port));
+            decoder.port_letter = 'A';
+            decoder.port_speed_code = '5';
+        }
         decoder.Connect(static_cast<Object_Client*>(&ephs));
         decoder.Connect(static_cast<Object_Client*>(&glo_ephs));
         decoder.Connect(static_cast<Object_Client*>(&alms));
@@ -40,7 +47,8 @@ class Nav_Fixture : public ::testing::Test {
     platform::Fake_Clock clock{1200000000};
     platform::Scoped_Clock use_clock{clock};
     test_support::Report_Capture reports;
-    Decoder decoder{true};
+    test_support::Recording_Port port{9600};
+    Decoder decoder;
     Byte_Server source;
     test_support::Eph_Collector ephs;
     test_support::Glo_Eph_Collector glo_ephs;

@@ -5,6 +5,7 @@
 
 #include "recording/recorder.h"
 #include "support/nav_messages.h"
+#include "support/recording_port.h"
 
 namespace {
 
@@ -18,6 +19,12 @@ using Z12_Recording = Recording_Fixture<Ashtech_Z12>;
 std::vector<unsigned char> Bytes_Of(const void* p, size_t n) {
     const auto* b = static_cast<const unsigned char*>(p);
     return {b, b + n};
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
 }
 
 std::vector<unsigned char> Slice(const std::vector<unsigned char>& v, size_t at, size_t n) {
@@ -278,6 +285,43 @@ TEST_F(Z12_Recording, EphemeridesAreAppendedToTheEFile) {
     EXPECT_EQ(e[0], 0xAA);
     EXPECT_EQ(e[1], 3);
     EXPECT_EQ(e[1 + 129], 17);
+}
+
+TEST(B_File_Queries, NewPairAsksForEphemeridesAndTheIdentificationAtMostEvery10s) {
+    test_support::Temp_Dir dir;
+    platform::Fake_Clock clock{1200000000};
+    platform::Scoped_Clock use_clock{clock};
+    test_support::Report_Capture reports;
+    test_support::Recording_Port port{9600};
+    Recorder<Ashtech_Z12> decoder(false);
+    decoder.Connect(static_cast<Byte_Client*>(&port));
+    decoder.port_letter = 'A';
+    decoder.port_speed_code = '5';
+    Prefix() = dir.Path().string() + "/";
+
+    decoder.Set_E_B_File(&Name_Callback, 3600, "MOLK");
+    auto record = [&](double gps) {
+        Fill_Epoch(decoder, gps, 1);
+        decoder.Write_B_Epoch(gps);
+    };
+    record(T0);
+    EXPECT_EQ(Occurrences(port.Text(), "$PASHQ,SNV"), 1);
+    EXPECT_EQ(Occurrences(port.Text(), "$PASHQ,RID"), 1);
+    clock.Advance(9);
+    record(T0 + 9);
+    EXPECT_EQ(Occurrences(port.Text(), "$PASHQ,RID"), 1);
+    clock.Advance(2);
+    record(T0 + 11);
+    EXPECT_EQ(Occurrences(port.Text(), "$PASHQ,RID"), 2);
+    EXPECT_EQ(reports.Count(270), 3);
+
+    Identify(decoder, 3);
+    record(T0 + 12);
+    EXPECT_EQ(Occurrences(port.Text(), "$PASHQ,RID"), 2);
+    EXPECT_EQ(test_support::Temp_Dir::Read(dir.File("BMOLKS07.357")).size(),
+              HEADER + POSITION + DUAL);
+    decoder.Set_E_B_File(nullptr, 3600, nullptr);
+    Prefix().clear();
 }
 
 }  // namespace
