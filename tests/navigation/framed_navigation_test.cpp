@@ -105,7 +105,9 @@ TEST(Framed_Navigation, EveryMessageIsReadOrReportedAndTheStreamStaysInStep) {
     EXPECT_EQ(d.Count(164), 1);
     ASSERT_EQ(d.Count(252), 1) << "only the wrong-week almanac answers false";
     for (const Report& r : d.reports) {
-        if (r.number == 252) EXPECT_EQ(r.code, 38);
+        if (r.number == 252) {
+            EXPECT_EQ(r.code, 38);
+        }
     }
     for (int number : {200, 201, 202, 215, 233, 239, 264})
         EXPECT_EQ(d.Count(number), number == 239 ? 1 : 0) << number;
