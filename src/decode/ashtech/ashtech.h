@@ -365,7 +365,7 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO {
   public:
     // gps_week was seeded from the week reference and no healthy ephemeris
     // has taught the receiver week yet (the ephemeris reader still learns it).
-    bool week_from_reference = false;
+    std::atomic<bool> week_from_reference{false};
 
   protected:
     // Opens the almanac file of the day of the receiver time for update,
