@@ -177,7 +177,7 @@ void Ashtech::write_B_File_header() {
 }
 
 void Ashtech::Write_B_Epoch(double g) {
-    if (name_callback && static_cast<double>(next_switch) <= g)
+    if (name_callback && g >= 0.0 && static_cast<double>(next_switch) <= g)
         OpenFiles(static_cast<unsigned long>(g + 0.01));
     if (!b_file) return;
     if (b_header_pending) write_B_File_header();
