@@ -7,10 +7,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "encoder/ashtech_messages.h"
 #include "navigation/nav_fixture.h"
 #include "platform/kernel/stream_source.h"
 #include "support/ashtech_feed.h"
-#include "support/ashtech_messages.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // B, E and almanac files.
 #include <cmath>
 
+#include "encoder/ashtech_messages.h"
 #include "platform/kernel/stream_source.h"
 #include "recording/recorder.h"
-#include "support/ashtech_messages.h"
 #include "support/nav_messages.h"
 
 namespace {
