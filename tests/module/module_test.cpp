@@ -29,9 +29,9 @@
 #else
 #define MODULE_TEST_STREAM 0
 #endif
-#if MODULE_TEST_STREAM && __has_include("support/nav_messages.h")
+#if MODULE_TEST_STREAM && __has_include("encoder/nav_messages.h")
 #define MODULE_TEST_NAVIGATION 1
-#include "support/nav_messages.h"
+#include "encoder/nav_messages.h"
 #else
 #define MODULE_TEST_NAVIGATION 0
 #endif

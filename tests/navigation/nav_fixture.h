@@ -7,7 +7,7 @@
 #include "decode/ashtech/models.h"
 #include "platform/clock.h"
 #include "platform/kernel/byte_server.h"
-#include "support/nav_messages.h"
+#include "encoder/nav_messages.h"
 #include "support/record_collector.h"
 #include "support/recording_port.h"
 #include "support/report_capture.h"

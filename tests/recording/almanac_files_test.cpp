@@ -4,7 +4,7 @@
 
 #include "decode/ashtech/little_endian_io.h"
 #include "recording/recorder.h"
-#include "support/nav_messages.h"
+#include "encoder/nav_messages.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "recording/recorder.h"
-#include "support/nav_messages.h"
+#include "encoder/nav_messages.h"
 #include "support/recording_port.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "encoder/ashtech_messages.h"
 #include "platform/kernel/stream_source.h"
 #include "recording/recorder.h"
-#include "support/nav_messages.h"
+#include "encoder/nav_messages.h"
 
 namespace {
 

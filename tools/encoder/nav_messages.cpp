@@ -1,4 +1,4 @@
-#include "support/nav_messages.h"
+#include "encoder/nav_messages.h"
 
 namespace nav_messages {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "support/wire.h"
+#include "encoder/wire.h"
 
 namespace nav_messages {
 
