@@ -121,12 +121,20 @@ ashtech_messages::Position_Fix Fix_Of(const Sky& sky, double t, int epoch) {
     return p;
 }
 
+void Ephemerides(wire::Bytes& out, const Sky& sky, const Plan& plan, double t);
+
+// What the receiver sends before its first epoch: identification,
+// ionosphere/UTC parameters and the ephemerides that give the week.
 void Navigation_Header(wire::Bytes& out, const Sky& sky, const Plan& plan, const char* rid) {
     wire::Append(out, ashtech_messages::Rid(rid));
     wire::Append(out, nav_messages::Ion_Message(Ion_Of(plan.week, plan.start - 2)));
+    Ephemerides(out, sky, plan, plan.start - 1);
+}
+
+// The GPS almanac, sent once the receiver knows its time.
+void Gps_Almanac(wire::Bytes& out, const Sky& sky, const Plan& plan, double t) {
     for (const Orbit& o : sky.Orbits())
-        if (o.prn <= 32)
-            wire::Append(out, nav_messages::Sal_Message(Sal_Of(o, plan.week, plan.start - 2)));
+        if (o.prn <= 32) wire::Append(out, nav_messages::Sal_Message(Sal_Of(o, plan.week, t)));
 }
 
 void Ephemerides(wire::Bytes& out, const Sky& sky, const Plan& plan, double t) {
@@ -187,15 +195,14 @@ nav_messages::Sag Sag_Of(const Orbit& o, int day_of_year) {
 }  // namespace
 
 wire::Bytes Z12(const Plan& plan) {
-    Sky sky(plan.lat, plan.lon, plan.height, plan.week, std::floor(plan.start / 7200.0) * 7200.0,
+    Sky sky(plan.lat, plan.lon, plan.height, plan.week, std::ceil(plan.start / 7200.0) * 7200.0,
             false);
     Phase_Keeper l1, l2;
     wire::Bytes out;
     Navigation_Header(out, sky, plan, "ZM,30,4PRT,C50,1C00");
     for (int n = 0; n < plan.epochs; ++n) {
         double t = plan.start + n;
-        if (n % plan.nav_period == 0) Ephemerides(out, sky, plan, t);
-        std::vector<Sighting> visible = sky.Visible(t, 10.0, false);
+        std::vector<Sighting> visible = sky.Visible(t, 5.0, false);
         if (visible.size() > 12) visible.resize(12);
         for (size_t i = 0; i < visible.size(); ++i) {
             const Sighting& s = visible[i];
@@ -221,28 +228,23 @@ wire::Bytes Z12(const Plan& plan) {
             wire::Append(out, ashtech_messages::Mpc(o));
         }
         wire::Append(out, ashtech_messages::Pbn(Fix_Of(sky, t, n)));
+        if (n == 0) Gps_Almanac(out, sky, plan, t);
+        if (n > 0 && n % plan.nav_period == 0) Ephemerides(out, sky, plan, t);
     }
     return out;
 }
 
 wire::Bytes GG24(const Plan& plan) {
-    Sky sky(plan.lat, plan.lon, plan.height, plan.week, std::floor(plan.start / 7200.0) * 7200.0,
+    Sky sky(plan.lat, plan.lon, plan.height, plan.week, std::ceil(plan.start / 7200.0) * 7200.0,
             true);
     Phase_Keeper phases;
     wire::Bytes out;
     Navigation_Header(out, sky, plan, "G2,GJ02");
     int day_of_year = 357;
-    for (const Orbit& o : sky.Orbits())
-        if (o.prn > 32) wire::Append(out, nav_messages::Sag_Message(Sag_Of(o, day_of_year)));
     for (int n = 0; n < plan.epochs; ++n) {
         double t = plan.start + n;
-        if (n % plan.nav_period == 0) {
-            Ephemerides(out, sky, plan, t);
-            for (const Sighting& s : sky.Visible(t, 5.0, true))
-                wire::Append(out, nav_messages::Sng_Message(Sng_Of(sky, s.prn, t)));
-        }
-        std::vector<Sighting> visible = sky.Visible(t, 10.0, false);
-        std::vector<Sighting> glonass = sky.Visible(t, 10.0, true);
+        std::vector<Sighting> visible = sky.Visible(t, 5.0, false);
+        std::vector<Sighting> glonass = sky.Visible(t, 5.0, true);
         if (visible.size() > 14) visible.resize(14);
         if (glonass.size() > 24 - visible.size()) glonass.resize(24 - visible.size());
         visible.insert(visible.end(), glonass.begin(), glonass.end());
@@ -267,6 +269,17 @@ wire::Bytes GG24(const Plan& plan) {
             wire::Append(out, ashtech_messages::Mca(o));
         }
         wire::Append(out, ashtech_messages::Pbn(Fix_Of(sky, t, n)));
+        if (n == 0) {
+            Gps_Almanac(out, sky, plan, t);
+            for (const Orbit& o : sky.Orbits())
+                if (o.prn > 32)
+                    wire::Append(out, nav_messages::Sag_Message(Sag_Of(o, day_of_year)));
+        }
+        if (n % plan.nav_period == 0) {
+            if (n > 0) Ephemerides(out, sky, plan, t);
+            for (const Sighting& s : sky.Visible(t, 5.0, true))
+                wire::Append(out, nav_messages::Sng_Message(Sng_Of(sky, s.prn, t)));
+        }
     }
     return out;
 }

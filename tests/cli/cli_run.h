@@ -1,0 +1,56 @@
+// Runs the built ashtech program and collects its output and exit status.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace cli_run {
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+inline std::string Build_Dir() {
+    const char* env = std::getenv("ASHTECH_BUILD_DIR");
+    return env ? env : ".";
+}
+
+inline std::string Source(const std::string& relative) {
+    return std::string(ASHTECH_SOURCE_DIR) + "/" + relative;
+}
+
+inline std::string Read_File(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// args are passed to the shell as they stand (quote them yourself).
+inline Result Run(const std::string& args, const std::string& tag = "run") {
+    std::string err_path =
+        "/tmp/ashtech_cli_test_" + tag + "_" + std::to_string(::getpid()) + ".err";
+    std::string command = Build_Dir() + "/bin/ashtech " + args + " </dev/null 2>" + err_path;
+    Result r;
+    if (std::FILE* p = ::popen(command.c_str(), "r")) {
+        std::array<char, 65536> buffer;
+        size_t n;
+        while ((n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0)
+            r.out.append(buffer.data(), n);
+        int status = ::pclose(p);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    r.err = Read_File(err_path);
+    std::remove(err_path.c_str());
+    return r;
+}
+
+}  // namespace cli_run

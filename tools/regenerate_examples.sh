@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Rebuilds the bundled sample streams and their expected decoded output.
+# Run after an intended change of the generator or of the decoder's output,
+# then review the diff of examples/ before committing it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD_DIR:-build}
+cmake --build "$build" --target ashtech ashtech-samples ashtech_module -j"$(nproc)" >/dev/null
+"$build/bin/ashtech-samples" --scenario z12 -o examples/z12_sample.bin
+"$build/bin/ashtech-samples" --scenario gg24 -o examples/gg24_sample.bin
+for model in z12 gg24; do
+  "$build/bin/ashtech" decode --quiet --reports --format jsonl --model "$model" \
+    "examples/${model}_sample.bin" > "examples/${model}_sample.expected.jsonl"
+done
+echo "examples regenerated" >&2
