@@ -19,7 +19,9 @@ struct Rtcm : ::testing::Test {
         decoder->port_letter = 'A';
         decoder->port_speed_code = '5';
     }
-    void TearDown() override { decoder->Disconnect(); }
+    void TearDown() override {
+        if (decoder) decoder->Disconnect();
+    }
     test_support::Report_Capture reports;
     platform::Fake_Clock clock;
     platform::Scoped_Clock use{clock};

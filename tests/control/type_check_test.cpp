@@ -41,6 +41,13 @@ class Rid_Port : public test_support::Recording_Port {
     int after_;
 };
 
+// Takes the port from the decoder when the test ends, also after a failed
+// assertion (the port goes before the decoder, whose destructor still writes).
+struct Unplug_On_Exit {
+    Ashtech& decoder;
+    ~Unplug_On_Exit() { decoder.Disconnect(); }
+};
+
 std::unique_ptr<Ashtech> Make(const std::string& model) {
     if (model == "Z12") return std::unique_ptr<Ashtech>(Ashtech_Z12::Construct(false));
     if (model == "GG24") return std::unique_ptr<Ashtech>(Ashtech_GG24::Construct(false));
@@ -90,13 +97,13 @@ TEST_F(Type_Check, CorrectsTheReceiverNumberByTheIdentification) {
         decoder->decoder_number = c.present;
         Rid_Port port(*decoder, c.code);
         decoder->Connect(&port);
+        Unplug_On_Exit unplug{*decoder};
         EXPECT_EQ(Ashtech_Access::Type_Check(*decoder, source), c.result) << c.model << c.code;
         EXPECT_EQ(decoder->decoder_number, c.result);
         EXPECT_STREQ(decoder->GetName(), c.name);
         EXPECT_EQ(port.Queries(), 1);
         EXPECT_EQ(Texts(), (std::vector<std::string>{"Checking RID", c.report}))
-            << c.model << c.code;
-        decoder->Disconnect();
+            << c.model << c.code << reports.Dump();
     }
 }
 
@@ -104,6 +111,7 @@ TEST_F(Type_Check, WithoutAReplyGivesUpAfterEightQueries) {
     auto decoder = Make("Z12");
     Rid_Port port(*decoder, nullptr);
     decoder->Connect(&port);
+    Unplug_On_Exit unplug{*decoder};
     EXPECT_EQ(Ashtech_Access::Type_Check(*decoder, source), -1);
     EXPECT_EQ(port.Queries(), 8);
     // (19 + 4 + 6 + 1) x 10000 / 9600 + 100 ms per query.
@@ -114,17 +122,16 @@ TEST_F(Type_Check, WithoutAReplyGivesUpAfterEightQueries) {
     EXPECT_EQ(last.status, 3);
     EXPECT_EQ(last.code, 59);
     EXPECT_EQ(decoder->decoder_number, DN_Z12);
-    decoder->Disconnect();
 }
 
 TEST_F(Type_Check, StopsQueryingOnceTheReplyIsThere) {
     auto decoder = Make("GG24");
     Rid_Port port(*decoder, "G2", 3, 0);  // a port without a line speed
     decoder->Connect(&port);
+    Unplug_On_Exit unplug{*decoder};
     EXPECT_EQ(Ashtech_Access::Type_Check(*decoder, source), 25);
     EXPECT_EQ(port.Queries(), 3);
     EXPECT_EQ(clock.Sleeps(), std::vector<unsigned long>(3, 200));
-    decoder->Disconnect();
 }
 
 TEST_F(Type_Check, AQueryThatCannotBeWrittenGivesZero) {
@@ -132,8 +139,8 @@ TEST_F(Type_Check, AQueryThatCannotBeWrittenGivesZero) {
     Rid_Port port(*decoder, "ZM");
     port.Set_Failing(true);
     decoder->Connect(&port);
+    Unplug_On_Exit unplug{*decoder};
     EXPECT_EQ(Ashtech_Access::Type_Check(*decoder, source), 0);
-    decoder->Disconnect();
     auto unconnected = Make("Z12");
     EXPECT_EQ(Ashtech_Access::Type_Check(*unconnected, source), 0);
 }

@@ -90,7 +90,9 @@ std::string Receiver_Logic::Handle_Line(const std::string& line, unsigned long t
     if (terminal_speed != speed_) return Garbage(8);
     if (line == "??") {
         understood = info_.nordivane;
-        return understood ? Version_Banner(settings_.version_field) : "";
+        return understood && !settings_.version_field.empty()
+                   ? Version_Banner(settings_.version_field)
+                   : "";
     }
     if (!ashtech_mode_) return Handle_Native(line, understood);
     return Handle_Ashtech(line, understood);

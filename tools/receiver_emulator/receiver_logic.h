@@ -30,7 +30,8 @@ struct Emulator_Settings {
     // (up to and with a PBN message) per interval.
     std::vector<unsigned char> recording;
     bool loop_recording = false;
-    std::string version_field = "  0114";  // Nordivane banner number
+    // The number field of the Nordivane version banner; empty: no banner.
+    std::string version_field = "  0114";
 };
 
 class Receiver_Logic {

@@ -6,7 +6,7 @@
 #include "decode/ashtech/ashtech.h"
 
 namespace {
-const char* const SOURCE_FILE = "DECODE\\ASH_TYPE";
+const char* const TYPE_SOURCE_FILE = "DECODE\\ASH_TYPE";
 
 struct Type_Row {
     char code[3];
@@ -32,7 +32,7 @@ const Type_Row TYPE_ROWS[] = {
 }  // namespace
 
 int Ashtech::Check_Type(Byte_Server& source) {
-    Report_At(SOURCE_FILE, __LINE__).Print_Out(0, 0, CST::Plain("Checking RID"));
+    Report_At(TYPE_SOURCE_FILE, __LINE__).Print_Out(0, 0, CST::Plain("Checking RID"));
     rid_type = 0;
     const unsigned long reply_chars = LEN_RID_SUFFIX + ID_HEADER_LEN + ASHTECH_HEADER_LEN + 1;
     for (int query = 0; query < 8 && rid_type == 0; ++query) {
@@ -43,7 +43,7 @@ int Ashtech::Check_Type(Byte_Server& source) {
     }
     const uint16_t code = rid_type;
     if (code == 0) {
-        Report_At(SOURCE_FILE, __LINE__)
+        Report_At(TYPE_SOURCE_FILE, __LINE__)
             .Print_Out(3, 59, CST::Plain("Cound not receive RID, Receiver Type unchecked!"));
         return -1;
     }
@@ -59,7 +59,7 @@ int Ashtech::Check_Type(Byte_Server& source) {
     } else {
         std::snprintf(text, sizeof text, "Receiver is %s %s ", match->maker, match->found);
     }
-    Report_At(SOURCE_FILE, __LINE__).Print_Out(0, 0, CST::Plain(text));
+    Report_At(TYPE_SOURCE_FILE, __LINE__).Print_Out(0, 0, CST::Plain(text));
     if (match) decoder_number = match->after;
     return decoder_number;
 }
