@@ -3,16 +3,16 @@
 // double; values that JSON cannot hold (NaN, infinities) go out as null.
 #pragma once
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
-#include <fmt/format.h>
-
 class Json_Line {
-public:
+  public:
     explicit Json_Line(std::string& out) : out_(out) {}
 
     Json_Line& Begin(std::string_view type) {
@@ -86,7 +86,7 @@ public:
 
     static void Escape(std::string& out, std::string_view s);
 
-private:
+  private:
     void Key(std::string_view name) {
         if (!first_) out_ += ',';
         first_ = false;

@@ -25,8 +25,7 @@ double Jitter(int n) {
 }
 }  // namespace
 
-Sky::Sky(double lat_deg, double lon_deg, double height_m, int week, double toe,
-         bool with_glonass)
+Sky::Sky(double lat_deg, double lon_deg, double height_m, int week, double toe, bool with_glonass)
     : lat_(lat_deg * DEG), lon_(lon_deg * DEG) {
     receiver_ = Geodetic_To_Ecef(lat_, lon_, height_m);
     // GPS: six planes of four satellites.
@@ -87,8 +86,7 @@ void Sky::Position(const Orbit& o, double t, Vec3& p, Vec3& v) {
         double node = o.omega0 + (o.omegadot - OMEGA_E) * tk - OMEGA_E * o.toe;
         double xp = r * std::cos(u), yp = r * std::sin(u);
         return Vec3{xp * std::cos(node) - yp * std::cos(inc) * std::sin(node),
-                    xp * std::sin(node) + yp * std::cos(inc) * std::cos(node),
-                    yp * std::sin(inc)};
+                    xp * std::sin(node) + yp * std::cos(inc) * std::cos(node), yp * std::sin(inc)};
     };
     p = at(t);
     Vec3 later = at(t + 0.5), earlier = at(t - 0.5);
@@ -97,8 +95,7 @@ void Sky::Position(const Orbit& o, double t, Vec3& p, Vec3& v) {
 
 std::vector<Sighting> Sky::Visible(double t, double mask_deg, bool glonass) const {
     std::vector<Sighting> out;
-    const double sl = std::sin(lat_), cl = std::cos(lat_), so = std::sin(lon_),
-                 co = std::cos(lon_);
+    const double sl = std::sin(lat_), cl = std::cos(lat_), so = std::sin(lon_), co = std::cos(lon_);
     for (const Orbit& o : orbits_) {
         if ((o.prn > 32) != glonass) continue;
         Vec3 p, v;
@@ -122,8 +119,9 @@ std::vector<Sighting> Sky::Visible(double t, double mask_deg, bool glonass) cons
         s.velocity = v;
         out.push_back(s);
     }
-    std::sort(out.begin(), out.end(),
-              [](const Sighting& a, const Sighting& b) { return a.elevation_deg > b.elevation_deg; });
+    std::sort(out.begin(), out.end(), [](const Sighting& a, const Sighting& b) {
+        return a.elevation_deg > b.elevation_deg;
+    });
     return out;
 }
 

@@ -42,11 +42,10 @@ struct Sighting {
 };
 
 class Sky {
-public:
+  public:
     // A receiver at latitude/longitude (degrees) and height (m); orbits for
     // the given GPS week and reference time of the ephemerides.
-    Sky(double lat_deg, double lon_deg, double height_m, int week, double toe,
-        bool with_glonass);
+    Sky(double lat_deg, double lon_deg, double height_m, int week, double toe, bool with_glonass);
 
     const Vec3& Receiver() const { return receiver_; }
     const std::vector<Orbit>& Orbits() const { return orbits_; }
@@ -55,7 +54,7 @@ public:
     // ECEF position and velocity of an orbit at second of week t.
     static void Position(const Orbit& o, double t, Vec3& p, Vec3& v);
 
-private:
+  private:
     Vec3 receiver_;
     double lat_, lon_;
     std::vector<Orbit> orbits_;

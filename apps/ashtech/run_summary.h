@@ -1,0 +1,49 @@
+// What a run saw, for the closing summary on standard error.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "platform/kernel/reports.h"
+
+class Posted_Block;
+
+class Run_Summary {
+  public:
+    // Counts one block (called on the host's window thread).
+    void Count_Block(Posted_Block& block);
+    // Counts one report (any thread).
+    void Count_Report(const Report& report);
+    void Set_Bytes(unsigned long long bytes) { bytes_ = bytes; }
+    void Set_Message_Count(const std::string& tag, unsigned long count);
+
+    unsigned long Epochs() const;
+    unsigned long Blocks(const std::string& kind) const;
+    std::string Text() const;
+
+  private:
+    mutable std::mutex mutex_;
+    unsigned long long bytes_ = 0;
+    std::map<std::string, unsigned long> messages_;
+    std::map<std::string, unsigned long> blocks_;
+    std::set<int> satellites_;
+    std::map<int, unsigned long> reports_;
+    double first_time_ = -1, last_time_ = -1;
+};
+
+// A report sink that counts every report and passes it on.
+class Counting_Report_Sink final : public Report_Sink {
+  public:
+    Counting_Report_Sink(Run_Summary& summary, Report_Sink* next)
+        : summary_(summary), next_(next) {}
+    void Publish(const Report& report) override {
+        summary_.Count_Report(report);
+        if (next_) next_->Publish(report);
+    }
+
+  private:
+    Run_Summary& summary_;
+    Report_Sink* next_;
+};

@@ -1,0 +1,110 @@
+// The host's observation block: one epoch with up to 24 satellites and 5
+// observation types. Setters ignore satellite indexes outside the capacity,
+// satellite numbers outside 0 .. 64 and observation types that are not in
+// the block's list of types; nothing is ever written outside the block.
+#pragma once
+
+#include <cstdint>
+
+#include "adaptors/blocks/block_common.h"
+#include "contracts/blocks/a_raw_obs_block.h"
+
+class RawObsBlock : public Posted_Block_Base, public Block_Common<ARawObsBlock> {
+  public:
+    RawObsBlock();
+
+    // The signal index of an observation type: 0, 1, 2 for the types 0, 1, 2
+    // (C/A, L1, L2); -1 for any other type.
+    static FreqType GetFreqTypeFromObsType(ObsType type);
+
+    // Both Posted_Block parts answer alike.
+    Block_Kind Kind() const override { return ARawObsBlock::Kind(); }
+    ADataBlock* Data_Block() override { return this; }
+    ARawObsBlock* Obs_Block() override { return this; }
+
+    NotifyData* Clone() override;
+    double Sec() const override { return epoch_.sec; }
+    double RSec() const override { return epoch_.week * 604800.0 + epoch_.sec; }
+
+    double GetSec() const override { return epoch_.sec; }
+    int GetWeek() const override { return epoch_.week; }
+    double GetEpochType4() const override { return epoch_.type4; }
+    double GetEpochType7() const override { return epoch_.type7; }
+    int GetEpochType8() const override { return epoch_.type8; }
+    std::uint8_t GetEpochType6() const override { return epoch_.type6; }
+    bool GetDecoderFlag() const override { return epoch_.decoder_flag; }
+    int GetNumObsTypes() const override { return epoch_.type_count; }
+    int GetObsType(int k) const override;
+    int GetNumSat() const override { return epoch_.sat_count; }
+    int GetSvNumber(int sat) const override;
+    std::uint8_t GetSvType3(int sat) const override;
+    double GetElevation(int sat) const override;
+    double GetAzimuth(int sat) const override;
+    std::uint8_t GetChannel(int sat) const override;
+    std::uint8_t GetFlag(int sat, int type) const override;
+    float GetSignalStrength(int sat, int type) const override;
+    double GetCode(int sat, int type) const override;
+    double GetPhase(int sat, int type) const override;
+    double GetDoppler(int sat, int type) const override;
+
+    void SetSec(double sec) { epoch_.sec = sec; }
+    void SetWeek(int week) { epoch_.week = week; }
+    void SetEpochType4(double v) { epoch_.type4 = v; }
+    void SetEpochType7(double v) { epoch_.type7 = v; }
+    void SetEpochType8(int v) { epoch_.type8 = v; }
+    void SetEpochType6(std::uint8_t v) { epoch_.type6 = v; }
+    // Keeps the first 5 types of the list.
+    void SetObsTypes(int count, const int* types);
+    void SetDecoderFlag(bool flag) { epoch_.decoder_flag = flag; }
+    void SetSvNumber(int sat, int number);
+    void SetSvType3(int sat, std::uint8_t v);
+    void SetElevation(int sat, double degrees);
+    void SetAzimuth(int sat, double degrees);
+    void SetChannel(int sat, std::uint8_t channel);
+    void SetFlag(int sat, int type, std::uint8_t flag);
+    void SetSignalStrength(int sat, int type, float strength);
+    void SetCode(int sat, int type, double metres);
+    void SetPhase(int sat, int type, double cycles);
+    void SetDoppler(int sat, int type, double hz);
+    // Clamped to 0 .. 24.
+    void SetNumSat(int count);
+
+  private:
+    ~RawObsBlock() override = default;
+
+    struct Signal {
+        std::uint8_t flag = 0;
+        float strength = 0.0f;
+        double code = 0.0;
+        double phase = 0.0;
+        double doppler = 0.0;
+    };
+    struct Satellite {
+        int number = 0;
+        std::uint8_t type3 = 0;
+        double elevation = 0.0;
+        double azimuth = 0.0;
+        std::uint8_t channel = 0;
+        Signal signals[MAX_OBS_TYPES];
+    };
+    struct Epoch {
+        double sec = 0.0;
+        int week = 0;
+        double type4 = 0.0;
+        double type7 = 0.0;
+        int type8 = 0;
+        std::uint8_t type6 = 0;
+        bool decoder_flag = false;
+        int type_count = 0;
+        int types[MAX_OBS_TYPES] = {};
+        int sat_count = 0;
+        Satellite sats[MAX_SATELLITES];
+    };
+
+    Satellite* Sat(int sat);
+    const Satellite* Sat(int sat) const;
+    Signal* Signal_Of(int sat, int type);
+    const Signal* Signal_Of(int sat, int type) const;
+
+    Epoch epoch_;
+};

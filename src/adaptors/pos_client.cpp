@@ -1,0 +1,60 @@
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "adaptors/adaptor_send.h"
+#include "adaptors/adaptors.h"
+#include "adaptors/blocks/position_block.h"
+
+namespace {
+
+constexpr auto CREATOR = APositionBlock::Creator{3};
+constexpr auto QUALITY = APositionBlock::Quality{1};
+constexpr auto PROCESSING_TYPE = APositionBlock::ProcessingType{1};
+constexpr double UNIT_COVARIANCE[APositionBlock::COVARIANCE_ENTRIES] = {1, 0, 1, 0, 0, 1};
+
+// Whole weeks in t; 0 when they do not fit an int.
+int Week_Of(double t) {
+    const double weeks = std::floor(t * Gps_Time::WEEKS_PER_SECOND);
+    if (!(weeks >= std::numeric_limits<std::int32_t>::min() &&
+          weeks <= std::numeric_limits<std::int32_t>::max()))
+        return 0;
+    return static_cast<int>(weeks);
+}
+
+// week x 604800 in 32-bit integer arithmetic (wrapping as two's complement).
+std::int32_t Week_Start(int week) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(week) * 604800u);
+}
+
+}  // namespace
+
+PosClient::PosClient(OvDataTarget* target, OvRawDecoder* decoder)
+    : Object("PosClient"), Adaptor_Target(target, decoder) {}
+
+bool PosClient::Send(Object_Server& server, CL_Mesg code) {
+    return Adaptor_Send<Pos_Server, Pos_Client>(*this, server, code,
+                                                [this](Pos_Server& s) { return Deliver(s); });
+}
+
+bool PosClient::Deliver(Pos_Server& server) {
+    Position* pos = server.Get_Pos();
+    if (!pos) return false;
+    auto* block = new PositionBlock();
+    block->SetCreator(CREATOR);
+    block->SetQuality(QUALITY);
+    block->SetProcessingType(PROCESSING_TYPE);
+    double x = 0.0, y = 0.0, z = 0.0;
+    if (pos->Read_WGS(x, y, z)) block->SetPos(x, y, z);
+    block->SetCovariance(UNIT_COVARIANCE);
+    double t = 0.0;
+    pos->Read_Time(t);
+    const int week = Week_Of(t);
+    block->SetWeek(week);
+    block->SetSec(t - Week_Start(week));
+    block->SetFlags(true, true, true);
+
+    Post(block, On_Post_Failure::Delete);
+    server.Free_Pos(pos);
+    return true;
+}

@@ -1,0 +1,27 @@
+// The root interface of every data block.
+#pragma once
+
+#include "contracts/blocks/posted_block.h"
+#include "contracts/blocks/ref_count.h"
+
+// The host's archive for block serialisation.
+class SOArchive;
+
+// Posted_Block comes first, so that a block beginning with its NotifyData
+// part also begins with its Posted_Block part.
+class NotifyData : public Posted_Block, public virtual RefCount {
+  public:
+    NotifyData(const NotifyData&) = delete;
+    NotifyData& operator=(const NotifyData&) = delete;
+
+    // A new block of the same class with the same values and station id.
+    virtual NotifyData* Clone() = 0;
+    // Destroys the block; answers 1.
+    virtual int Delete() = 0;
+    virtual int Serialize(SOArchive& archive) = 0;
+    virtual long BinarySize() = 0;
+
+  protected:
+    NotifyData() = default;
+    ~NotifyData() override = default;
+};
