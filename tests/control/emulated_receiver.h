@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,8 @@ struct Emulated_Receiver : ::testing::Test {
             port->Stop();
         }
         decoder.reset();
+        // The receiver's thread reads the clock: it goes before the clock does.
+        if (rx) rx->Stop();
         use.reset();
         clock.reset();
         port.reset();
@@ -62,6 +65,10 @@ struct Emulated_Receiver : ::testing::Test {
     }
 
     bool Settled() const { return rx->In_Step(port->Bytes_Written(), port->Bytes_Read()); }
+    // After an operation that ends without a wait of its own.
+    void Settle() {
+        ASSERT_TRUE(Eventually([this] { return Settled(); }));
+    }
 
     // Numbers of the reports from one source file, in order.
     std::vector<int> Numbers(const std::string& file) const {
@@ -75,6 +82,17 @@ struct Emulated_Receiver : ::testing::Test {
         std::vector<std::string> lines;
         for (const auto& line : rx->Log())
             if (line.understood) lines.push_back(line.text);
+        return lines;
+    }
+    // The understood lines that begin with one of the prefixes, in order.
+    std::vector<std::string> Understood(std::initializer_list<const char*> prefixes) const {
+        std::vector<std::string> lines;
+        for (const std::string& line : Understood())
+            for (const char* p : prefixes)
+                if (line.rfind(p, 0) == 0) {
+                    lines.push_back(line);
+                    break;
+                }
         return lines;
     }
     bool Took(const std::string& line) const {

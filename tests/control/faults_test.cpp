@@ -60,7 +60,7 @@ TEST(Fault_Device, AMissingDeviceFailsTheStartWithAClearError) {
     EXPECT_FALSE(decoder->Init(port, 9600));
     ASSERT_EQ(reports.Count(5500), 1) << reports.Dump();
     EXPECT_EQ(reports.With_Number(5500)[0].args[0], "/dev/no-such-receiver");
-    EXPECT_TRUE(port.Finished());
+    EXPECT_TRUE(port.Wait_Finished(5.0));
     decoder->Disconnect();
     port.Disconnect();
 }

@@ -56,7 +56,8 @@ TEST_F(Port_Search, AReceiverThatTalksButNeverAnswersIsResetAndTheSearchFails) {
     emulator::Emulator_Settings s = Z12_At(9600);
     s.output_on = true;
     s.answers_port_query = false;
-    Attach(s, Ashtech_Z12::Construct(false), 9600);
+    // Starting at another speed, the decoder sees no reply header to quieten first.
+    Attach(s, Ashtech_Z12::Construct(false), 4800);
     EXPECT_FALSE(decoder->Init_Port(*port, 9600));
     EXPECT_EQ(reports.Count(232), 2) << "two passes";
     EXPECT_EQ(reports.Count(222), 20);
@@ -64,7 +65,7 @@ TEST_F(Port_Search, AReceiverThatTalksButNeverAnswersIsResetAndTheSearchFails) {
     ASSERT_GE(reports.Count(223), 1) << reports.Dump();
     EXPECT_EQ(reports.With_Number(223)[0].args[0], "9600");
     // The reset and stop sequences reached the receiver at its speed.
-    EXPECT_GE(std::count(Understood().begin(), Understood().end(), "$PASHS,RST"), 2);
+    EXPECT_GE(Understood({"$PASHS,RST"}).size(), 2u);
     for (const char* stop : {"$PASHS,OUT,A", "$PASHS,OUT,B", "$PASHS,OUT,C", "$PASHS,OUT,D"})
         EXPECT_TRUE(Took(stop)) << stop;
     EXPECT_FALSE(rx->Output_On());

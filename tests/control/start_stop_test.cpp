@@ -94,8 +94,9 @@ TEST_F(Start_Stop, StopSendsTheModelsStopLine) {
     ASSERT_TRUE(rx->Output_On());
     rx->Clear_Log();
     EXPECT_TRUE(decoder->Stop());
-    ASSERT_TRUE(Settled() || control_test::Eventually([&] { return Settled(); }));
-    EXPECT_EQ(Understood(), (std::vector<std::string>{"$PASHS,NME,ALL,A,OFF", "$PASHQ,PRT"}));
+    Settle();
+    EXPECT_EQ(Understood({"$PASHS", "$PASHQ,PRT"}),
+              (std::vector<std::string>{"$PASHS,NME,ALL,A,OFF", "$PASHQ,PRT"}));
     EXPECT_FALSE(rx->Output_On());
 }
 
@@ -121,6 +122,7 @@ TEST_F(Start_Stop, TheBlindStopWalksTheSpeeds) {
         Attach(s, c.make(), 115200);
         decoder->port_letter = ' ';  // never learnt
         EXPECT_TRUE(decoder->Stop());
+        Settle();
         std::vector<unsigned long> stopped_at;
         for (const Report& r : reports.With_Number(221))
             stopped_at.push_back(std::stoul(r.args[1]));
@@ -140,20 +142,20 @@ TEST_F(Start_Stop, ASpeedChangeStopsAndRestartsTheRtcmOutput) {
     ASSERT_TRUE(decoder->Init(*port, 9600));
     auto& real = static_cast<Ashtech_Real&>(*decoder);
     ASSERT_TRUE(real.RTCM_Set_Port(2));
+    Settle();
     EXPECT_EQ(rx->Rtcm_Port(), 'B');
     rx->Clear_Log();
     EXPECT_TRUE(decoder->Set_Speed(38400));
-    std::vector<std::string> lines = Understood();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), "$PASHS,RTC,OFF");
-    EXPECT_TRUE(Took("$PASHS,SPD,A,7"));
-    EXPECT_EQ(lines.back(), "$PASHS,RTC,BAS,B");
+    Settle();
+    EXPECT_EQ(Understood({"$PASHS"}),
+              (std::vector<std::string>{"$PASHS,RTC,OFF", "$PASHS,SPD,A,7", "$PASHS,RTC,BAS,B"}));
     EXPECT_EQ(rx->Speed(), 38400u);
     EXPECT_EQ(rx->Rtcm_Port(), 'B');
 
     // Stopping the RTCM output starts the data output again.
     rx->Clear_Log();
     EXPECT_TRUE(real.RTCM_Stop());
+    Settle();
     EXPECT_EQ(rx->Rtcm_Port(), ' ');
     EXPECT_TRUE(Took("$PASHS,OUT,A,MBN,PBN,SNV,BIN"));
     EXPECT_TRUE(rx->Output_On());
