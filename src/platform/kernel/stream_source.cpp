@@ -71,6 +71,13 @@ bool Stream_Source::Wait_Finished(double seconds) {
     }) && finished_.load();
 }
 
+bool Stream_Source::Wait_Paused_Or_Finished(double seconds) {
+    std::unique_lock<std::mutex> lock(state_mutex_);
+    return state_changed_.wait_for(lock, std::chrono::duration<double>(seconds), [this] {
+        return finished_.load() || stop_.load() || (waiting_.load() && !IsEnabled());
+    });
+}
+
 void Stream_Source::Report_Input_Problem(int number, const std::string& detail) {
     Errors().Set(SOURCE_FILE, __LINE__).Print_Out(3, 9, CST(number, Describe_Input(), detail));
 }
@@ -116,7 +123,10 @@ void Stream_Source::Run(bool threaded) {
         if (!IsEnabled()) {
             if (!threaded) return;
             std::unique_lock<std::mutex> lock(state_mutex_);
+            waiting_.store(true);
+            state_changed_.notify_all();
             state_changed_.wait(lock, [this] { return IsEnabled() || stop_.load(); });
+            waiting_.store(false);
             continue;
         }
         bool idle = false;

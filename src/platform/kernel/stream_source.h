@@ -30,8 +30,13 @@ class Stream_Source : public Byte_Server {
     // Ends the reader thread (if any) and waits for it.
     void Stop();
     bool Finished() const { return finished_.load(); }
+    // The reader thread is paused (disabled) and waiting to be enabled.
+    bool Is_Waiting() const { return waiting_.load(); }
     // Waits until the input has ended (threaded mode); false on time-out.
     bool Wait_Finished(double seconds = 1e9);
+    // Waits until the reader thread is paused or the input has ended; false on
+    // time-out.
+    bool Wait_Paused_Or_Finished(double seconds = 1e9);
     Mode Delivery_Mode() const { return mode_; }
     // Total bytes read from the input so far.
     unsigned long long Bytes_Read() const { return bytes_read_.load(); }
@@ -76,6 +81,7 @@ class Stream_Source : public Byte_Server {
     std::atomic<bool> input_ended_{false};
     std::atomic<bool> finished_{false};
     std::atomic<bool> failed_{false};
+    std::atomic<bool> waiting_{false};
     std::atomic<unsigned long long> bytes_read_{0};
     double last_tick_ = -1.0;
     double last_idle_ = -1.0;

@@ -1,0 +1,48 @@
+#include "platform/process.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <csignal>
+
+namespace platform {
+
+namespace {
+volatile std::sig_atomic_t stop_requested = 0;
+extern "C" void On_Stop_Signal(int) {
+    stop_requested = 1;
+}
+}  // namespace
+
+std::string Executable_Directory() {
+    char path[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return "";
+    std::string p(path, static_cast<size_t>(n));
+    auto slash = p.rfind('/');
+    return slash == std::string::npos ? "" : p.substr(0, slash);
+}
+
+bool Stdout_Is_Terminal() {
+    return ::isatty(STDOUT_FILENO) == 1;
+}
+bool Stderr_Is_Terminal() {
+    return ::isatty(STDERR_FILENO) == 1;
+}
+
+void Catch_Stop_Signals() {
+    struct sigaction action {};
+    action.sa_handler = On_Stop_Signal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
+bool Stop_Requested() {
+    return stop_requested != 0;
+}
+void Request_Stop() {
+    stop_requested = 1;
+}
+
+}  // namespace platform
