@@ -24,6 +24,8 @@ class Byte_Line {
     virtual void Close() = 0;
     // Waits at most timeout_ms for bytes: the count read, 0 when none came.
     virtual long Read(unsigned char* buffer, size_t max, int timeout_ms, std::string& why) = 0;
+    // Ends a Read that is waiting, from another thread (it answers 0).
+    virtual void Interrupt() = 0;
     // Writes every byte or fails; never blocks much longer than the bytes
     // need on the line.
     virtual bool Write(const unsigned char* data, size_t n, std::string& why) = 0;

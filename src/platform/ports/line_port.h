@@ -46,6 +46,7 @@ class Line_Port : public Stream_Source, public Byte_Client {
     long Read_Input(unsigned char* buffer, size_t max) override;
     bool Open_Input() override;
     void Close_Input() override;
+    void Interrupt_Input() override { line_->Interrupt(); }
     std::string Describe_Input() const override { return line_->Describe(); }
 
     // The reader thread waits at most this long for bytes at a time.

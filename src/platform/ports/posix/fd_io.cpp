@@ -1,5 +1,6 @@
 #include "platform/ports/posix/fd_io.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,21 +17,44 @@ std::string Error_Text(int error) {
     return text ? std::string(text) : std::string("error ") + std::to_string(error);
 }
 
+Wake_Pipe::Wake_Pipe() {
+    if (::pipe2(fds_, O_NONBLOCK | O_CLOEXEC) != 0) fds_[0] = fds_[1] = -1;
+}
+
+Wake_Pipe::~Wake_Pipe() {
+    for (int fd : fds_)
+        if (fd >= 0) ::close(fd);
+}
+
+void Wake_Pipe::Signal() {
+    const unsigned char one = 1;
+    if (fds_[1] >= 0) [[maybe_unused]]
+        ssize_t n = ::write(fds_[1], &one, 1);
+}
+
+bool Wake_Pipe::Drain() {
+    unsigned char sink[64];
+    bool signalled = false;
+    while (fds_[0] >= 0 && ::read(fds_[0], sink, sizeof sink) > 0) signalled = true;
+    return signalled;
+}
+
 long Read_Ready(int fd, unsigned char* buffer, size_t max, int timeout_ms, std::string& why,
-                int recv_flags) {
+                int recv_flags, Wake_Pipe* wake) {
     if (fd < 0) {
         why = "not open";
         return -2;
     }
-    pollfd p{fd, POLLIN, 0};
-    int ready = ::poll(&p, 1, timeout_ms);
+    pollfd p[2] = {{fd, POLLIN, 0}, {wake ? wake->Read_End() : -1, POLLIN, 0}};
+    int ready = ::poll(p, 2, timeout_ms);
     if (ready < 0) {
         if (errno == EINTR) return 0;
         why = Error_Text(errno);
         return -2;
     }
-    if (ready == 0) return 0;
-    if (p.revents & POLLNVAL) {
+    if (wake && (p[1].revents & POLLIN) && wake->Drain() && !(p[0].revents & POLLIN)) return 0;
+    if (ready == 0 || p[0].revents == 0) return 0;
+    if (p[0].revents & POLLNVAL) {
         why = "descriptor not open";
         return -2;
     }

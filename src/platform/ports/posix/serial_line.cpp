@@ -62,10 +62,12 @@ class Posix_Serial_Line final : public Byte_Line {
     }
 
     long Read(unsigned char* buffer, size_t max, int timeout_ms, std::string& why) override {
-        long n = posix::Read_Ready(fd_.load(), buffer, max, timeout_ms, why);
+        long n = posix::Read_Ready(fd_.load(), buffer, max, timeout_ms, why, -1, &wake_);
         if (n == -1) why = "line hung up";
         return n == -1 ? LINE_CLOSED : n == -2 ? LINE_ERROR : n;
     }
+
+    void Interrupt() override { wake_.Signal(); }
 
     bool Write(const unsigned char* data, size_t n, std::string& why) override {
         // Room for the bytes at the line speed, and two seconds more.
@@ -108,6 +110,7 @@ class Posix_Serial_Line final : public Byte_Line {
     std::string device_;
     std::atomic<unsigned long> baud_;
     std::atomic<int> fd_{-1};
+    posix::Wake_Pipe wake_;
 };
 
 }  // namespace

@@ -90,10 +90,12 @@ class Posix_Tcp_Line final : public Byte_Line {
     }
 
     long Read(unsigned char* buffer, size_t max, int timeout_ms, std::string& why) override {
-        long n = posix::Read_Ready(fd_.load(), buffer, max, timeout_ms, why, 0);
+        long n = posix::Read_Ready(fd_.load(), buffer, max, timeout_ms, why, 0, &wake_);
         if (n == -1) why = "connection closed by the other end";
         return n == -1 ? LINE_CLOSED : n == -2 ? LINE_ERROR : n;
     }
+
+    void Interrupt() override { wake_.Signal(); }
 
     bool Write(const unsigned char* data, size_t n, std::string& why) override {
         return posix::Write_All(fd_.load(), data, n, 5000, why, MSG_NOSIGNAL);
@@ -114,6 +116,7 @@ class Posix_Tcp_Line final : public Byte_Line {
     int timeout_ms_ = 0;
     std::atomic<int> fd_{-1};
     bool accepted_ = false;
+    posix::Wake_Pipe wake_;
 };
 
 class Posix_Tcp_Listener final : public Tcp_Listener {
