@@ -198,19 +198,29 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO {
     bool Get_RID();
 
     // --- Raw recording ---
-    void Set_E_B_File(Raw_File_Name_Callback callback, unsigned long period, char const* site);
+    // Virtual, so that a host holding the decoder of a loaded module can call it.
+    virtual void Set_E_B_File(Raw_File_Name_Callback callback, unsigned long period,
+                              char const* site);
 
     // --- Week reference ---
     // An optional GPS week that resolves 10-bit weeks (nearest week with the
     // same value modulo 1024) and seeds the receiver week while no ephemeris
     // has taught it. A negative value removes it (the default).
-    void Set_Week_Reference(int week);
+    virtual void Set_Week_Reference(int week);
     int Week_Reference() const { return week_reference; }
     // A week as sent, resolved: by the reference when set, else weeks below
     // 800 get 1024 added.
     unsigned Resolve_Week(unsigned week) const;
 
     bool IsInheritedFrom(const char* name) const override;
+
+    // Messages recognised per tag, by the state the tag leads to ("SAT," leads
+    // to READ_IDLE). Inline, so that a host can read them without linking.
+    static constexpr int STATE_COUNT = 24;
+    unsigned long Message_Count(Read_State s) const {
+        return s >= 0 && s < STATE_COUNT ? message_counts[s].load(std::memory_order_relaxed) : 0;
+    }
+    std::atomic<unsigned long> message_counts[STATE_COUNT] = {};
 
     // Identification code: the two type letters of the last RID reply, the
     // first in the low byte; 0 before any reply.
@@ -334,4 +344,20 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO {
     // margin (no division by zero: speed 0 counts as 9600).
     static unsigned long Line_Wait_Ms(unsigned long chars_times_10000, unsigned long speed,
                                       unsigned long margin);
+
+    // --- stream reader helpers ---
+  protected:
+    // The four tag bytes of the message being read, as they came (for reports).
+    char current_tag[ID_HEADER_LEN + 1] = {};
+    // Answers the byte need of the present state (code 70).
+    void Ask_Bytes(Byte_Server& source);
+    // One step of the stream reader on the bytes that are there (code 80).
+    void Step(Byte_Server& source);
+    // MPC (dual) or MCA body.
+    bool Read_Observation(Byte_Server& source, bool dual);
+    // Reports the rejected signals (bit k of failed: signal k) of one satellite.
+    void Report_Rejected(unsigned failed, int number, const CHAN_OBS* obs);
+    // Stores one checked satellite into the pending epoch.
+    void Store_Satellite(bool dual, int prn, const RAWDATA& raw, const CHAN_OBS* obs,
+                         const short* flags);
 };

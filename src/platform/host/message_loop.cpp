@@ -28,6 +28,18 @@ void Message_Loop::Set_Drop_Handler(Message_Handler handler) {
     Window_Registry::Get().Set_Drop_Handler(this, std::move(handler));
 }
 
+void Message_Loop::Set_Queue_Limit(std::size_t limit) {
+    Window_Registry::Get().Set_Queue_Limit(this, limit);
+}
+
+std::size_t Message_Loop::Queue_Limit() const {
+    return Window_Registry::Get().Queue_Limit(const_cast<Message_Loop*>(this));
+}
+
+std::size_t Message_Loop::Queued() const {
+    return Window_Registry::Get().Queued_For(const_cast<Message_Loop*>(this));
+}
+
 bool Message_Loop::Attach(HWND hwnd) {
     return hwnd && Window_Registry::Get().Attach(hwnd, this);
 }

@@ -22,6 +22,14 @@
 //    destroys the window or the loop, before that call returns.
 // A host that receives data blocks therefore frees them in both handlers.
 // Posting to a destroyed window, or to one whose loop is gone, fails.
+//
+// A loop may bound its queue (Set_Queue_Limit): while its windows hold that
+// many queued messages, PostMessageA from any other thread waits until the
+// loop has taken one, so that a producer faster than the loop keeps memory
+// bounded. Posts from the loop's own thread (the one that constructed it or
+// last delivered for it) never wait, and a waiting post fails as soon as its
+// window or the loop goes. A thread that waits for room must not hold
+// anything the loop's thread needs to make progress.
 #pragma once
 
 #include <cstddef>
@@ -50,6 +58,13 @@ class Message_Loop {
     void Set_Handler(Message_Handler handler);
     // Queued messages discarded because their window or this loop went away.
     void Set_Drop_Handler(Message_Handler handler);
+
+    // Most messages this loop's windows may hold before posts from other
+    // threads wait; 0 (the default) for no limit.
+    void Set_Queue_Limit(std::size_t limit);
+    std::size_t Queue_Limit() const;
+    // Messages now queued for this loop's windows.
+    std::size_t Queued() const;
 
     // Binds a live window that has no loop to this one.
     bool Attach(HWND hwnd);

@@ -56,7 +56,9 @@ void Window_Registry::Wake(Window_Entry& entry) {
 
 void Window_Registry::Add_Loop(Message_Loop* loop) {
     std::lock_guard<std::mutex> lock(mutex_);
-    loops_.emplace(loop, std::make_unique<Loop_Record>());
+    auto record = std::make_unique<Loop_Record>();
+    record->owner = std::this_thread::get_id();
+    loops_.emplace(loop, std::move(record));
     thread_loops_.emplace(std::this_thread::get_id(), loop);
 }
 
@@ -80,6 +82,7 @@ Dropped_Messages Window_Registry::Remove_Loop(Message_Loop* loop) {
     for (const Queued& q : queued) dropped.messages.push_back(q.message);
     std::erase_if(thread_loops_, [loop](const auto& item) { return item.second == loop; });
     loops_.erase(loop);
+    room_.notify_all();
     return dropped;
 }
 
@@ -99,6 +102,24 @@ void Window_Registry::Set_Drop_Handler(Message_Loop* loop, Message_Handler handl
     auto shared = std::make_shared<const Message_Handler>(std::move(handler));
     std::lock_guard<std::mutex> lock(mutex_);
     if (Loop_Record* record = Find(loop)) record->drop = std::move(shared);
+}
+
+void Window_Registry::Set_Queue_Limit(Message_Loop* loop, std::size_t limit) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (Loop_Record* record = Find(loop)) record->limit = limit;
+    room_.notify_all();
+}
+
+std::size_t Window_Registry::Queue_Limit(Message_Loop* loop) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Loop_Record* record = Find(loop);
+    return record ? record->limit : 0;
+}
+
+std::size_t Window_Registry::Queued_For(Message_Loop* loop) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Loop_Record* record = Find(loop);
+    return record ? Queued_Count(*record) : 0;
 }
 
 void Window_Registry::Quit(Message_Loop* loop) {
@@ -154,9 +175,11 @@ std::optional<Delivery> Window_Registry::Take_Next(Message_Loop* loop, std::uint
             oldest = &entry;
         }
     }
+    record->runner = std::this_thread::get_id();
     if (!oldest) return std::nullopt;
     Posted_Message message = oldest->queue.front().message;
     oldest->queue.pop_front();
+    if (record->limit > 0) room_.notify_all();
     if (message.message == WM_TIMER) {
         auto timer = oldest->timers.find(message.wparam);
         if (timer != oldest->timers.end()) timer->second.pending = false;
@@ -167,6 +190,19 @@ std::optional<Delivery> Window_Registry::Take_Next(Message_Loop* loop, std::uint
 bool Window_Registry::Has_Queued(const Loop_Record& record) {
     return std::any_of(record.windows.begin(), record.windows.end(),
                        [this](std::uintptr_t key) { return !windows_.at(key).queue.empty(); });
+}
+
+std::size_t Window_Registry::Queued_Count(const Loop_Record& record) {
+    std::size_t n = 0;
+    for (std::uintptr_t key : record.windows) n += windows_.at(key).queue.size();
+    return n;
+}
+
+bool Window_Registry::Must_Wait_For_Room(Loop_Record& record) {
+    if (record.limit == 0 || Queued_Count(record) < record.limit) return false;
+    // The loop's own thread never waits: nobody else would make room.
+    const std::thread::id self = std::this_thread::get_id();
+    return self != record.owner && self != record.runner;
 }
 
 std::optional<std::int64_t> Window_Registry::Next_Due(const Loop_Record& record) {
@@ -216,6 +252,7 @@ Dropped_Messages Window_Registry::Remove_Window(HWND hwnd) {
     }
     for (const Queued& q : it->second.queue) dropped.messages.push_back(q.message);
     windows_.erase(it);
+    room_.notify_all();
     return dropped;
 }
 
@@ -249,12 +286,20 @@ bool Window_Registry::Is_Window(HWND hwnd) {
 }
 
 bool Window_Registry::Post(HWND hwnd, const Posted_Message& message) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Window_Entry* entry = Find(hwnd);
-    if (!entry || !entry->loop) return false;
-    entry->queue.push_back({next_sequence_++, message});
-    Wake(*entry);
-    return true;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        // Looked up afresh after every wait: the window or its loop may be gone.
+        Window_Entry* entry = Find(hwnd);
+        if (!entry || !entry->loop) return false;
+        Loop_Record* record = Find(entry->loop);
+        if (record && Must_Wait_For_Room(*record)) {
+            room_.wait(lock);
+            continue;
+        }
+        entry->queue.push_back({next_sequence_++, message});
+        Wake(*entry);
+        return true;
+    }
 }
 
 UINT_PTR Window_Registry::Set_Timer(HWND hwnd, UINT_PTR id, UINT period_ms, std::int64_t now_us) {
@@ -280,6 +325,7 @@ bool Window_Registry::Kill_Timer(HWND hwnd, UINT_PTR id) {
     std::erase_if(entry->queue, [id](const Queued& q) {
         return q.message.message == WM_TIMER && q.message.wparam == id;
     });
+    room_.notify_all();
     return true;
 }
 

@@ -59,6 +59,9 @@ class Window_Registry {
     Message_Loop* Loop_Of_This_Thread();
     void Set_Handler(Message_Loop* loop, Message_Handler handler);
     void Set_Drop_Handler(Message_Loop* loop, Message_Handler handler);
+    void Set_Queue_Limit(Message_Loop* loop, std::size_t limit);
+    std::size_t Queue_Limit(Message_Loop* loop);
+    std::size_t Queued_For(Message_Loop* loop);
     void Quit(Message_Loop* loop);
     // True (and clears the request) when Quit was called since the last call.
     bool Take_Quit(Message_Loop* loop);
@@ -77,6 +80,8 @@ class Window_Registry {
     Message_Loop* Loop_Of(HWND hwnd);
     std::shared_ptr<const Message_Handler> Handler_Of(HWND hwnd);
     bool Is_Window(HWND hwnd);
+    // Queues the message; waits for room while the window's loop is at its
+    // queue limit, unless the caller is the loop's own thread.
     bool Post(HWND hwnd, const Posted_Message& message);
     UINT_PTR Set_Timer(HWND hwnd, UINT_PTR id, UINT period_ms, std::int64_t now_us);
     bool Kill_Timer(HWND hwnd, UINT_PTR id);
@@ -107,15 +112,23 @@ class Window_Registry {
         std::set<std::uintptr_t> windows;
         std::shared_ptr<const Message_Handler> handler;
         std::shared_ptr<const Message_Handler> drop;
+        std::size_t limit = 0;   // 0: posts never wait
+        std::thread::id owner;   // the constructing thread
+        std::thread::id runner;  // the thread that last took a message
     };
 
     Window_Entry* Find(HWND hwnd);
     Loop_Record* Find(Message_Loop* loop);
     void Wake(Window_Entry& entry);
     bool Has_Queued(const Loop_Record& record);
+    std::size_t Queued_Count(const Loop_Record& record);
+    bool Must_Wait_For_Room(Loop_Record& record);
     std::optional<std::int64_t> Next_Due(const Loop_Record& record);
 
     std::mutex mutex_;
+    // Posters waiting for room in a full queue; woken whenever a queue
+    // shrinks, a limit changes or a window or loop goes.
+    std::condition_variable room_;
     std::uintptr_t next_handle_ = 1;
     std::uint64_t next_sequence_ = 1;
     std::unordered_map<std::uintptr_t, Window_Entry> windows_;

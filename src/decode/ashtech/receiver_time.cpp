@@ -1,0 +1,117 @@
+// The GPS time of each observation epoch, rebuilt from the messages'
+// sequence tags (0.05 s units within the half hour) and the receiver time
+// already known; the tags of GLONASS satellites count in UTC and are moved to
+// the GPS time scale first.
+#include <cstdint>
+
+#include "decode/ashtech/ashtech.h"
+#include "platform/clock.h"
+
+namespace {
+
+constexpr double TAG_UNIT = 0.05;  // seconds per sequence tag unit
+constexpr int HALF_HOUR = 1800;    // seconds
+constexpr int TAGS_PER_HALF_HOUR = 36000;
+constexpr double WEEK = 604800.0;
+constexpr double AGEING_LIMIT = 840.0;  // wall-clock seconds without a new tag
+constexpr double UTC_REQUEST_PAUSE = 40.0;
+constexpr uint32_t AFTER_LEAP_WINDOW = 21600;  // six hours
+constexpr uint16_t NO_TAG = 0xFFFF;
+
+}  // namespace
+
+bool Ashtech::CalculateRecTime(unsigned short seq, unsigned char left) {
+    const std::time_t now = platform::Wall_Now();
+    if (gps_week == 0 || tow < 0) {
+        if (seq != last_seq) Report_At(__LINE__).Print_Out(2, 55, CST(239, CST(513)));
+        last_seq = seq;
+        last_epoch_clock = now;
+        return false;
+    }
+
+    double t;
+    if (seq == last_seq) {
+        t = epoch_time;
+    } else {
+        if (!no_receiver_control &&
+            platform::Seconds_Between(now, last_epoch_clock) >= AGEING_LIMIT) {
+            gps_week = 0;
+            tow = -1;
+            last_epoch_clock = now;
+            Report_At(__LINE__).Print_Out(2, 55, CST(239, CST(513)));
+            return false;
+        }
+        const int seconds = tow;
+        int base = seconds / HALF_HOUR * HALF_HOUR;
+        // A smaller tag starts a new half hour, unless the receiver second has
+        // already moved into it (a position message of an epoch whose
+        // observations were lost, or positions faster than observations).
+        if (last_seq != NO_TAG && last_seq > seq && base + seq * TAG_UNIT < seconds)
+            base += HALF_HOUR;
+        t = base + seq * TAG_UNIT;
+        if (!no_receiver_control) last_epoch_clock = now;
+        last_seq = seq;
+        if (t >= WEEK) {
+            t -= WEEK;
+            gps_week = static_cast<uint16_t>(gps_week + 1);
+        }
+        if (leap_seconds_future != leap_seconds && leap_week <= gps_week && leap_time <= t &&
+            t >= 0.0) {
+            Get_UTC_IONO();
+            Report_At(__LINE__).Print_Out(0, 0, CST(273, leap_seconds, leap_seconds_future));
+            leap_seconds = leap_seconds_future;
+        }
+        tow = static_cast<int>(t + 0.01);
+    }
+
+    if (t != epoch_time) {
+        if (epoch) {
+            CheckForSend();
+            Report_At(__LINE__).Print_Out(2, 47, CST(210, t, epoch_time));
+        }
+        epoch_time = t;
+    }
+
+    if (!epoch) {
+        epoch = Malloc_Obs(left + 1);
+        if (!epoch) {
+            msgs_expected = 0;
+            return false;
+        }
+        sat_count = 0;
+        msgs_expected = left;
+        epoch->StoreGPSTime(Gps_Time(gps_week, t));
+        return true;
+    }
+    --msgs_expected;
+    if (msgs_expected != left) {
+        Report_At(__LINE__).Print_Out(2, 47, CST(211, left + 1, msgs_expected));
+        msgs_expected = left;
+    }
+    return true;
+}
+
+bool Ashtech::CorrectUTCOffset(unsigned short& seq) {
+    if (leap_seconds == 0) {
+        if (platform::Seconds_Between(platform::Wall_Now(), utc_request_clock) > UTC_REQUEST_PAUSE)
+            Get_UTC_IONO();
+        if (seq != utc_missing_seq) {
+            Report_At(__LINE__).Print_Out(2, 57, CST(264, CA_CODE_HEADER_STR));
+            utc_missing_seq = seq;
+        }
+        return false;
+    }
+    int64_t shifted =
+        (static_cast<int64_t>(seq) + 20 * static_cast<int64_t>(leap_seconds)) % TAGS_PER_HALF_HOUR;
+    if (shifted < 0) shifted += TAGS_PER_HALF_HOUR;
+    seq = static_cast<unsigned short>(shifted);
+
+    const uint32_t seconds = static_cast<uint32_t>(static_cast<int>(tow));
+    if (seq != last_seq && leap_week == gps_week && leap_time <= seconds &&
+        seconds < leap_time + AFTER_LEAP_WINDOW) {
+        seq = last_seq;
+        if (last_glo_seq != last_seq) Report_At(__LINE__).Print_Out(2, 48, CST(289));
+    }
+    last_glo_seq = seq;
+    return true;
+}
