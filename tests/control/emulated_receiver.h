@@ -69,6 +69,11 @@ struct Emulated_Receiver : ::testing::Test {
     void Settle() {
         ASSERT_TRUE(Eventually([this] { return Settled(); }));
     }
+    // The receiver, once it has handled everything sent to it.
+    emulator::Receiver_Emulator& Rx() {
+        Eventually([this] { return Settled(); });
+        return *rx;
+    }
 
     // Numbers of the reports from one source file, in order.
     std::vector<int> Numbers(const std::string& file) const {
@@ -78,14 +83,14 @@ struct Emulated_Receiver : ::testing::Test {
         return numbers;
     }
     // Texts of the lines the receiver took in.
-    std::vector<std::string> Understood() const {
+    std::vector<std::string> Understood() {
         std::vector<std::string> lines;
-        for (const auto& line : rx->Log())
+        for (const auto& line : Rx().Log())
             if (line.understood) lines.push_back(line.text);
         return lines;
     }
     // The understood lines that begin with one of the prefixes, in order.
-    std::vector<std::string> Understood(std::initializer_list<const char*> prefixes) const {
+    std::vector<std::string> Understood(std::initializer_list<const char*> prefixes) {
         std::vector<std::string> lines;
         for (const std::string& line : Understood())
             for (const char* p : prefixes)
@@ -95,7 +100,7 @@ struct Emulated_Receiver : ::testing::Test {
                 }
         return lines;
     }
-    bool Took(const std::string& line) const {
+    bool Took(const std::string& line) {
         for (const auto& l : Understood())
             if (l == line) return true;
         return false;

@@ -28,7 +28,7 @@ struct Faults : Emulated_Receiver {
 
 TEST_F(Faults, AReceiverThatFallsSilentIsNotFoundAgain) {
     Start_Receiver();
-    rx->Set_Silent(true);
+    Rx().Set_Silent(true);
     EXPECT_FALSE(decoder->Init(*port, 9600));
     EXPECT_EQ(reports.Count(230), 2) << "both port searches fail";
     EXPECT_EQ(reports.Count(217), 1);
@@ -39,7 +39,7 @@ TEST_F(Faults, AReceiverThatFallsSilentIsNotFoundAgain) {
 
 TEST_F(Faults, ACutLineIsReportedAndCommandsFail) {
     Start_Receiver();
-    rx->Drop_Line();
+    Rx().Drop_Line();
     ASSERT_TRUE(port->Wait_Finished(5.0));
     EXPECT_EQ(reports.Count(5501), 1) << reports.Dump();
     EXPECT_FALSE(decoder->Stop());

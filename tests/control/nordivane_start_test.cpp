@@ -29,9 +29,9 @@ TEST_F(Nordivane_Start, SwitchesModeAtEverySpeedAndReadsTheBanner) {
               (std::vector<std::string>{"1", "AROVER 1", "600", "Nordivane 2200"}));
     EXPECT_EQ(attempts.back().args[0], "18");
     EXPECT_EQ(attempts.back().args[2], "115200");
-    EXPECT_EQ(rx->Count("AROVER 1"), 18);
-    EXPECT_EQ(rx->Zero_Bytes(), 2) << "the wake-up";
-    EXPECT_TRUE(rx->Ashtech_Mode());
+    EXPECT_EQ(Rx().Count("AROVER 1"), 18);
+    EXPECT_EQ(Rx().Zero_Bytes(), 2) << "the wake-up";
+    EXPECT_TRUE(Rx().Ashtech_Mode());
     EXPECT_EQ(decoder->version_number, 114);
     ASSERT_EQ(reports.Count(298), 1);
     EXPECT_EQ(reports.With_Number(298)[0].args, (std::vector<std::string>{"Nordivane", "1", "14"}));
@@ -45,7 +45,7 @@ TEST_F(Nordivane_Start, SwitchesToTheWantedSpeedAfterwards) {
     Attach_Nordivane();
     EXPECT_TRUE(decoder->Init_Port(*port, 115200)) << reports.Dump();
     EXPECT_EQ(reports.Count(224), 1);
-    EXPECT_EQ(rx->Speed(), 115200u);
+    EXPECT_EQ(Rx().Speed(), 115200u);
     EXPECT_EQ(port->Get_Speed(), 115200u);
 }
 
@@ -69,7 +69,7 @@ TEST_F(Nordivane_Start, InitIdentifiesThe2204) {
     EXPECT_TRUE(decoder->Init(*port, 57600)) << reports.Dump();
     EXPECT_EQ(decoder->decoder_number, DN_NDV2204);
     EXPECT_STREQ(decoder->GetName(), "Nordivane 2204");
-    EXPECT_TRUE(rx->Output_On());
+    EXPECT_TRUE(Rx().Output_On());
     EXPECT_TRUE(Took("wn,2453=15"));
 }
 

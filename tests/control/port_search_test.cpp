@@ -31,7 +31,7 @@ TEST_F(Port_Search, FindsTheReceiverFromTheTopAndSwitchesToTheWantedSpeed) {
     EXPECT_EQ(reports.With_Number(222)[4].args[0], "5") << "attempt number";
     EXPECT_EQ(reports.With_Number(224)[0].args,
               (std::vector<std::string>{"Ashtech Z12", "9600", "19200"}));
-    EXPECT_EQ(rx->Speed(), 19200u);
+    EXPECT_EQ(Rx().Speed(), 19200u);
     EXPECT_EQ(port->Get_Speed(), 19200u);
     EXPECT_EQ(decoder->port_letter, 'A');
     EXPECT_EQ(decoder->port_speed_code, '6');
@@ -68,7 +68,7 @@ TEST_F(Port_Search, AReceiverThatTalksButNeverAnswersIsResetAndTheSearchFails) {
     EXPECT_GE(Understood({"$PASHS,RST"}).size(), 2u);
     for (const char* stop : {"$PASHS,OUT,A", "$PASHS,OUT,B", "$PASHS,OUT,C", "$PASHS,OUT,D"})
         EXPECT_TRUE(Took(stop)) << stop;
-    EXPECT_FALSE(rx->Output_On());
+    EXPECT_FALSE(Rx().Output_On());
 }
 
 TEST_F(Port_Search, WithoutAWantedSpeedThePortsOwnSpeedIsTaken) {

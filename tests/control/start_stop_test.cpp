@@ -34,12 +34,12 @@ TEST_F(Start_Stop, InitFindsIdentifiesAndStartsTheReceiver) {
     EXPECT_EQ(reports.Count(229), 1);
     EXPECT_EQ(decoder->decoder_number, DN_Z12);
     EXPECT_EQ(decoder->initialising, 0);
-    EXPECT_EQ(rx->Speed(), 19200u);
+    EXPECT_EQ(Rx().Speed(), 19200u);
     EXPECT_TRUE(Took("$PASHQ,RID"));
     for (const char* line : {"$PASHS,OUT,A,SAL,BIN", "$PASHS,OUT,A,MBN,PBN,SNV,BIN", "$PASHS,MSV,1",
                              "$PASHS,ZMD,A", "$PASHQ,ION"})
         EXPECT_TRUE(Took(line)) << line;
-    ASSERT_TRUE(rx->Output_On());
+    ASSERT_TRUE(Rx().Output_On());
 
     // Epochs go on arriving as the receiver's seconds pass.
     ASSERT_TRUE(control_test::Eventually([&] {
@@ -80,7 +80,7 @@ TEST_F(Start_Stop, WithoutIdentificationInitFails) {
     s.answers_rid = false;
     Attach(s, Ashtech_Z12::Construct(false), 9600);
     EXPECT_FALSE(decoder->Init(*port, 9600));
-    EXPECT_EQ(rx->Count("$PASHQ,RID"), 1 + 8) << "the identification request and eight queries";
+    EXPECT_EQ(Rx().Count("$PASHQ,RID"), 1 + 8) << "the identification request and eight queries";
     bool reported = false;
     for (const Report& r : reports.All())
         reported = reported || (r.file == "DECODE\\ASH_TYPE" && r.status == 3 && r.code == 59);
@@ -91,13 +91,13 @@ TEST_F(Start_Stop, WithoutIdentificationInitFails) {
 TEST_F(Start_Stop, StopSendsTheModelsStopLine) {
     Attach(Receiver(Emulated_Model::GG24, 9600), Ashtech_GG24::Construct(false), 9600);
     ASSERT_TRUE(decoder->Init(*port, 9600));
-    ASSERT_TRUE(rx->Output_On());
-    rx->Clear_Log();
+    ASSERT_TRUE(Rx().Output_On());
+    Rx().Clear_Log();
     EXPECT_TRUE(decoder->Stop());
     Settle();
     EXPECT_EQ(Understood({"$PASHS", "$PASHQ,PRT"}),
               (std::vector<std::string>{"$PASHS,NME,ALL,A,OFF", "$PASHQ,PRT"}));
-    EXPECT_FALSE(rx->Output_On());
+    EXPECT_FALSE(Rx().Output_On());
 }
 
 TEST_F(Start_Stop, TheBlindStopWalksTheSpeeds) {
@@ -128,10 +128,10 @@ TEST_F(Start_Stop, TheBlindStopWalksTheSpeeds) {
             stopped_at.push_back(std::stoul(r.args[1]));
         EXPECT_EQ(stopped_at, c.speeds);
         for (const std::string& stop : c.stops)
-            EXPECT_EQ(rx->Count(stop), static_cast<int>(c.speeds.size())) << stop;
-        EXPECT_EQ(rx->Count("$PASHS,NME,ALL,C") + rx->Count("$PASHS,OUT,C"),
+            EXPECT_EQ(Rx().Count(stop), static_cast<int>(c.speeds.size())) << stop;
+        EXPECT_EQ(Rx().Count("$PASHS,NME,ALL,C") + Rx().Count("$PASHS,OUT,C"),
                   c.stops.size() == 4 ? static_cast<int>(c.speeds.size()) : 0);
-        EXPECT_FALSE(rx->Output_On());
+        EXPECT_FALSE(Rx().Output_On());
         TearDown();
         reports.Clear();
     }
@@ -143,22 +143,22 @@ TEST_F(Start_Stop, ASpeedChangeStopsAndRestartsTheRtcmOutput) {
     auto& real = static_cast<Ashtech_Real&>(*decoder);
     ASSERT_TRUE(real.RTCM_Set_Port(2));
     Settle();
-    EXPECT_EQ(rx->Rtcm_Port(), 'B');
-    rx->Clear_Log();
+    EXPECT_EQ(Rx().Rtcm_Port(), 'B');
+    Rx().Clear_Log();
     EXPECT_TRUE(decoder->Set_Speed(38400));
     Settle();
     EXPECT_EQ(Understood({"$PASHS"}),
               (std::vector<std::string>{"$PASHS,RTC,OFF", "$PASHS,SPD,A,7", "$PASHS,RTC,BAS,B"}));
-    EXPECT_EQ(rx->Speed(), 38400u);
-    EXPECT_EQ(rx->Rtcm_Port(), 'B');
+    EXPECT_EQ(Rx().Speed(), 38400u);
+    EXPECT_EQ(Rx().Rtcm_Port(), 'B');
 
     // Stopping the RTCM output starts the data output again.
-    rx->Clear_Log();
+    Rx().Clear_Log();
     EXPECT_TRUE(real.RTCM_Stop());
     Settle();
-    EXPECT_EQ(rx->Rtcm_Port(), ' ');
+    EXPECT_EQ(Rx().Rtcm_Port(), ' ');
     EXPECT_TRUE(Took("$PASHS,OUT,A,MBN,PBN,SNV,BIN"));
-    EXPECT_TRUE(rx->Output_On());
+    EXPECT_TRUE(Rx().Output_On());
 }
 
 }  // namespace
