@@ -1,5 +1,6 @@
 #include "decode/ashtech/nordivane.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -72,8 +73,9 @@ bool Nordivane_2200::Init_Port(Byte_Server&, unsigned int speed) {
 
     // The mode switch at every speed: the receiver listens at one of them.
     int attempts = 0;
+    const int count = std::clamp(speed_count, 0, COM_SPEED_COUNT);
     for (int pass = 0; pass < 2; ++pass) {
-        for (int index = 1; index < speed_count; ++index) {
+        for (int index = 1; index < count; ++index) {
             const unsigned long s = COM_SPEED[index];
             if (!Command_Server::Set_Speed(s)) return false;
             ++attempts;

@@ -1,6 +1,7 @@
 // The search for the receiver's port speed and letter at start-up: port
 // queries at every speed, fed to the decoder's own reader, until a port reply
 // tells the receiver's port; then the switch to the wanted speed.
+#include <algorithm>
 #include <cstring>
 
 #include "decode/ashtech/ashtech_real.h"
@@ -44,15 +45,16 @@ bool Ashtech_Real::Init_Port(Byte_Server& source, unsigned int speed) {
     }
 
     unsigned long found = 0;
+    const int count = std::clamp(speed_count, 0, COM_SPEED_COUNT);
     if (speed != 0) {
         for (int pass = 0; pass < 2 && found == 0; ++pass) {
             report(__LINE__, CST(232, GetName()));
-            for (int index = speed_count - 1; index >= 0 && found == 0; --index) {
+            for (int index = count - 1; index >= 0 && found == 0; --index) {
                 const unsigned long s = COM_SPEED[index];
                 if (!Set_Speed(s)) continue;
                 header_seen = false;
                 if (!send(COMMAND_PORT)) return false;
-                report(__LINE__, CST(222, (pass + 1) * speed_count - index, s, GetName()));
+                report(__LINE__, CST(222, (pass + 1) * count - index, s, GetName()));
                 Sleep((100000UL * pass + 65) / s, 0);
                 unsigned long answer = ask();
                 for (int i = 0; i < 6 && answer == 0; ++i) {

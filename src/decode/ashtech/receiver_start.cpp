@@ -1,6 +1,7 @@
 // Start and stop of a receiver attached to a port: the port start, the
 // identification, the data output, and the stop lines (at every speed when
 // the port speed was never learnt).
+#include <algorithm>
 #include <cstring>
 
 #include "decode/ashtech/ashtech.h"
@@ -56,7 +57,8 @@ bool Ashtech::Stop() {
         const unsigned long line = std::strlen(stop_line);
         const unsigned long n = nordivane ? 2 * line : 4 * line + std::strlen(COMMAND_RESET);
         const char letters[] = {'A', 'B', 'C', 'D'};
-        for (int i = nordivane ? 1 : 0; i <= speed_count - 2; ++i) {
+        const int count = std::clamp(speed_count, 0, COM_SPEED_COUNT);
+        for (int i = nordivane ? 1 : 0; i <= count - 2; ++i) {
             const unsigned long speed = COM_SPEED[i];
             if (!Set_Speed(speed)) continue;
             if (!nordivane && !(Put(COMMAND_RESET) && Work())) return false;
