@@ -18,20 +18,20 @@
 #include "platform/kernel/stream_source.h"
 #include "support/recording_port.h"
 #include "support/temp_dir.h"
-#include "support/wire.h"
+#include "encoder/wire.h"
 
 // The fixture writers come with the readers: with the stream reader the
 // observation and position blocks are checked, with the navigation readers as
 // well the navigation blocks; without either only the life cycle.
-#if __has_include("support/ashtech_messages.h")
+#if __has_include("encoder/ashtech_messages.h")
 #define MODULE_TEST_STREAM 1
-#include "support/ashtech_messages.h"
+#include "encoder/ashtech_messages.h"
 #else
 #define MODULE_TEST_STREAM 0
 #endif
-#if MODULE_TEST_STREAM && __has_include("support/nav_messages.h")
+#if MODULE_TEST_STREAM && __has_include("encoder/nav_messages.h")
 #define MODULE_TEST_NAVIGATION 1
-#include "support/nav_messages.h"
+#include "encoder/nav_messages.h"
 #else
 #define MODULE_TEST_NAVIGATION 0
 #endif

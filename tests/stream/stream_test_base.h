@@ -9,7 +9,7 @@
 #include "decode/ashtech/models.h"
 #include "platform/clock.h"
 #include "support/ashtech_feed.h"
-#include "support/ashtech_messages.h"
+#include "encoder/ashtech_messages.h"
 
 class Stream_Test : public ::testing::Test {
   protected:

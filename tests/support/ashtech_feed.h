@@ -12,7 +12,7 @@
 
 #include "decode/ashtech/ashtech.h"
 #include "platform/kernel/stream_source.h"
-#include "support/wire.h"
+#include "encoder/wire.h"
 
 namespace ashtech_feed {
 

@@ -1,99 +1,56 @@
 #include "receiver_emulator/epoch_stream.h"
 
-#include <cstdint>
-#include <cstring>
+#include "encoder/ashtech_messages.h"
 
 namespace emulator {
 namespace {
 
-constexpr double LIGHT_SPEED = 299792458.0;
 constexpr double L1_HZ = 1575.42e6;
 constexpr double L2_HZ = 1227.60e6;
 
-struct Writer {
-    std::string bytes;
-    void U8(unsigned v) { bytes += static_cast<char>(v & 0xFF); }
-    void U16(unsigned v) {
-        U8(v >> 8);
-        U8(v);
-    }
-    void U32(uint32_t v) {
-        U16(v >> 16);
-        U16(v & 0xFFFF);
-    }
-    void F32(float v) {
-        uint32_t raw;
-        std::memcpy(&raw, &v, 4);
-        U32(raw);
-    }
-    void F64(double v) {
-        uint64_t raw;
-        std::memcpy(&raw, &v, 8);
-        U32(static_cast<uint32_t>(raw >> 32));
-        U32(static_cast<uint32_t>(raw));
-    }
-};
-
-unsigned char Xor_Of(const std::string& s) {
-    unsigned char c = 0;
-    for (char x : s) c ^= static_cast<unsigned char>(x);
-    return c;
+std::string Text(const wire::Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
 }
 
-// One 29-byte signal block of satellite k at time t (seconds).
-void Signal_Block(Writer& w, int k, double t, double carrier_hz) {
-    const double range_s = 0.068 + 0.0013 * k + 2.0e-6 * t;
-    const double doppler_hz = -(400.0 + 250.0 * k) * carrier_hz / L1_HZ;
-    w.U8(0);           // warning
-    w.U8(22);          // good/bad
-    w.U8(5);           // polarity known
-    w.U8(40 + 3 * k);  // signal count
-    w.U8(0);           // phase quality
-    w.F64(range_s * carrier_hz);
-    w.F64(range_s);
-    w.U32(static_cast<uint32_t>(static_cast<int32_t>(doppler_hz * 10000.0)));
-    w.U32(0);  // smoothing
+// One signal of satellite k at time t (seconds): a slowly growing range and
+// a Doppler of its own.
+ashtech_messages::Signal Signal_Of(int k, double t, double carrier_hz) {
+    ashtech_messages::Signal s;
+    s.ireg = static_cast<uint8_t>(40 + 3 * k);
+    s.range = 0.068 + 0.0013 * k + 2.0e-6 * t;
+    s.phase = s.range * carrier_hz;
+    s.doppler = static_cast<int32_t>(-(400.0 + 250.0 * k) * carrier_hz / L1_HZ * 10000.0);
+    return s;
 }
 
 std::string Observation(bool dual, int k, int left, long tow_ms) {
-    Writer w;
-    w.U16(static_cast<unsigned>((tow_ms % 1800000) / 50));
-    w.U8(static_cast<unsigned>(left));
-    w.U8(static_cast<unsigned>(k + 1));  // satellite number
-    w.U8(static_cast<unsigned>(15 + 7 * k % 70));
-    w.U8(static_cast<unsigned>((23 * k) % 180));
-    w.U8(static_cast<unsigned>(k + 1));  // channel
+    ashtech_messages::Observation o;
+    o.seq = static_cast<uint16_t>((tow_ms % 1800000) / 50);
+    o.left = static_cast<uint8_t>(left);
+    o.svprn = static_cast<uint8_t>(k + 1);
+    o.elevation = static_cast<uint8_t>(15 + (7 * k) % 70);
+    o.azimuth = static_cast<uint8_t>((23 * k) % 180);
+    o.channel = static_cast<uint8_t>(k + 1);
     const double t = tow_ms / 1000.0;
-    Signal_Block(w, k, t, L1_HZ);
-    if (dual) {
-        Signal_Block(w, k, t, L1_HZ);
-        Signal_Block(w, k, t, L2_HZ);
-    }
-    w.U8(Xor_Of(w.bytes));
-    return std::string(dual ? "$PASHR,MPC," : "$PASHR,MCA,") + w.bytes + "\r\n";
+    o.signals[0] = Signal_Of(k, t, L1_HZ);
+    o.signals[1] = Signal_Of(k, t, L1_HZ);
+    o.signals[2] = Signal_Of(k, t, L2_HZ);
+    return Text(dual ? ashtech_messages::Mpc(o) : ashtech_messages::Mca(o));
 }
 
 }  // namespace
 
 std::string Position_Message(long tow_ms) {
-    Writer w;
-    w.U32(static_cast<uint32_t>(tow_ms));
-    w.bytes += "EMUL";
-    w.F64(4027893.5);
-    w.F64(307045.25);
-    w.F64(4919474.75);
-    w.F32(1.5e-4f);  // clock offset
-    w.F32(0.0f);
-    w.F32(0.0f);
-    w.F32(0.0f);
-    w.F32(2.0e-9f);  // clock drift
-    w.U16(150);      // PDOP
-    uint32_t sum = 0;
-    for (size_t i = 0; i + 1 < w.bytes.size(); i += 2)
-        sum += (static_cast<unsigned char>(w.bytes[i]) << 8) |
-               static_cast<unsigned char>(w.bytes[i + 1]);
-    w.U16(sum & 0xFFFF);
-    return "$PASHR,PBN," + w.bytes + "\r\n";
+    ashtech_messages::Position_Fix p;
+    p.time_ms = static_cast<int32_t>(tow_ms);
+    p.site = "EMUL";
+    p.x = 4027893.5;
+    p.y = 307045.25;
+    p.z = 4919474.75;
+    p.clock_offset = 1.5e-4f;
+    p.vx = p.vy = p.vz = 0.0f;
+    p.clock_drift = 2.0e-9f;
+    return Text(ashtech_messages::Pbn(p));
 }
 
 std::string Generated_Epoch(bool dual_frequency, int satellites, long tow_ms) {

@@ -1,35 +1,32 @@
 #include "receiver_emulator/reply_text.h"
 
-#include <cstdio>
+#include "encoder/ashtech_messages.h"
 
 namespace emulator {
-
-std::string Checksummed(const std::string& body) {
-    unsigned char sum = 0;
-    for (char c : body) sum ^= static_cast<unsigned char>(c);
-    char hex[4];
-    std::snprintf(hex, sizeof hex, "%02X", sum);
-    return "$" + body + "*" + hex + "\r\n";
+namespace {
+std::string Text(const wire::Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
 }
+}  // namespace
 
 std::string Ack() {
-    return Checksummed("PASHR,ACK");
+    return Text(ashtech_messages::Ack());
 }
 
 std::string Nak() {
-    return Checksummed("PASHR,NAK");
+    return Text(ashtech_messages::Nak());
 }
 
 std::string Port_Reply(char letter, char speed_digit) {
-    return Checksummed(std::string("PASHR,PRT,") + letter + "," + speed_digit);
+    return Text(ashtech_messages::Prt(std::string{letter, ',', speed_digit}));
 }
 
 std::string Rid_Reply(const std::string& rid_body) {
-    return Checksummed("PASHR,RID," + rid_body);
+    return Text(ashtech_messages::Rid(rid_body));
 }
 
 std::string Version_Banner(const std::string& number) {
-    return "\r\nNORDIVANE ASHTECH VERSION22 00000000" + number + "\r\n";
+    return Text(ashtech_messages::Banner(number, "\r\nNORDIVANE ASHTECH ", "22 00000000"));
 }
 
 std::string Garbage(size_t n) {

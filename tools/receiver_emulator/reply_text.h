@@ -6,8 +6,6 @@
 
 namespace emulator {
 
-// "$" + body + "*hh\r\n", hh the exclusive-or of the body's characters in hex.
-std::string Checksummed(const std::string& body);
 std::string Ack();
 std::string Nak();
 // "$PASHR,PRT,A,5*hh": the port letter and the speed digit of the port.

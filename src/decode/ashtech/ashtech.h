@@ -360,4 +360,17 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO {
     // Stores one checked satellite into the pending epoch.
     void Store_Satellite(bool dual, int prn, const RAWDATA& raw, const CHAN_OBS* obs,
                          const short* flags);
+
+    // --- navigation readers and raw recording ---
+  public:
+    // gps_week was seeded from the week reference and no healthy ephemeris
+    // has taught the receiver week yet (the ephemeris reader still learns it).
+    std::atomic<bool> week_from_reference{false};
+
+  protected:
+    // Opens the almanac file of the day of the receiver time for update,
+    // creating it when it does not exist; its name goes to name. Null while
+    // recording is off, the receiver time is missing or the name callback
+    // gives no prefix, and (reported) when the file cannot be opened.
+    std::FILE* Open_Almanac_File(char* name, size_t size) const;
 };

@@ -48,6 +48,7 @@ void Ashtech::Reset_Data() {
     rid_request_clock = pos_query_clock = 0;
     pbn_record.raw_count = 0;
     gps_week = week_reference >= 0 ? static_cast<uint16_t>(week_reference) : 0;
+    week_from_reference = week_reference >= 0;
     pbn_interval_ms = 0;
     pbn_last_ms = 0;
     interval_misses = 0;
@@ -74,7 +75,12 @@ bool Ashtech::IsInheritedFrom(const char* name) const {
 
 void Ashtech::Set_Week_Reference(int week) {
     week_reference = week >= 0 && week <= 0xFFFF ? week : -1;
-    if (week_reference >= 0 && gps_week == 0) gps_week = static_cast<uint16_t>(week_reference);
+    // A week that only came from an earlier reference follows the new one (or
+    // goes back to unknown); a week taught by an ephemeris stays.
+    if (gps_week == 0 || week_from_reference) {
+        gps_week = week_reference >= 0 ? static_cast<uint16_t>(week_reference) : 0;
+        week_from_reference = week_reference >= 0;
+    }
 }
 
 unsigned Ashtech::Resolve_Week(unsigned week) const {

@@ -144,7 +144,12 @@ bool Byte_Server::Deliver(bool at_end) {
     int stalls = 0;
     while (IsEnabled()) {
         Byte_Client* client = GetClient();
-        if (!client) return false;
+        if (!client) {
+            // Bytes wait for a client, but a source whose client went away
+            // must not keep its whole input: beyond a bound they are dropped.
+            if (Available() > MAX_UNCLAIMED_BYTES) read_ = write_ = 0;
+            return false;
+        }
         requested_ = 0;
         client->Send(*this, CL_BYTES_NEEDED);
         long need = std::max(requested_, 1L);

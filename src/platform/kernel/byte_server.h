@@ -29,6 +29,8 @@ class Byte_Client : public virtual Client_Server {
 class Byte_Server : public Server, public virtual Client_Server, public virtual Semaphore {
   public:
     static constexpr unsigned short NO_BYTE = 0xFFFF;
+    // Bytes kept for a client that is not there yet; more are dropped.
+    static constexpr long MAX_UNCLAIMED_BYTES = 1L << 20;
 
     Byte_Server() = default;
     ~Byte_Server() override;

@@ -1,4 +1,4 @@
-#include "support/ashtech_messages.h"
+#include "encoder/ashtech_messages.h"
 
 #include <cstdio>
 

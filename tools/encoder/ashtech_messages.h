@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "support/wire.h"
+#include "encoder/wire.h"
 
 namespace ashtech_messages {
 

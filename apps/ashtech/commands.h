@@ -1,0 +1,53 @@
+// The subcommands of the ashtech program and their options.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "module_session.h"
+
+// Exit statuses.
+constexpr int EXIT_OK = 0;
+constexpr int EXIT_FAILED = 1;  // input unreadable, receiver not started
+constexpr int EXIT_USAGE = 2;
+
+struct Recording_Options {
+    std::string directory;  // empty: no recording
+    std::string site;       // empty: the site of the stream
+    unsigned period_hours = 1;
+};
+
+struct Decode_Options {
+    std::vector<std::string> files;
+    int model_type = -1;  // -1: the module's selection list
+    std::optional<int> week_reference;
+    Recording_Options recording;
+    Session_Options session;
+};
+
+struct Log_Options {
+    std::string serial;  // DEVICE[:BAUD]
+    std::string tcp;     // HOST:PORT
+    int model_type = 30;
+    std::optional<double> interval_s;
+    std::optional<int> elevation_deg;
+    std::optional<int> week_reference;  // default: the computer's clock
+    Recording_Options recording;
+    Session_Options session;
+};
+
+struct Replay_Options {
+    std::vector<std::string> files;  // one receiver each; FILE or FILE@MODEL
+    int model_type = 30;
+    std::optional<int> week_reference;
+    Session_Options session;
+};
+
+int Run_Decode(const Decode_Options& options);
+int Run_Log(const Log_Options& options);
+int Run_Replay(const Replay_Options& options);
+
+// Model names of the command line and the module's model types.
+std::optional<int> Model_Type(const std::string& name);
+const char* Model_Choices();

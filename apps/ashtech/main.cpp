@@ -1,0 +1,191 @@
+// ashtech: decode, log and replay Ashtech receiver data through the decoder
+// module, printing every record as JSON lines or aligned text.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <string>
+
+#include "commands.h"
+#include "decode/system_version.h"
+#include "gps_calendar.h"
+#include "platform/process.h"
+#include "platform/terminal.h"
+
+namespace {
+
+struct Common {
+    std::string format;
+    bool reports = false;
+    bool quiet = false;
+    std::string output;
+    std::string week_ref;
+    std::string model;
+};
+
+void Add_Output_Options(CLI::App& cmd, Common& c) {
+    cmd.add_option("--format", c.format,
+                   "jsonl (one JSON object per record) or text (aligned lines for people); "
+                   "default text on a terminal, jsonl otherwise")
+        ->check(CLI::IsMember({"jsonl", "text"}));
+    cmd.add_flag("--reports", c.reports, "put the decoder's reports into the output as well");
+    cmd.add_option("-o,--output", c.output, "write the records to FILE instead of standard output");
+    cmd.add_flag("-q,--quiet", c.quiet,
+                 "no progress, summary or reports on standard error, only errors");
+}
+
+void Add_Recording_Options(CLI::App& cmd, Recording_Options& r) {
+    auto* dir = cmd.add_option("--record", r.directory,
+                               "write the receiver maker's raw B, E and ALM files into DIR");
+    cmd.add_option("--site", r.site, "four-character site name of the raw files (e.g. MUC1)")
+        ->needs(dir);
+    cmd.add_option("--period", r.period_hours, "hours per B/E file pair (whole hours, at least 1)")
+        ->needs(dir)
+        ->check(CLI::Range(1u, 24u));
+}
+
+Session_Options Session_From(const Common& c) {
+    Session_Options s;
+    bool terminal = c.output.empty() || c.output == "-" ? platform::Stdout_Is_Terminal() : false;
+    s.format = c.format == "text" || (c.format.empty() && terminal) ? Output_Format::Text
+                                                                    : Output_Format::Json_Lines;
+    s.reports_in_output = c.reports;
+    s.quiet = c.quiet;
+    s.output_path = c.output;
+    return s;
+}
+
+// Model of the command line; without one, the module's list when a person
+// can answer it.
+bool Resolve_Model(const std::string& name, bool required_without_terminal, int& type) {
+    if (name.empty()) {
+        if (required_without_terminal && !platform::Stdin_Is_Terminal()) {
+            std::fprintf(stderr,
+                         "ashtech: --model is required when standard input is not a terminal "
+                         "(choices: %s)\n",
+                         Model_Choices());
+            return false;
+        }
+        type = -1;
+        return true;
+    }
+    auto t = Model_Type(name);
+    if (!t) {
+        std::fprintf(stderr, "ashtech: unknown model '%s' (choices: %s)\n", name.c_str(),
+                     Model_Choices());
+        return false;
+    }
+    type = *t;
+    return true;
+}
+
+bool Resolve_Week(const std::string& text, std::optional<int>& week) {
+    if (text.empty()) return true;
+    week = gps_calendar::Parse_Week_Reference(text);
+    if (!week) std::fprintf(stderr, "ashtech: --week-ref wants a GPS week or a date YYYY-MM-DD\n");
+    return week.has_value();
+}
+
+}  // namespace
+
+std::optional<int> Model_Type(const std::string& name) {
+    if (name == "z12") return 30;
+    if (name == "zfx") return 31;
+    if (name == "sca12") return 20;
+    if (name == "gg24") return 25;
+    if (name == "z18") return 35;
+    return std::nullopt;
+}
+
+const char* Model_Choices() {
+    return "z12, zfx, sca12, gg24, z18";
+}
+
+int main(int argc, char** argv) {
+    CLI::App app{
+        "Decodes, logs and replays Ashtech GPS and GPS+GLONASS receiver data.\n"
+        "Examples:\n"
+        "  ashtech decode --model z12 examples/z12_sample.bin\n"
+        "  ashtech log --serial /dev/ttyUSB0:115200 --model z12 --record raw/\n"
+        "  ashtech replay --model z12 base.bin rover.bin"};
+    app.set_version_flag("--version", std::string("ashtech ") + decode::System_Version());
+    app.require_subcommand(1);
+
+    Common dc;
+    Decode_Options decode;
+    auto* cmd_decode = app.add_subcommand(
+        "decode",
+        "Decode recorded receiver streams (files read as one stream, in order) at full "
+        "speed.\nExample: ashtech decode --model sca12 --week-ref 2007-12-23 capture.log");
+    cmd_decode->add_option("files", decode.files, "recorded stream files")->required();
+    cmd_decode->add_option("--model", dc.model, std::string("receiver model: ") + Model_Choices());
+    cmd_decode->add_option("--week-ref", dc.week_ref,
+                           "GPS week (e.g. 1459) or date (e.g. 2007-12-23) that resolves the "
+                           "10-bit weeks of old receivers");
+    Add_Output_Options(*cmd_decode, dc);
+    Add_Recording_Options(*cmd_decode, decode.recording);
+
+    Common lc;
+    Log_Options log;
+    auto* cmd_log =
+        app.add_subcommand("log",
+                           "Drive a receiver and print its records until Ctrl-C.\n"
+                           "Example: ashtech log --tcp 192.0.2.10:4001 --model gg24 --interval 1");
+    auto* serial =
+        cmd_log->add_option("--serial", log.serial, "serial device and speed, DEVICE[:BAUD]");
+    auto* tcp = cmd_log->add_option("--tcp", log.tcp,
+                                    "receiver behind a serial-to-network bridge, HOST:PORT");
+    serial->excludes(tcp);
+    cmd_log->add_option("--model", lc.model, std::string("receiver model: ") + Model_Choices())
+        ->required();
+    cmd_log->add_option("--interval", log.interval_s, "recording interval in seconds (e.g. 0.5)");
+    cmd_log->add_option("--elevation", log.elevation_deg, "elevation mask in degrees")
+        ->check(CLI::Range(0, 90));
+    cmd_log->add_option("--week-ref", lc.week_ref,
+                        "GPS week or date; default: the computer's clock");
+    Add_Output_Options(*cmd_log, lc);
+    Add_Recording_Options(*cmd_log, log.recording);
+
+    Common rc;
+    Replay_Options replay;
+    auto* cmd_replay = app.add_subcommand(
+        "replay",
+        "Replay several recorded receivers together in time order; every record names "
+        "its receiver.\nExample: ashtech replay --model z12 base.bin rover.bin@gg24");
+    cmd_replay
+        ->add_option("files", replay.files, "one recorded stream per receiver, FILE or FILE@MODEL")
+        ->required();
+    cmd_replay->add_option("--model", rc.model,
+                           std::string("model of the files without @MODEL: ") + Model_Choices());
+    cmd_replay->add_option("--week-ref", rc.week_ref, "GPS week or date for 10-bit weeks");
+    Add_Output_Options(*cmd_replay, rc);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int code = app.exit(e);
+        return code == 0 ? EXIT_OK : EXIT_USAGE;
+    }
+
+    if (*cmd_decode) {
+        decode.session = Session_From(dc);
+        if (!Resolve_Model(dc.model, true, decode.model_type) ||
+            !Resolve_Week(dc.week_ref, decode.week_reference))
+            return EXIT_USAGE;
+        platform::Catch_Stop_Signals();
+        return Run_Decode(decode);
+    }
+    if (*cmd_log) {
+        if (log.serial.empty() && log.tcp.empty()) {
+            std::fprintf(stderr, "ashtech: log needs --serial DEVICE[:BAUD] or --tcp HOST:PORT\n");
+            return EXIT_USAGE;
+        }
+        log.session = Session_From(lc);
+        if (!Resolve_Model(lc.model, true, log.model_type) ||
+            !Resolve_Week(lc.week_ref, log.week_reference))
+            return EXIT_USAGE;
+        return Run_Log(log);
+    }
+    replay.session = Session_From(rc);
+    if (!rc.model.empty() && !Resolve_Model(rc.model, false, replay.model_type)) return EXIT_USAGE;
+    if (!Resolve_Week(rc.week_ref, replay.week_reference)) return EXIT_USAGE;
+    return Run_Replay(replay);
+}

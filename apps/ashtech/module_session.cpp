@@ -1,0 +1,124 @@
+#include "module_session.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "contracts/blocks/a_data_block.h"
+#include "contracts/blocks/a_raw_obs_block.h"
+#include "contracts/blocks/posted_block.h"
+#include "contracts/host/ov_decoder_factory.h"
+#include "platform/dynamic_library.h"
+#include "platform/process.h"
+
+namespace {
+std::string Module_Path() {
+    if (const char* env = std::getenv("ASHTECH_MODULE")) return env;
+    std::string dir = platform::Executable_Directory();
+    return dir + "/../lib/" + platform::Dynamic_Library::File_Name("ashtech_rx");
+}
+}  // namespace
+
+Module_Session::Module_Session(Session_Options options)
+    : options_(std::move(options)), formatter_(options_.format), host_("ashtech") {}
+
+Module_Session::~Module_Session() {
+    Close();
+}
+
+bool Module_Session::Open(std::string& error) {
+    if (!output_.Open(options_.output_path)) {
+        error = "cannot write " + options_.output_path;
+        return false;
+    }
+    std::string path = Module_Path();
+    if (!module_.Open(path, host_)) {
+        error = "cannot load the decoder module " + path + ": " + module_.Error();
+        return false;
+    }
+    platform::Host_Data_Target::Options target_options;
+    target_options.queue_limit = 4096;
+    target_options.drop = [this](UINT m, WPARAM w, LPARAM l) { On_Drop(m, w, l); };
+    target_ = std::make_unique<platform::Host_Data_Target>(
+        [this](UINT m, WPARAM w, LPARAM l) { On_Message(m, w, l); }, target_options);
+    Set_Report_Sink(this);
+    sink_installed_ = true;
+    return true;
+}
+
+OvRawDecoder* Module_Session::New_Decoder() {
+    return module_.Factory() ? module_.Factory()->CreateRawDecoder(0, 0) : nullptr;
+}
+
+void Module_Session::Tag(OvRawDecoder* decoder, const std::string& tag) {
+    std::lock_guard<std::mutex> lock(tags_mutex_);
+    tags_[reinterpret_cast<LPARAM>(decoder)] = tag;
+}
+
+double Module_Session::Last_Epoch_Time(OvRawDecoder* decoder) {
+    std::lock_guard<std::mutex> lock(tags_mutex_);
+    auto it = epoch_times_.find(reinterpret_cast<LPARAM>(decoder));
+    return it == epoch_times_.end() ? 0.0 : it->second;
+}
+
+void Module_Session::Flush() {
+    if (target_) target_->Flush();
+    output_.Flush();
+}
+
+void Module_Session::Close() {
+    if (target_) {
+        target_->Flush();
+        target_->Close();
+        target_.reset();
+    }
+    if (sink_installed_) {
+        Set_Report_Sink(nullptr);
+        sink_installed_ = false;
+    }
+    module_.Close();
+    output_.Flush();
+}
+
+void Module_Session::Publish(const Report& report) {
+    summary_.Count_Report(report);
+    if (options_.reports_in_output && target_) {
+        // Through the window's queue, so that reports keep their place among the blocks.
+        auto* copy = new Report(report);
+        if (PostMessageA(target_->Hwnd(), WM_REPORT_LINE, reinterpret_cast<WPARAM>(copy), 0))
+            return;
+        delete copy;
+    }
+    if (options_.quiet && report.status < REPORT_ERROR) return;
+    std::string line = Stderr_Report_Sink::Format_Line(report) + "\n";
+    std::fputs(line.c_str(), stderr);
+}
+
+void Module_Session::On_Message(UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_DATA_BLOCK) {
+        auto* block = reinterpret_cast<Posted_Block*>(wparam);
+        summary_.Count_Block(*block);
+        std::string tag;
+        {
+            std::lock_guard<std::mutex> lock(tags_mutex_);
+            auto it = tags_.find(lparam);
+            if (it != tags_.end()) tag = it->second;
+            if (ARawObsBlock* obs = block->Obs_Block())
+                epoch_times_[lparam] = obs->GetWeek() * 604800.0 + obs->GetSec();
+        }
+        formatter_.Append(*block, line_, tag);
+        block->Data_Block()->Release();
+        output_.Write(line_);
+    } else if (message == WM_REPORT_LINE) {
+        auto* report = reinterpret_cast<Report*>(wparam);
+        formatter_.Append_Report(*report, line_);
+        delete report;
+        output_.Write(line_);
+    }
+}
+
+void Module_Session::On_Drop(UINT message, WPARAM wparam, LPARAM) {
+    if (message == WM_DATA_BLOCK)
+        reinterpret_cast<Posted_Block*>(wparam)->Data_Block()->Release();
+    else if (message == WM_REPORT_LINE)
+        delete reinterpret_cast<Report*>(wparam);
+}

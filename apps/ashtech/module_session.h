@@ -1,0 +1,67 @@
+// The command-line program as a host of the decoder module: the loaded
+// module, the host's application object, one data target whose window thread
+// turns every block into output lines, and the report sink of the run.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "block_output.h"
+#include "contracts/host/ov_raw_decoder.h"
+#include "output_stream.h"
+#include "platform/host/data_target.h"
+#include "platform/host/decoder_module.h"
+#include "platform/host/host_application.h"
+#include "run_summary.h"
+
+struct Session_Options {
+    Output_Format format = Output_Format::Json_Lines;
+    bool reports_in_output = false;
+    bool quiet = false;
+    std::string output_path;  // "" or "-": standard output
+};
+
+class Module_Session : private Report_Sink {
+  public:
+    explicit Module_Session(Session_Options options);
+    ~Module_Session() override;
+
+    // Loads the module (ASHTECH_MODULE, else beside the program) and opens
+    // the output. False with a message in error.
+    bool Open(std::string& error);
+    OvRawDecoder* New_Decoder();
+    platform::Host_Data_Target& Target() { return *target_; }
+    // Names the receiver of an instance's blocks (replay).
+    void Tag(OvRawDecoder* decoder, const std::string& tag);
+    // GPS seconds of the last observation epoch an instance delivered (0: none).
+    double Last_Epoch_Time(OvRawDecoder* decoder);
+    // Waits until every block posted so far has been written.
+    void Flush();
+    // Ends the target, restores the report sink and closes the module; call
+    // after every decoder instance has been destroyed.
+    void Close();
+    Run_Summary& Summary() { return summary_; }
+    bool Output_Failed() const { return output_.Failed(); }
+
+  private:
+    void Publish(const Report& report) override;
+    void On_Message(UINT message, WPARAM wparam, LPARAM lparam);
+    void On_Drop(UINT message, WPARAM wparam, LPARAM lparam);
+
+    static constexpr UINT WM_REPORT_LINE = WM_APP + 1;
+
+    Session_Options options_;
+    Block_Output formatter_;
+    Output_Stream output_;
+    Run_Summary summary_;
+    platform::Host_Application host_;
+    platform::Decoder_Module module_;
+    std::unique_ptr<platform::Host_Data_Target> target_;
+    std::mutex tags_mutex_;
+    std::map<LPARAM, std::string> tags_;
+    std::map<LPARAM, double> epoch_times_;
+    std::string line_;  // used on the window thread only
+    bool sink_installed_ = false;
+};

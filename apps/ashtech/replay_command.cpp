@@ -1,0 +1,106 @@
+// ashtech replay: several recorded receivers replayed together in time
+// order. Each file is one receiver on a replay source; this program is the
+// replay controller that grants each one its next epoch in turn.
+#include <cstdio>
+#include <memory>
+
+#include "commands.h"
+#include "decode/ashtech/ashtech.h"
+#include "platform/kernel/stream_source.h"
+#include "platform/process.h"
+#include "shell/synchron_receiver_simulator.h"
+
+namespace {
+
+struct Receiver {
+    std::string tag;
+    std::unique_ptr<Simulator_File_Server> source;
+    OvRawDecoder* raw = nullptr;
+    Decoder* decoder = nullptr;
+    SynchronReceiverSimulator* replay = nullptr;
+};
+
+// "FILE@MODEL" names the model of one file.
+void Split_Model(const std::string& text, int default_type, std::string& file, int& type) {
+    file = text;
+    type = default_type;
+    auto at = text.rfind('@');
+    if (at == std::string::npos) return;
+    if (auto t = Model_Type(text.substr(at + 1))) {
+        file = text.substr(0, at);
+        type = *t;
+    }
+}
+
+}  // namespace
+
+int Run_Replay(const Replay_Options& options) {
+    Module_Session session(options.session);
+    std::string error;
+    if (!session.Open(error)) {
+        std::fprintf(stderr, "ashtech: %s\n", error.c_str());
+        return EXIT_FAILED;
+    }
+    std::vector<Receiver> receivers;
+    for (size_t i = 0; i < options.files.size(); ++i) {
+        Receiver r;
+        std::string file;
+        int type;
+        Split_Model(options.files[i], options.model_type, file, type);
+        if (std::FILE* f = std::fopen(file.c_str(), "rb"))
+            std::fclose(f);
+        else {
+            std::fprintf(stderr, "ashtech: cannot read %s\n", file.c_str());
+            for (auto& done : receivers) done.raw->Destroy();
+            return EXIT_FAILED;
+        }
+        r.tag = file;
+        r.source = std::make_unique<Simulator_File_Server>(std::vector<std::string>{file});
+        r.raw = session.New_Decoder();
+        r.raw->InitDirect(r.source.get(), nullptr, type, 0, false, CString(""));
+        r.decoder = r.raw->GetDecoder();
+        if (!r.decoder) {
+            std::fprintf(stderr, "ashtech: no decoder for %s\n", file.c_str());
+            r.raw->Destroy();
+            continue;
+        }
+        if (options.week_reference)
+            static_cast<Ashtech*>(r.decoder)->Set_Week_Reference(*options.week_reference);
+        r.replay = dynamic_cast<SynchronReceiverSimulator*>(r.raw);
+        session.Tag(r.raw, r.tag);
+        r.raw->Connect(&session.Target());
+        receivers.push_back(std::move(r));
+    }
+    // Each source runs to its first epoch and waits there.
+    for (auto& r : receivers) {
+        r.source->Work();
+        r.source->Wait_Paused_Or_Finished();
+    }
+    // Always release the receiver that is furthest behind, by one epoch.
+    while (!platform::Stop_Requested()) {
+        session.Flush();
+        Receiver* next = nullptr;
+        double next_time = 0;
+        for (auto& r : receivers) {
+            if (r.source->Finished()) continue;
+            double t = session.Last_Epoch_Time(r.raw);
+            if (!next || t < next_time) {
+                next = &r;
+                next_time = t;
+            }
+        }
+        if (!next) break;
+        double t = next_time + 0.001;
+        next->replay->Run_Until(Gps_Time(t));
+        next->source->Wait_Paused_Or_Finished();
+    }
+    session.Flush();
+    for (auto& r : receivers) {
+        r.raw->Stop();
+        r.raw->Destroy();
+        r.source.reset();
+    }
+    session.Close();
+    if (!options.session.quiet) std::fputs(session.Summary().Text().c_str(), stderr);
+    return EXIT_OK;
+}

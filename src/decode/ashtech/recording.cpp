@@ -1,0 +1,220 @@
+// Raw recording: the B file (header, position records, raw observation
+// records) and the E file (ephemeris records), switched to a new pair every
+// file period.
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "decode/ashtech/ashtech.h"
+#include "platform/clock.h"
+
+namespace {
+
+constexpr unsigned long HOUR = 3600;
+constexpr unsigned long DAY = 86400;
+constexpr unsigned long NEVER = 4294967295UL;
+constexpr double RID_QUERY_PAUSE_S = 10.0;
+
+// A site character as it may appear in a file name: letters in upper case,
+// digits, '-' and '_'; anything else (zero, '*', '.', '?', white space, path
+// separators, bytes above 127, ...) becomes '_'.
+char File_Name_Char(unsigned char c) {
+    if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_')
+        return static_cast<char>(c);
+    return '_';
+}
+
+// The four site characters of text (which ends early at a zero byte).
+void Set_Site(char (&site)[5], const char* text, size_t max) {
+    bool ended = false;
+    for (size_t i = 0; i < 4; ++i) {
+        if (!ended && (i >= max || text[i] == '\0')) ended = true;
+        site[i] = ended ? '_' : File_Name_Char(static_cast<unsigned char>(text[i]));
+    }
+    site[4] = '\0';
+}
+
+// The period in whole hours, never below one hour.
+unsigned long Whole_Hours(unsigned long period) {
+    const unsigned long hours = period / HOUR * HOUR;
+    return hours < HOUR ? HOUR : hours;
+}
+
+// "%s<kind>%s" of prefix and name into out; false when it does not fit.
+bool Build_Name(char (&out)[257], const char* prefix, char kind, const char* name) {
+    const int n = std::snprintf(out, sizeof out, "%s%c%s", prefix, kind, name);
+    return n >= 0 && static_cast<size_t>(n) < sizeof out;
+}
+
+// Until the identification arrives, the records appended to an existing B
+// file keep the size its own header gives them. The file stays at its end.
+void Take_Record_Size(std::FILE* file, unsigned char (&header)[B_Header_Layout::SIZE]) {
+    unsigned char existing[B_Header_Layout::SIZE];
+    if (std::fseek(file, 0, SEEK_SET) == 0 &&
+        std::fread(existing, 1, sizeof existing, file) == sizeof existing) {
+        const unsigned char blocks = existing[B_Header_Layout::BLOCKS];
+        if (blocks == 1 || blocks == 3) header[B_Header_Layout::BLOCKS] = blocks;
+    }
+    std::fseek(file, 0, SEEK_END);
+}
+
+bool Write_All(std::FILE* file, const void* data, size_t size) {
+    return std::fwrite(data, 1, size, file) == size;
+}
+
+}  // namespace
+
+void Ashtech::Set_E_B_File(Raw_File_Name_Callback callback, unsigned long period,
+                           char const* site) {
+    Close_Raw_Files();
+    file_period = Whole_Hours(period);
+    if (!name_callback && callback) file_start = 0;
+    name_callback = callback;
+    if (!callback) {
+        file_start = 0;
+        next_switch = NEVER;
+    } else {
+        next_switch = file_start + file_period;
+    }
+    if (site)
+        Set_Site(site_name, site, 4);
+    else
+        Set_Site(site_name, pbn_record.site, sizeof pbn_record.site);
+}
+
+void Ashtech::Close_Raw_Files() {
+    if (e_file) std::fclose(e_file);
+    if (b_file) std::fclose(b_file);
+    e_file = b_file = nullptr;
+}
+
+void Ashtech::OpenFiles(unsigned long t) {
+    if (!name_callback || t == 0) return;
+    const char letter = static_cast<char>('A' + (t % DAY) / HOUR);
+    Close_Raw_Files();
+    const unsigned long period = Whole_Hours(file_period);
+    file_start = t / period * period;
+    next_switch = file_start + period;
+
+    int year = 0, day = 0;
+    char* prefix = name_callback(static_cast<double>(t), year, day);
+    if (!prefix) return;
+    char name[32];
+    std::snprintf(name, sizeof name, "%4s%c%2.2d.%3.3d", site_name, letter,
+                  (year % 100 + 100) % 100, day);
+    const bool e_fits = Build_Name(e_file_name, prefix, 'E', name);
+    const bool b_fits = Build_Name(b_file_name, prefix, 'B', name);
+    std::free(prefix);
+
+    // A name cut short would open some other file: such a pair stays closed.
+    e_file = e_fits ? std::fopen(e_file_name, "a+b") : nullptr;
+    if (!e_file) {
+        Report_At(__LINE__).Print_Out(3, 9, CST(253, e_file_name));
+    } else {
+        Get_Ephemeris();
+        Report_At(__LINE__).Print_Out(0, 0, CST(255, e_file_name));
+    }
+
+    if (!b_fits) {
+        Report_At(__LINE__).Print_Out(3, 9, CST(253, b_file_name));
+        return;
+    }
+    b_file = std::fopen(b_file_name, "r+b");
+    // An existing file goes on at its end, without a second header; one
+    // left empty (no identification came before it was closed) still needs
+    // its header.
+    bool fresh = false;
+    if (b_file) {
+        fresh = std::fseek(b_file, 0, SEEK_END) == 0 && std::ftell(b_file) == 0;
+        if (!fresh && !rid_received) Take_Record_Size(b_file, b_header);
+    } else {
+        b_file = std::fopen(b_file_name, "wb");
+        if (!b_file) {
+            Report_At(__LINE__).Print_Out(3, 9, CST(253, b_file_name));
+            return;
+        }
+        fresh = true;
+    }
+    b_header_pending = fresh ? 1 : 0;
+    if (fresh) {
+        if (rid_received)
+            write_B_File_header();
+        else
+            Get_RID();
+    }
+    Report_At(__LINE__).Print_Out(0, 0, CST(256, b_file_name));
+}
+
+void Ashtech::write_B_File_header() {
+    if (!b_file) return;
+    if (!rid_received) {
+        if (platform::Seconds_Between(platform::Wall_Now(), rid_request_clock) > RID_QUERY_PAUSE_S)
+            Get_RID();
+        return;
+    }
+    if (!b_header_pending) return;
+
+    // The fixed parts, and the texts an identification leaves unchanged.
+    std::memset(b_header + B_Header_Layout::VERSION, 0, 10);
+    std::memcpy(b_header + B_Header_Layout::VERSION, "Version:", 8);
+    b_header[B_Header_Layout::HEADER_BYTE] = 3;
+    if (b_header[B_Header_Layout::MODEL] == 0)
+        std::memcpy(b_header + B_Header_Layout::MODEL, "Z-XII", 5);
+    if (b_header[B_Header_Layout::BOARD] == 0)
+        std::memcpy(b_header + B_Header_Layout::BOARD, "N/A", 3);
+    const uint32_t week = gps_week;
+    for (int i = 0; i < 4; ++i)
+        b_header[B_Header_Layout::WEEK + i] = static_cast<unsigned char>(week >> (8 * i));
+
+    if (!Write_All(b_file, b_header, sizeof b_header) || std::fflush(b_file) != 0) {
+        Report_At(__LINE__).Print_Out(3, 15, CST(257, b_file_name));
+        return;
+    }
+    Report_At(__LINE__).Print_Out(0, 0, CST(258));
+    b_header_pending = 0;
+}
+
+void Ashtech::Write_B_Epoch(double g) {
+    if (name_callback && g >= 0.0 && static_cast<double>(next_switch) <= g)
+        OpenFiles(static_cast<unsigned long>(g + 0.01));
+    if (!b_file) return;
+    if (b_header_pending) write_B_File_header();
+    if (b_header_pending) {
+        Report_At(__LINE__).Print_Out(3, 47, CST(270, RID_HEADER_STR, b_file_name));
+        return;
+    }
+
+    if (!Write_All(b_file, &pbn_record, sizeof pbn_record) || std::fflush(b_file) != 0)
+        Report_At(__LINE__).Print_Out(3, 15, CST(251, "RAWNAV", b_file_name));
+
+    const int count =
+        pbn_record.raw_count < MAX_RAW_RECORDS ? pbn_record.raw_count : MAX_RAW_RECORDS;
+    bool reported = false;
+    auto Report_Raw_Failure = [&] {
+        Report_At(__LINE__).Print_Out(3, 15, CST(251, "RAWDATA", b_file_name));
+        reported = true;
+    };
+    if (b_header[B_Header_Layout::BLOCKS] == 3) {
+        if (!Write_All(b_file, raw_records, sizeof(RAWDATA) * count)) Report_Raw_Failure();
+    } else {
+        // C/A only: the four leading bytes and the first signal block.
+        constexpr size_t LEAD = offsetof(RAWDATA, obs);
+        for (int i = 0; i < count; ++i)
+            if (!Write_All(b_file, &raw_records[i], LEAD) ||
+                !Write_All(b_file, &raw_records[i].obs[0], sizeof(CHAN_OBS)))
+                Report_Raw_Failure();
+    }
+    if (std::fflush(b_file) != 0 && !reported) Report_Raw_Failure();
+}
+
+void Ashtech::Write_GPS_E_Record(unsigned char prn, const unsigned char* fields_le, size_t size) {
+    if (!e_file) return;
+    unsigned char record[129];
+    if (size > sizeof record - 1) size = sizeof record - 1;
+    record[0] = prn;
+    std::memcpy(record + 1, fields_le, size);
+    if (!Write_All(e_file, record, size + 1) || std::fflush(e_file) != 0)
+        Report_At(__LINE__).Print_Out(3, 15, CST(250, prn, e_file_name));
+}
