@@ -76,6 +76,8 @@ class Command_Test : public ::testing::Test {
     // letter is ' ', sets the receiver port as a port reply would.
     template <class Decoder_Class>
     Decoder_Class& Attach(Decoder_Class* d, char letter = 'A', char speed_code = '5') {
+        // The previous decoder sends its stop lines when destroyed: not to this port.
+        if (decoder) decoder->Disconnect();
         decoder.reset(d);
         d->Connect(&port);
         if (letter != ' ') {
