@@ -179,6 +179,7 @@ int main(int argc, char** argv) {
             return EXIT_USAGE;
         }
         log.session = Session_From(lc);
+        log.session.flush_each_record = true;
         if (!Resolve_Model(lc.model, true, log.model_type) ||
             !Resolve_Week(lc.week_ref, log.week_reference))
             return EXIT_USAGE;

@@ -108,6 +108,7 @@ void Module_Session::On_Message(UINT message, WPARAM wparam, LPARAM lparam) {
         formatter_.Append(*block, line_, tag);
         block->Data_Block()->Release();
         output_.Write(line_);
+        if (options_.flush_each_record) output_.Flush();
     } else if (message == WM_REPORT_LINE) {
         auto* report = reinterpret_cast<Report*>(wparam);
         formatter_.Append_Report(*report, line_);

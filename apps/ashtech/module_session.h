@@ -21,6 +21,8 @@ struct Session_Options {
     bool reports_in_output = false;
     bool quiet = false;
     std::string output_path;  // "" or "-": standard output
+    // Write every record out at once (live logging) instead of in large chunks.
+    bool flush_each_record = false;
 };
 
 class Module_Session : private Report_Sink {

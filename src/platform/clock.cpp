@@ -1,6 +1,7 @@
 #include "platform/clock.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace platform {
