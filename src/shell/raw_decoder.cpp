@@ -69,18 +69,22 @@ bool CRawDecoder::InitDirect(Byte_Server* new_source, Byte_Client* new_port, int
                              bool single_frequency, CString) {
     source = new_source;
     port = new_port;
+    int number = model_type;
     if (!decoder) {
         DecoderSettings quiet;
         quiet.model_type = model_type;
         quiet.host_receiver_code = -1;
         quiet.single_frequency = false;
         CreateReceiverDecoder(&quiet);
+        // A model picked from the list (-1) is the receiver number to keep,
+        // not the -1 that asked for the list.
+        if (model_type == -1) number = quiet.model_type;
     }
     if (!decoder) return false;
     Build_Send_Server();
     Attach_Decoder_To_Source(true);
     if (port) decoder->Connect(port);
-    decoder->decoder_number = static_cast<Decoder_Number>(model_type);
+    decoder->decoder_number = static_cast<Decoder_Number>(number);
     decoder->SetDualFrequency(!single_frequency);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "platform/host/host_application.h"
 #include "platform/host/message_loop.h"
 #include "platform/host/select_decoder_type.h"
+#include "platform/kernel/stream_source.h"
 #include "shell/ashtech_raw.h"
 #include "shell/raw_factory.h"
 
@@ -192,6 +193,24 @@ TEST_F(Factory_Test, HostWithoutInterfaceManagerGetsNothing) {
     EXPECT_EQ(factory.Release(), -1) << "no host at all";
     factory.Set_Host(&bare);
     EXPECT_EQ(factory.Release(), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Factory_Quiet_Start, ModelPickedFromTheListBecomesTheReceiverNumber) {
+    platform::Fake_Clock clock;
+    platform::Scoped_Clock scoped{clock};
+    platform::Message_Loop loop;
+    CSelectDecoderType::Set_Chooser([](const platform::Choice_List&) { return 25; });
+    Memory_Source source{{}};
+    CAshtechRaw raw;
+    ASSERT_TRUE(raw.InitDirect(&source, nullptr, -1, 0, false, ""));
+    ASSERT_NE(raw.GetDecoder(), nullptr);
+    EXPECT_EQ(raw.GetDecoder()->decoder_number, DN_GG24) << "not the -1 that asked for the list";
+    CSelectDecoderType::Set_Chooser(nullptr);
+    raw.Stop();
 }
 
 }  // namespace
