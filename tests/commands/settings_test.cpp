@@ -127,6 +127,8 @@ TEST_F(Settings, AntennaPositionAsLatitudeLongitudeAndHeight) {
         {48.123456, 11.654321, 523.45, "$PASHS,POS,4807.4074,N,01139.2593,E,+00523.45\r\n"},
         {-33.8568, -151.2153, -25.5, "$PASHS,POS,3351.4080,S,15112.9180,W,-00025.50\r\n"},
         {0.5, 179.5, 8000.0, "$PASHS,POS,0030.0000,N,17930.0000,E,+08000.00\r\n"},
+        // Minutes that would print as 60.0000 carry into the next degree.
+        {47.99999999, 10.999999995, 100.0, "$PASHS,POS,4800.0000,N,01100.0000,E,+00100.00\r\n"},
     };
     Ashtech_Z12& d = Attach(new Ashtech_Z12(false));
     for (const Case& c : cases) {
