@@ -10,6 +10,7 @@
 
 #include "adaptors/host_fixture.h"
 #include "decode/ashtech/ashtech.h"
+#include "encoder/wire.h"
 #include "platform/clock.h"
 #include "platform/dynamic_library.h"
 #include "platform/host/data_target.h"
@@ -18,7 +19,6 @@
 #include "platform/kernel/stream_source.h"
 #include "support/recording_port.h"
 #include "support/temp_dir.h"
-#include "encoder/wire.h"
 
 // The fixture writers come with the readers: with the stream reader the
 // observation and position blocks are checked, with the navigation readers as

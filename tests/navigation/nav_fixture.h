@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "decode/ashtech/models.h"
+#include "encoder/nav_messages.h"
 #include "platform/clock.h"
 #include "platform/kernel/byte_server.h"
-#include "encoder/nav_messages.h"
 #include "support/record_collector.h"
 #include "support/recording_port.h"
 #include "support/report_capture.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "decode/ashtech/little_endian_io.h"
-#include "recording/recorder.h"
 #include "encoder/nav_messages.h"
+#include "recording/recorder.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "recording/recorder.h"
 #include "encoder/nav_messages.h"
+#include "recording/recorder.h"
 #include "support/recording_port.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "encoder/ashtech_messages.h"
+#include "encoder/nav_messages.h"
 #include "platform/kernel/stream_source.h"
 #include "recording/recorder.h"
-#include "encoder/nav_messages.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "decode/ashtech/models.h"
+#include "encoder/ashtech_messages.h"
 #include "platform/clock.h"
 #include "support/ashtech_feed.h"
-#include "encoder/ashtech_messages.h"
 
 class Stream_Test : public ::testing::Test {
   protected:

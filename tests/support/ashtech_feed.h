@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "decode/ashtech/ashtech.h"
-#include "platform/kernel/stream_source.h"
 #include "encoder/wire.h"
+#include "platform/kernel/stream_source.h"
 
 namespace ashtech_feed {
 
