@@ -181,7 +181,11 @@ std::optional<Delivery> Window_Registry::Take_Next(Message_Loop* loop, std::uint
     if (!oldest) return std::nullopt;
     Posted_Message message = oldest->queue.front().message;
     oldest->queue.pop_front();
-    if (record->limit > 0) room_.notify_all();
+    // Posters waiting for room are woken once a quarter of the queue is free
+    // (at least one message), not for every message taken.
+    if (record->limit > 0 &&
+        Queued_Count(*record) <= record->limit - std::max<std::size_t>(1, record->limit / 4))
+        room_.notify_all();
     if (message.message == WM_TIMER) {
         auto timer = oldest->timers.find(message.wparam);
         if (timer != oldest->timers.end()) timer->second.pending = false;
