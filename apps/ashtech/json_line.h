@@ -3,6 +3,7 @@
 // double; values that JSON cannot hold (NaN, infinities) go out as null.
 #pragma once
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include <cmath>
@@ -72,7 +73,11 @@ class Json_Line {
             out_ += "null";
             return;
         }
-        fmt::format_to(std::back_inserter(out_), "{}", v);
+        // Formatted on the stack with a format parsed at compile time: this
+        // runs for every value of every epoch.
+        char text[DOUBLE_TEXT];
+        char* end = fmt::format_to(text, FMT_COMPILE("{}"), v);
+        out_.append(text, static_cast<size_t>(end - text));
     }
     void Value(float v) { Value(static_cast<double>(v)); }
     void Value(bool v) { out_ += v ? "true" : "false"; }
@@ -81,7 +86,8 @@ class Json_Line {
     void Value(const std::string& s) { String(s); }
     template <typename T, typename = std::enable_if_t<std::is_integral_v<T>>>
     void Value(T v) {
-        fmt::format_to(std::back_inserter(out_), "{}", +v);
+        const fmt::format_int text(+v);
+        out_.append(text.data(), text.size());
     }
 
     static void Escape(std::string& out, std::string_view s);
@@ -95,9 +101,25 @@ class Json_Line {
     }
     void String(std::string_view s) {
         out_ += '"';
-        Escape(out_, s);
+        if (Plain(s))
+            out_.append(s);  // names and most texts: no escapes
+        else
+            Escape(out_, s);
         out_ += '"';
     }
+    static bool Plain(std::string_view s) {
+        for (char c : s) {
+            const auto u = static_cast<unsigned char>(c);
+            if (c == '"' || c == '\\' || u < 0x20 || u >= 0x7F) return false;
+        }
+        return true;
+    }
+
+    // The shortest form of a finite double has at most 17 digits, a sign, a
+    // point and an exponent ("-2.2250738585072014e-308"), or in fixed
+    // notation at most 4 leading zeros ("-0.00012345678901234567"): 24
+    // characters. Room for more than twice that.
+    static constexpr size_t DOUBLE_TEXT = 64;
 
     std::string& out_;
     bool first_ = true;

@@ -48,10 +48,17 @@ const Body_Reader BODY_READERS[] = {
     {Ashtech::READ_RID, 0, false, Ashtech::READ_IDLE, &Ashtech::read_RID, 48},
 };
 
+// The reader of each state, looked up twice for every message.
+struct Body_Index {
+    const Body_Reader* of[Ashtech::STATE_COUNT] = {};
+    Body_Index() {
+        for (const Body_Reader& r : BODY_READERS) of[r.state] = &r;
+    }
+};
+const Body_Index BODY_INDEX;
+
 const Body_Reader* Body_Of(State state) {
-    for (const Body_Reader& r : BODY_READERS)
-        if (r.state == state) return &r;
-    return nullptr;
+    return state >= 0 && state < Ashtech::STATE_COUNT ? BODY_INDEX.of[state] : nullptr;
 }
 
 // Byte need of the states that are not message bodies; 0: restart

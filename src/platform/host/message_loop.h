@@ -25,9 +25,11 @@
 //
 // A loop may bound its queue (Set_Queue_Limit): while its windows hold that
 // many queued messages, PostMessageA from any other thread waits until the
-// loop has taken one, so that a producer faster than the loop keeps memory
-// bounded. Posts from the loop's own thread (the one that constructed it or
-// last delivered for it) never wait, and a waiting post fails as soon as its
+// loop has made room, so that a producer faster than the loop keeps memory
+// bounded. Waiting posters go on once the loop has taken a quarter of the
+// limit (at least one message), so that a producer and a loop at full speed
+// do not wake each other for every message. Posts from the loop's own thread (the one that
+// constructed it or last delivered for it) never wait, and a waiting post fails as soon as its
 // window or the loop goes. A thread that waits for room must not hold
 // anything the loop's thread needs to make progress.
 #pragma once

@@ -15,6 +15,8 @@ namespace {
 constexpr std::int64_t MAX_TIMER_WAIT_US = 10000;
 // Shortest timer period, as on the original window system.
 constexpr UINT MIN_TIMER_PERIOD_MS = 10;
+// Times a loop with nothing to do yields before it sleeps.
+constexpr int SPIN_ROUNDS = 64;
 
 std::uintptr_t Key(HWND hwnd) {
     return reinterpret_cast<std::uintptr_t>(hwnd);
@@ -179,7 +181,11 @@ std::optional<Delivery> Window_Registry::Take_Next(Message_Loop* loop, std::uint
     if (!oldest) return std::nullopt;
     Posted_Message message = oldest->queue.front().message;
     oldest->queue.pop_front();
-    if (record->limit > 0) room_.notify_all();
+    // Posters waiting for room are woken once a quarter of the queue is free
+    // (at least one message), not for every message taken.
+    if (record->limit > 0 &&
+        Queued_Count(*record) <= record->limit - std::max<std::size_t>(1, record->limit / 4))
+        room_.notify_all();
     if (message.message == WM_TIMER) {
         auto timer = oldest->timers.find(message.wparam);
         if (timer != oldest->timers.end()) timer->second.pending = false;
@@ -222,6 +228,18 @@ void Window_Registry::Wait_For_Work(Message_Loop* loop) {
     if (!record || record->quit || Has_Queued(*record)) return;
     std::optional<std::int64_t> due = Next_Due(*record);
     if (!due) {
+        // A producer that has just posted mostly posts again within
+        // microseconds. Looking for that a few times before sleeping spares
+        // both threads a wake-up per message.
+        const std::uint64_t seen = next_sequence_.load();
+        lock.unlock();
+        for (int round = 0; round < SPIN_ROUNDS; ++round) {
+            if (next_sequence_.load() != seen) return;
+            std::this_thread::yield();
+        }
+        lock.lock();
+        record = Find(loop);
+        if (!record || record->quit || Has_Queued(*record)) return;
         // Only a post, a new timer or a quit request can give work.
         record->wake.wait(lock);
         return;

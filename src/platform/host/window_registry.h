@@ -6,6 +6,7 @@
 // procedures, handlers) is ever called while it is held.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -130,7 +131,9 @@ class Window_Registry {
     // shrinks, a limit changes or a window or loop goes.
     std::condition_variable room_;
     std::uintptr_t next_handle_ = 1;
-    std::uint64_t next_sequence_ = 1;
+    // Written under the mutex; read without it by a loop that looks for new
+    // posts before it goes to sleep.
+    std::atomic<std::uint64_t> next_sequence_{1};
     std::unordered_map<std::uintptr_t, Window_Entry> windows_;
     std::unordered_map<Message_Loop*, std::unique_ptr<Loop_Record>> loops_;
     std::map<std::thread::id, Message_Loop*> thread_loops_;

@@ -63,8 +63,23 @@ long Byte_Server::MinAvail(long) {
 }
 
 unsigned short Byte_Server::Sync_Bytes(const char* set) {
+    const size_t n = set ? std::strlen(set) : 0;
+    // The framers look for one or two bytes: compare directly, without a table.
+    if (n <= 2) {
+        if (n == 0) {
+            read_ = write_;
+            return NO_BYTE;
+        }
+        const auto a = static_cast<unsigned char>(set[0]);
+        const auto b = static_cast<unsigned char>(set[n - 1]);
+        while (read_ < write_) {
+            const unsigned char c = buffer_[read_++];
+            if (c == a || c == b) return c;
+        }
+        return NO_BYTE;
+    }
     bool member[256] = {};
-    for (const char* p = set; p && *p; ++p) member[static_cast<unsigned char>(*p)] = true;
+    for (const char* p = set; *p; ++p) member[static_cast<unsigned char>(*p)] = true;
     while (read_ < write_) {
         unsigned char c = buffer_[read_++];
         if (member[c]) return c;
@@ -79,6 +94,11 @@ bool Byte_Server::Sync_String(const char* s) {
     const auto* pattern = reinterpret_cast<const unsigned char*>(s);
     const unsigned char* begin = buffer_.data() + read_;
     const unsigned char* end = buffer_.data() + write_;
+    // Mostly the text follows at once (a header after its "$").
+    if (static_cast<size_t>(end - begin) >= len && std::memcmp(begin, pattern, len) == 0) {
+        read_ += len;
+        return true;
+    }
     const unsigned char* hit = std::search(begin, end, pattern, pattern + len);
     if (hit != end) {
         read_ = static_cast<size_t>(hit - buffer_.data()) + len;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "types/gps_time.h"
@@ -23,29 +24,64 @@ class EPO_DATA {
     void StoreGPSTime(const Gps_Time& t) { time_ = t; }
     Gps_Time ReadGPSTime() const { return time_; }
 
+    // The accessors are inline: decoders and adaptors call them for every
+    // value of every epoch.
     bool StoreUint8Epo(int type, uint8_t v) { return Store_Epo(type, v); }
     bool StoreDoubleEpo(int type, double v) { return Store_Epo(type, v); }
-    uint8_t ReadUint8Epo(int type) const;
-    double ReadDoubleEpo(int type) const;
-    bool is_ava_epo(int type) const;
+    uint8_t ReadUint8Epo(int type) const {
+        return is_ava_epo(type) ? To_Uint8(epo_[type]) : ABSENT_UINT8;
+    }
+    double ReadDoubleEpo(int type) const { return is_ava_epo(type) ? epo_[type] : -1.0; }
+    bool is_ava_epo(int type) const {
+        return type >= 0 && type < MAX_EPO_TYPES && (epo_present_ >> type & 1u);
+    }
 
     // Per satellite entry i (0 <= i < Capacity()); false when out of range.
     bool StoreUint8Obs(int type, uint8_t v, int i) { return Store_Obs(type, v, i); }
     bool StoreDoubleObs(int type, double v, int i) { return Store_Obs(type, v, i); }
     bool StoreFloatObs(int type, float v, int i) { return Store_Obs(type, v, i); }
-    uint8_t ReadUint8Obs(int type, int i) const;
-    double ReadDoubleObs(int type, int i) const;
-    float ReadFloatObs(int type, int i) const;
+    uint8_t ReadUint8Obs(int type, int i) const {
+        return Has_Obs(type, i) ? To_Uint8(Value(type, i)) : ABSENT_UINT8;
+    }
+    double ReadDoubleObs(int type, int i) const { return Has_Obs(type, i) ? Value(type, i) : -1.0; }
+    float ReadFloatObs(int type, int i) const { return To_Float(ReadDoubleObs(type, i)); }
     // True when any satellite entry holds a value of this type.
-    bool is_ava_obs(int type) const;
+    bool is_ava_obs(int type) const {
+        return type >= 0 && type < MAX_OBS_TYPES && (any_present_ >> type & 1u);
+    }
     // True when entry i holds a value of this type.
-    bool Has_Obs(int type, int i) const;
+    bool Has_Obs(int type, int i) const {
+        return Valid(type, i) && (obs_present_[static_cast<size_t>(i)] >> type & 1u);
+    }
 
   private:
-    bool Store_Epo(int type, double v);
-    bool Store_Obs(int type, double v, int i);
+    bool Store_Epo(int type, double v) {
+        if (type < 0 || type >= MAX_EPO_TYPES) return false;
+        epo_[type] = v;
+        epo_present_ |= 1u << type;
+        return true;
+    }
+    bool Store_Obs(int type, double v, int i) {
+        if (!Valid(type, i)) return false;
+        obs_[static_cast<size_t>(i) * MAX_OBS_TYPES + type] = v;
+        obs_present_[static_cast<size_t>(i)] |= uint64_t{1} << type;
+        any_present_ |= uint64_t{1} << type;
+        return true;
+    }
     bool Valid(int type, int i) const {
         return type >= 0 && type < MAX_OBS_TYPES && i >= 0 && i < capacity_;
+    }
+    double Value(int type, int i) const {
+        return obs_[static_cast<size_t>(i) * MAX_OBS_TYPES + type];
+    }
+    // Conversions that stay defined for any stored value.
+    static uint8_t To_Uint8(double v) {
+        return v >= 0.0 && v <= 255.0 ? static_cast<uint8_t>(v) : ABSENT_UINT8;
+    }
+    static float To_Float(double v) {
+        if (v > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+        if (v < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+        return static_cast<float>(v);
     }
 
     Gps_Time time_;

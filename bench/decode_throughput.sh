@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# End-to-end throughput of the command-line program: decodes a generated
+# receiver stream to JSON lines into /dev/null and prints MB/s of input
+# (MB = 10^6 bytes) and epochs/s.
+#
+#   bash bench/decode_throughput.sh [BUILD_DIR] [MODEL] [MIB] [RUNS]
+#   bash bench/decode_throughput.sh build-bench z12 100 3
+#
+# BUILD_DIR needs bin/ashtech and bin/ashtech-bench-stream (configure with
+# -DASHTECH_BUILD_BENCH=ON). The best of RUNS runs is reported.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build-bench}
+model=${2:-z12}
+mib=${3:-100}
+runs=${4:-3}
+
+for tool in ashtech ashtech-bench-stream; do
+  if [[ ! -x $build/bin/$tool ]]; then
+    echo "decode_throughput: $build/bin/$tool missing (build with -DASHTECH_BUILD_BENCH=ON)" >&2
+    exit 1
+  fi
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+input=$work/$model.bin
+read -r bytes epochs < <("$build/bin/ashtech-bench-stream" "$model" "$mib" "$input")
+
+best=""
+for ((i = 0; i < runs; ++i)); do
+  start=$(date +%s.%N)
+  "$build/bin/ashtech" decode --model "$model" --format jsonl --quiet "$input" > /dev/null
+  end=$(date +%s.%N)
+  best=$(awk -v s="$start" -v e="$end" -v b="$best" \
+    'BEGIN { t = e - s; if (b == "" || t < b) print t; else print b }')
+done
+
+awk -v m="$model" -v n="$bytes" -v k="$epochs" -v t="$best" 'BEGIN {
+  printf "ashtech decode --format jsonl, %s: %d bytes, %d epochs in %.3f s: %.1f MB/s, %.0f epochs/s\n",
+         m, n, k, t, n / t / 1e6, k / t }'
