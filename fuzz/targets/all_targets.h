@@ -1,0 +1,29 @@
+// Every fuzz target by name: the libFuzzer programs and the replay of the
+// regression inputs take them from here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "command_target.h"
+#include "decoder_target.h"
+#include "met_sentence_target.h"
+#include "waas_target.h"
+
+namespace fuzz_targets {
+
+using Target_Function = int (*)(const uint8_t* data, size_t size);
+
+struct Named_Target {
+    const char* name;  // also the folder of its regression inputs
+    Target_Function run;
+};
+
+inline constexpr Named_Target ALL_TARGETS[] = {
+    {"decoder_z12", &Decoder_Z12},     {"decoder_sca12", &Decoder_SCA12},
+    {"decoder_gg24", &Decoder_GG24},   {"decoder_z18", &Decoder_Z18},
+    {"met_sentence", &Met_Sentence},   {"waas", &Waas_Records},
+    {"commands", &Command_Operations},
+};
+
+}  // namespace fuzz_targets
