@@ -351,8 +351,12 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO {
     char current_tag[ID_HEADER_LEN + 1] = {};
     // Answers the byte need of the present state (code 70).
     void Ask_Bytes(Byte_Server& source);
-    // One step of the stream reader on the bytes that are there (code 80).
+    // The stream reader on the bytes that are there (code 80): one step, and
+    // the steps after it for as long as their bytes are there.
     void Step(Byte_Server& source);
+    void Step_Once(Byte_Server& source);
+    // Bytes the present state needs; 0 when it needs none (or restarts).
+    long Need_Of_State() const;
     // MPC (dual) or MCA body.
     bool Read_Observation(Byte_Server& source, bool dual);
     // Reports the rejected signals (bit k of failed: signal k) of one satellite.

@@ -154,18 +154,24 @@ bool Ashtech::Run(Byte_Server& source) {
     return source.Request(1);
 }
 
-void Ashtech::Ask_Bytes(Byte_Server& source) {
+long Ashtech::Need_Of_State() const {
     if (const Body_Reader* body = Body_Of(state)) {
         // The uZ-12 identification is one byte longer than the template the
         // need is taken from: wait for the longer form, so that it is never cut.
-        source.Request(body->need > 0 ? body->need : LEN_RID_SUFFIX + 1);
+        return body->need > 0 ? body->need : LEN_RID_SUFFIX + 1;
+    }
+    const int need = Framing_Need(state);
+    return need > 0 ? need : 0;
+}
+
+void Ashtech::Ask_Bytes(Byte_Server& source) {
+    if (const long need = Need_Of_State(); need > 0) {
+        source.Request(need);
         return;
     }
     const State was = state;
     const int need = Framing_Need(was);
-    if (need > 0) {
-        source.Request(need);
-    } else if (need == 0) {
+    if (need == 0) {
         Run(source);
         if (was == GOT_NAK) Report_At(__LINE__).Print_Out(2, 47, CST(271));
     } else {
@@ -175,6 +181,22 @@ void Ashtech::Ask_Bytes(Byte_Server& source) {
 }
 
 void Ashtech::Step(Byte_Server& source) {
+    // The source's delivery loop would ask for the next state's need and,
+    // with the bytes there, hand them over at once: take that turn here, for
+    // every message has several states. Whatever else could happen between
+    // two steps (a step that consumed nothing, a state that restarts, a
+    // source paused or given another client on the way) is left to it.
+    for (;;) {
+        const long before = source.Available();
+        Step_Once(source);
+        if (source.Available() >= before) return;
+        if (!source.IsEnabled() || source.GetClient() != this) return;
+        const long need = Need_Of_State();
+        if (need <= 0 || source.Available() < need) return;
+    }
+}
+
+void Ashtech::Step_Once(Byte_Server& source) {
     switch (state) {
         case READ_SYNC: {
             const unsigned short c = source.Sync_Bytes("$A");

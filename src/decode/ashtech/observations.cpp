@@ -56,6 +56,21 @@ const Obs_Format MCA_FORMAT = {"MCA,", 1, false, false, 1};
 
 const char* const SIGNAL_NAMES[3] = {"CA", "L1", "L2"};
 
+// One signal block as sent: warning, good/bad, polarity, signal count, phase
+// quality, phase (double), range (double), Doppler (32 bits), smoothing (32 bits).
+constexpr long SIGNAL_BLOCK_SIZE = 29;
+
+uint32_t Big_Endian_32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+           static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+double Big_Endian_Double(const unsigned char* p) {
+    const uint64_t bits = static_cast<uint64_t>(Big_Endian_32(p)) << 32 | Big_Endian_32(p + 4);
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
 // The running XOR checksum of a field: XOR over its bytes is XOR over the
 // bytes of its value, whatever their order.
 inline void Fold(unsigned char& sum, uint64_t bits, int bytes) {
@@ -63,11 +78,6 @@ inline void Fold(unsigned char& sum, uint64_t bits, int bytes) {
         sum ^= static_cast<unsigned char>(bits);
         bits >>= 8;
     }
-}
-inline uint64_t Bits(double v) {
-    uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
 }
 
 // Signal-strength table: entry i is the low byte of
@@ -297,35 +307,24 @@ bool Ashtech::ReadElevAzimChannel(Byte_Server& source, RAWDATA* const raw,
 }
 
 bool Ashtech::ReadObs(Byte_Server& source, CHAN_OBS& obs, unsigned char& checksum) {
-    unsigned char warning, good_bad, polarity, ireg, quality;
-    if (source.get(warning) == Byte_Server::NO_BYTE) return false;
-    if (source.get(good_bad) == Byte_Server::NO_BYTE) return false;
-    if (source.get(polarity) == Byte_Server::NO_BYTE) return false;
-    if (source.get(ireg) == Byte_Server::NO_BYTE) return false;
-    if (source.get(quality) == Byte_Server::NO_BYTE) return false;
-    double phase, range;
-    long doppler;
-    unsigned long smoothing;
-    if (!getDouble(source, phase) || !getDouble(source, range) || !getLong(source, doppler) ||
-        !getUlong(source, smoothing))
-        return false;
-    checksum ^= warning ^ good_bad ^ polarity ^ ireg ^ quality;
-    Fold(checksum, Bits(phase), 8);
-    Fold(checksum, Bits(range), 8);
-    Fold(checksum, static_cast<uint32_t>(doppler), 4);
-    Fold(checksum, smoothing, 4);
+    // Taken whole: the bytes that are there stay consumed when the block is
+    // short, as they would field by field.
+    unsigned char b[SIGNAL_BLOCK_SIZE];
+    if (source.GetNBytes(b, SIGNAL_BLOCK_SIZE) < SIGNAL_BLOCK_SIZE) return false;
+    for (unsigned char c : b) checksum ^= c;
 
+    const uint32_t smoothing = Big_Endian_32(b + 25);
     const double magnitude = static_cast<double>(smoothing & 0x7FFFFFu) * 0.01;
-    obs.raw_range = range;
+    obs.raw_range = Big_Endian_Double(b + 13);
     obs.smoothing = static_cast<float>(smoothing & 0x800000u ? -magnitude : magnitude);
     obs.smooth_count = static_cast<uint16_t>(smoothing >> 24 & 0xFFu);
-    obs.polarity_known = polarity;
-    obs.warning = warning;
-    obs.good_bad = good_bad;
-    obs.ireg = ireg;
-    obs.phase_quality = quality;
-    obs.doppler = static_cast<int32_t>(doppler);
-    obs.phase = phase;
+    obs.polarity_known = b[2];
+    obs.warning = b[0];
+    obs.good_bad = b[1];
+    obs.ireg = b[3];
+    obs.phase_quality = b[4];
+    obs.doppler = static_cast<int32_t>(Big_Endian_32(b + 21));
+    obs.phase = Big_Endian_Double(b + 5);
     return true;
 }
 

@@ -21,13 +21,15 @@ constexpr uint16_t NO_TAG = 0xFFFF;
 }  // namespace
 
 bool Ashtech::CalculateRecTime(unsigned short seq, unsigned char left) {
-    const std::time_t now = platform::Wall_Now();
     if (gps_week == 0 || tow < 0) {
         if (seq != last_seq) Report_At(__LINE__).Print_Out(2, 55, CST(239, CST(513)));
         last_seq = seq;
-        last_epoch_clock = now;
+        last_epoch_clock = platform::Wall_Now();
         return false;
     }
+    // The wall clock matters only for the ageing of a receiver under control;
+    // decoding a recording reads it for no message.
+    const std::time_t now = no_receiver_control ? last_epoch_clock : platform::Wall_Now();
 
     double t;
     if (seq == last_seq) {
