@@ -82,6 +82,34 @@ TEST(Queue_Limit, PosterWaitsUntilTheLoopMakesRoomAndKeepsItsOrder) {
     EXPECT_EQ(loop.Queued(), 0u);
 }
 
+TEST(Queue_Limit, WaitingPosterGoesOnOnceAQuarterOfTheQueueIsFree) {
+    Message_Loop loop;
+    std::atomic<bool> posted{false};
+    std::vector<bool> posted_after_taking;  // one entry per message taken
+    loop.Set_Handler([&](UINT, WPARAM w, LPARAM) {
+        if (w == 0) Let_Others_Run();  // the first taken: room for one
+        if (w == 1) Eventually([&] { return posted.load(); });
+        posted_after_taking.push_back(posted.load());
+    });
+    CWnd window;
+    ASSERT_TRUE(window.Create_Window());
+    const HWND hwnd = window.GetSafeHwnd();
+    loop.Set_Queue_Limit(8);
+    for (WPARAM i = 0; i < 8; ++i) ASSERT_TRUE(PostMessageA(hwnd, WM_APP, i, 0));
+
+    std::thread poster([&] {
+        EXPECT_TRUE(PostMessageA(hwnd, WM_APP, 8, 0));
+        posted = true;
+    });
+    Let_Others_Run();
+    ASSERT_FALSE(posted.load()) << "a full queue";
+    loop.Pump_Pending();
+    poster.join();
+    ASSERT_GE(posted_after_taking.size(), 2u);
+    EXPECT_FALSE(posted_after_taking[0]) << "not woken for the first message taken of eight";
+    EXPECT_TRUE(posted_after_taking[1]) << "but once a quarter of the queue is free";
+}
+
 TEST(Queue_Limit, WaitingPostFailsWhenItsWindowIsDestroyed) {
     Message_Loop loop;
     int dropped = 0;
