@@ -100,6 +100,15 @@ struct Emulated_Receiver : ::testing::Test {
                 }
         return lines;
     }
+    // Every line the receiver read, its speed and whether it took it in:
+    // for the message of a failed expectation.
+    std::string Log_Dump() {
+        std::string dump;
+        for (const auto& l : Rx().Log())
+            dump += "\n" + l.text + " @" + std::to_string(l.terminal_speed) +
+                    (l.understood ? "" : " (not understood)");
+        return dump;
+    }
     bool Took(const std::string& line) {
         for (const auto& l : Understood())
             if (l == line) return true;

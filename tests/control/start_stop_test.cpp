@@ -38,7 +38,7 @@ TEST_F(Start_Stop, InitFindsIdentifiesAndStartsTheReceiver) {
     EXPECT_TRUE(Took("$PASHQ,RID"));
     for (const char* line : {"$PASHS,OUT,A,SAL,BIN", "$PASHS,OUT,A,MBN,PBN,SNV,BIN", "$PASHS,MSV,1",
                              "$PASHS,ZMD,A", "$PASHQ,ION"})
-        EXPECT_TRUE(Took(line)) << line;
+        EXPECT_TRUE(Took(line)) << line << Log_Dump();
     ASSERT_TRUE(Rx().Output_On());
 
     // Epochs go on arriving as the receiver's seconds pass.
@@ -128,7 +128,7 @@ TEST_F(Start_Stop, TheBlindStopWalksTheSpeeds) {
             stopped_at.push_back(std::stoul(r.args[1]));
         EXPECT_EQ(stopped_at, c.speeds);
         for (const std::string& stop : c.stops)
-            EXPECT_EQ(Rx().Count(stop), static_cast<int>(c.speeds.size())) << stop;
+            EXPECT_EQ(Rx().Count(stop), static_cast<int>(c.speeds.size())) << stop << Log_Dump();
         EXPECT_EQ(Rx().Count("$PASHS,NME,ALL,C") + Rx().Count("$PASHS,OUT,C"),
                   c.stops.size() == 4 ? static_cast<int>(c.speeds.size()) : 0);
         EXPECT_FALSE(Rx().Output_On());

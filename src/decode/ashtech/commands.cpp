@@ -61,12 +61,18 @@ int Ashtech::Command(const char* format, ...) {
     for (int i = 0; i < length; ++i)
         if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
 
+    // Each line goes into the channel whole, so that a query the reader
+    // thread sends meanwhile comes before or after it, never inside it.
     int ok = 1;
+    int line_start = 0;
     for (int i = 0; i < length && ok; ++i) {
-        if (!channel.Put(text[i])) {
+        const bool last = i + 1 == length;
+        if (text[i] != '\n' && !last) continue;
+        if (!channel.Put(text + line_start, static_cast<size_t>(i + 1 - line_start))) {
             ok = 0;
             break;
         }
+        line_start = i + 1;
         if (text[i] == '\n') {
             if (!channel.Work()) ok = 0;
             // 11 bit times per character up to this line feed, plus a margin.

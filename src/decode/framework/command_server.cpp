@@ -62,6 +62,15 @@ bool Command_Server::SendString(char const* const format, ...) {
 
 bool Command_Server::Send_Escaped(const char* text) {
     if (!text) return false;
+    // The bytes between two pauses go into the channel as one piece, so that
+    // another thread's command comes before or after them, never inside.
+    char piece[SEND_BUFFER_SIZE];
+    size_t length = 0;
+    auto flush = [&] {
+        bool ok = Put(piece, length);
+        length = 0;
+        return ok;
+    };
     const char* p = text;
     while (*p) {
         char c = *p++;
@@ -71,7 +80,7 @@ bool Command_Server::Send_Escaped(const char* text) {
         } else if (c == '~') {
             out = '\r';
         } else if (c == '$' || c == '&') {
-            if (!Work()) return false;
+            if (!flush() || !Work()) return false;
             Sleep(1000, 0);
             continue;
         } else if (c == '\\') {
@@ -96,7 +105,8 @@ bool Command_Server::Send_Escaped(const char* text) {
             }
             // Any other character: the backslash itself; the next is handled normally.
         }
-        if (!Put(out)) return false;
+        if (length == sizeof piece && !flush()) return false;
+        piece[length++] = out;
     }
-    return Work();
+    return flush() && Work();
 }

@@ -24,10 +24,14 @@ bool String_Byte_Server::Put(char c) {
 
 bool String_Byte_Server::Put(const char* text) {
     if (!text) return false;
-    size_t n = std::strlen(text);
+    return Put(text, std::strlen(text));
+}
+
+bool String_Byte_Server::Put(const char* bytes, size_t n) {
+    if (!bytes && n > 0) return false;
     Semaphore_Guard guard(*this);
-    if (Available() + static_cast<long>(n) > size_) return false;
-    Append_Locked(reinterpret_cast<const unsigned char*>(text), n);
+    if (n > static_cast<size_t>(size_ - Available())) return false;
+    Append_Locked(reinterpret_cast<const unsigned char*>(bytes), n);
     return true;
 }
 

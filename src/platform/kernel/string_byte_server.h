@@ -16,6 +16,9 @@ class String_Byte_Server : public Byte_Server {
 
     bool Put(char c);
     bool Put(const char* text);
+    // n bytes (zero bytes included) as one piece: no other thread's bytes
+    // come between them. False, and nothing buffered, when they do not fit.
+    bool Put(const char* bytes, size_t n);
     // printf-style; a text longer than the formatting buffer (2048) is refused.
     bool Putf(const char* format, ...) __attribute__((format(printf, 2, 3)));
     bool VPutf(const char* format, va_list args);
