@@ -2,7 +2,7 @@
 # Runs every fuzz target for a bounded time, several at once, and fails on
 # any finding (a crash, a sanitizer report, a broken invariant, a leak, a
 # time-out or too much memory). Seeds come from the message encoders, the
-# bundled samples and the shared AC12 capture, read where it lies.
+# bundled samples and the AC12 capture kept with the tests.
 #
 #   bash fuzz/run_fuzzers.sh BUILD_DIR [SECONDS] [PARALLEL] [TARGET...]
 #   bash fuzz/run_fuzzers.sh build-fuzz 60          # the CI run
@@ -26,14 +26,8 @@ fi
 work=$build/fuzz-run
 mkdir -p "$work"
 
-# Seed files: the shared capture (beside the main checkout or a worktree) and samples.
-seed_files=()
-for dir in "${ASHTECH_SHARED_DIR:-}" ../shared ../../shared; do
-  if [[ -n $dir && -f $dir/captures/ac12_binary.log ]]; then
-    seed_files+=("$dir/captures/ac12_binary.log")
-    break
-  fi
-done
+# Seed files: the receiver captures kept with the tests, and the samples.
+seed_files=(tests/data/captures/*.log)
 for sample in examples/*.bin; do
   [[ -f $sample ]] && seed_files+=("$sample")
 done

@@ -5,7 +5,7 @@
 // command operations.
 //
 //   fuzz-seeds OUT_DIR [CAPTURE_OR_SAMPLE_FILE...]
-//   fuzz-seeds build-fuzz/corpus ../shared/captures/ac12_binary.log examples/*.bin
+//   fuzz-seeds build-fuzz/corpus tests/data/captures/ac12_binary.log examples/*.bin
 //
 // Each target gets OUT_DIR/<target>/seed-<n>.
 #include <cstdio>

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_run.h"
+#include "support/captures.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -19,7 +20,7 @@ std::vector<nlohmann::json> Lines(const std::string& out) {
 }
 
 std::string Capture() {
-    return std::string(ASHTECH_SHARED_DIR) + "/captures/ac12_binary.log";
+    return test_support::Capture_Path("ac12_binary.log");
 }
 
 TEST(Cli, UsageErrorsExitWithTwo) {

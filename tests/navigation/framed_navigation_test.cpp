@@ -2,8 +2,6 @@
 // on the real AC12 capture.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -11,6 +9,7 @@
 #include "navigation/nav_fixture.h"
 #include "platform/kernel/stream_source.h"
 #include "support/ashtech_feed.h"
+#include "support/captures.h"
 
 namespace {
 
@@ -129,25 +128,12 @@ TEST(Framed_Navigation, ArrivalByteByByteDecodesTheSame) {
         EXPECT_EQ(bytes.reports[i].number, whole.reports[i].number) << i;
 }
 
-// The shared captures: ASHTECH_SHARED_DIR (environment, then the build's
-// setting), or the shared folder beside the main checkout of a worktree.
-std::string Capture_Path() {
-    std::vector<std::string> dirs = {ASHTECH_SHARED_DIR,
-                                     std::string(ASHTECH_SOURCE_DIR) + "/../../shared"};
-    if (const char* env = std::getenv("ASHTECH_SHARED_DIR")) dirs.insert(dirs.begin(), env);
-    for (const auto& dir : dirs) {
-        const std::string path = dir + "/captures/ac12_binary.log";
-        if (std::filesystem::exists(path)) return path;
-    }
-    return std::string(ASHTECH_SHARED_DIR) + "/captures/ac12_binary.log";
-}
-
 TEST(Week_Reference, GivesTheAc12CaptureItsEpochsAndPositions) {
     platform::Fake_Clock clock{1200000000};
     platform::Scoped_Clock use_clock{clock};
-    std::ifstream in(Capture_Path(), std::ios::binary);
+    std::ifstream in(test_support::Capture_Path("ac12_binary.log"), std::ios::binary);
     const wire::Bytes bytes{std::istreambuf_iterator<char>(in), {}};
-    ASSERT_EQ(bytes.size(), 4300u) << Capture_Path();
+    ASSERT_EQ(bytes.size(), 4300u) << test_support::Capture_Path("ac12_binary.log");
 
     // The PBN times of week, from the capture itself.
     std::vector<double> pbn_seconds;

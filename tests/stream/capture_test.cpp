@@ -2,32 +2,18 @@
 // text replies and binary MCA and PBN messages.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "stream/stream_test_base.h"
+#include "support/captures.h"
 
 namespace {
 
 constexpr unsigned CAPTURE_WEEK = 1459;
 
-// The shared folder beside the main checkout; a worktree one level deeper
-// finds it one more level up.
-std::string Capture_Path() {
-    std::vector<std::string> dirs = {ASHTECH_SHARED_DIR,
-                                     std::string(ASHTECH_SOURCE_DIR) + "/../../shared"};
-    if (const char* env = std::getenv("ASHTECH_SHARED_DIR")) dirs.insert(dirs.begin(), env);
-    for (const auto& dir : dirs) {
-        std::string path = dir + "/captures/ac12_binary.log";
-        if (std::filesystem::exists(path)) return path;
-    }
-    return std::string(ASHTECH_SHARED_DIR) + "/captures/ac12_binary.log";
-}
-
 wire::Bytes Capture_Bytes() {
-    std::ifstream in(Capture_Path(), std::ios::binary);
+    std::ifstream in(test_support::Capture_Path("ac12_binary.log"), std::ios::binary);
     return wire::Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -46,7 +32,7 @@ class Capture : public Stream_Test {
   protected:
     void SetUp() override {
         bytes = Capture_Bytes();
-        ASSERT_EQ(bytes.size(), 4300u) << Capture_Path();
+        ASSERT_EQ(bytes.size(), 4300u) << test_support::Capture_Path("ac12_binary.log");
         mca = Bodies(bytes, "$PASHR,MCA,");
         pbn = Bodies(bytes, "$PASHR,PBN,");
         ASSERT_EQ(mca.size(), 12u);
