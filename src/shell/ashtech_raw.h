@@ -23,16 +23,17 @@ class CAshtechRaw : public CDialog, public CRawDecoder, public OvAshtechRaw {
     explicit CAshtechRaw(CWnd* parent = nullptr);
     ~CAshtechRaw() override;
 
-    int Destroy() override;                                          // 0
-    const char* GetTypeName() override;                              // 2
-    bool Create(OvUnknown* host) override;                           // 3
-    bool QueryEphemeris(int unused) override;                        // 13
-    CString GetFamilyName() override;                                // 17
-    CString GetReceiverName() override;                              // 18
-    int GetFrequencies(int unused) override;                         // 21
-    int MapSelector(int k) override;                                 // 22
-    bool SetSampleInterval(double seconds) override;                 // 26
-    int Spare28(int) override { return 1; }                          // 28
+    int Destroy() override;                           // 0
+    const char* GetTypeName() override;               // 2
+    bool Create(OvUnknown* host) override;            // 3
+    using CDialog::Create;                            // the window's own Create stays in sight
+    bool QueryEphemeris(int unused) override;         // 13
+    CString GetFamilyName() override;                 // 17
+    CString GetReceiverName() override;               // 18
+    int GetFrequencies(int unused) override;          // 21
+    int MapSelector(int k) override;                  // 22
+    bool SetSampleInterval(double seconds) override;  // 26
+    int Spare28(int) override { return 1; }           // 28
     bool CreateReceiverDecoder(DecoderSettings* settings) override;  // 50
 
     // Synchronised replay (only for a simulator-file source): pauses the
