@@ -96,7 +96,8 @@ TEST_F(CommandServerTest, LongestTextThatFitsIsSentWhole) {
 TEST_F(CommandServerTest, TooLongTextIsReportedAndNothingSent) {
     for (size_t length : {size_t{Command_Server::SEND_BUFFER_SIZE}, size_t{5000}}) {
         reports.Clear();
-        const std::string text = "$" + std::string(length - 1, 'A');
+        std::string text(length, 'A');
+        text[0] = '$';
         EXPECT_FALSE(dec.SendString("%s", text.c_str())) << length;
         EXPECT_TRUE(port.chunks.empty()) << length;
         EXPECT_TRUE(clock.Sleeps().empty()) << length;

@@ -4,6 +4,7 @@
 // and the GPS-UTC leap-second state, and validates every epoch it passes on.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -89,7 +90,9 @@ class Decoder : public Byte_Client,
     bool IsUsedAsRover() const { return used_as_rover; }
     double Get_rtime() const;
 
-    Decoder_Number decoder_number;
+    // Written by the identification on the host's thread, read by the
+    // reader thread while it decodes.
+    std::atomic<Decoder_Number> decoder_number;
     int leap_seconds = 0;
     int leap_seconds_future = 0;
     unsigned int leap_week = 0;
