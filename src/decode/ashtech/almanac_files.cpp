@@ -50,6 +50,7 @@ std::FILE* Ashtech::Open_Almanac_File(char* name, size_t size) const {
 }
 
 void Ashtech::WriteAlmanac(const ALMSTRCT& alm) const {
+    Recording_Lock lock(recording_mutex);
     if (!name_callback) return;
     if (alm.prn < 0 || alm.prn >= GPS_SLOTS) {
         Report_At(__LINE__).Print_Out(3, 38, CST(259, alm.prn + 1));
@@ -72,6 +73,7 @@ void Ashtech::WriteAlmanac(const ALMSTRCT& alm) const {
 }
 
 void Ashtech::WriteAlmanac(const GLOALM_STRCT& alm) const {
+    Recording_Lock lock(recording_mutex);
     if (!name_callback || alm.slot < 1 || alm.slot > GLONASS_SLOTS) return;
     char name[320];
     std::FILE* file = Open_Almanac_File(name, sizeof name);

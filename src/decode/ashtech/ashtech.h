@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 
 #include "decode/ashtech/big_endian_io.h"
 #include "decode/ashtech/raw_records.h"
@@ -260,7 +261,11 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO {
     unsigned eph_due[EPH_SLOTS] = {};
     std::atomic<int> initialising{0};
 
-    // Raw recording.
+    // Raw recording. The host sets it up (Set_E_B_File) while the reader
+    // thread writes the files: the files, their names and settings, the B
+    // header and the site are used under recording_mutex.
+    using Recording_Lock = std::lock_guard<std::recursive_mutex>;
+    mutable std::recursive_mutex recording_mutex;
     Raw_File_Name_Callback name_callback = nullptr;
     std::FILE* b_file = nullptr;
     std::FILE* e_file = nullptr;
@@ -300,7 +305,7 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO {
     int pbn_last_ms = 0;
     std::atomic<int> interval_misses{0};
     int last_obs_time[OBS_TIME_SLOTS] = {};
-    int week_reference = -1;
+    std::atomic<int> week_reference{-1};  // set by the host while the stream runs
 
     // Signal-strength tables (built once).
     static const unsigned char* CA_table();

@@ -74,18 +74,19 @@ bool Ashtech::IsInheritedFrom(const char* name) const {
 }
 
 void Ashtech::Set_Week_Reference(int week) {
-    week_reference = week >= 0 && week <= 0xFFFF ? week : -1;
+    const int reference = week >= 0 && week <= 0xFFFF ? week : -1;
+    week_reference = reference;
     // A week that only came from an earlier reference follows the new one (or
     // goes back to unknown); a week taught by an ephemeris stays.
     if (gps_week == 0 || week_from_reference) {
-        gps_week = week_reference >= 0 ? static_cast<uint16_t>(week_reference) : 0;
-        week_from_reference = week_reference >= 0;
+        gps_week = reference >= 0 ? static_cast<uint16_t>(reference) : 0;
+        week_from_reference = reference >= 0;
     }
 }
 
 unsigned Ashtech::Resolve_Week(unsigned week) const {
-    if (week_reference < 0) return week < 800 ? week + 1024 : week;
-    long ref = week_reference;
+    const long ref = week_reference;
+    if (ref < 0) return week < 800 ? week + 1024 : week;
     long candidate = ref - ref % 1024 + static_cast<long>(week % 1024);
     if (candidate - ref > 512) candidate -= 1024;
     if (ref - candidate > 512) candidate += 1024;

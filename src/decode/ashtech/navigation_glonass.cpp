@@ -151,6 +151,7 @@ bool Ashtech::read_GLO_Eph(Byte_Server& source) {
     g->leap = static_cast<int16_t>(leap);
     Glo_Eph_Server::Send_Glo_Eph(g);
 
+    Recording_Lock lock(recording_mutex);
     if (e_file) {
         const int64_t glonass_time = receiver_time - leap + MOSCOW_OFFSET;
         Le_Record r;

@@ -92,10 +92,13 @@ bool Ashtech::read_Eph(Byte_Server& source) {
     }
 
     const int prn = sent_prn + 1;
-    if (e_file) {
-        unsigned char fields[SNV_RECORD_FIELDS];
-        Little_Endian_Fields(body, fields);
-        Write_GPS_E_Record(static_cast<unsigned char>(prn), fields, sizeof fields);
+    {
+        Recording_Lock lock(recording_mutex);
+        if (e_file) {
+            unsigned char fields[SNV_RECORD_FIELDS];
+            Little_Endian_Fields(body, fields);
+            Write_GPS_E_Record(static_cast<unsigned char>(prn), fields, sizeof fields);
+        }
     }
 
     int64_t week = Resolve_Week(static_cast<uint16_t>(sent_week));

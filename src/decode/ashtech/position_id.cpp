@@ -152,19 +152,22 @@ bool Ashtech::read_Pos(Byte_Server& source) {
         gps_week = static_cast<uint16_t>(gps_week + 1);
     const double g = gps_week * WEEK + t;
 
-    std::memcpy(pbn_record.site, site, 4);
-    pbn_record.tow = t;
-    pbn_record.x = x;
-    pbn_record.y = y;
-    pbn_record.z = z;
-    pbn_record.vx = vx;
-    pbn_record.vy = vy;
-    pbn_record.vz = vz;
-    pbn_record.clock_offset = clock_offset;
-    pbn_record.clock_drift = clock_drift;
-    pbn_record.pdop = pdop;
-    Write_B_Epoch(g);
-    pbn_record.raw_count = 0;
+    {
+        Recording_Lock lock(recording_mutex);
+        std::memcpy(pbn_record.site, site, 4);
+        pbn_record.tow = t;
+        pbn_record.x = x;
+        pbn_record.y = y;
+        pbn_record.z = z;
+        pbn_record.vx = vx;
+        pbn_record.vy = vy;
+        pbn_record.vz = vz;
+        pbn_record.clock_offset = clock_offset;
+        pbn_record.clock_drift = clock_drift;
+        pbn_record.pdop = pdop;
+        Write_B_Epoch(g);
+        pbn_record.raw_count = 0;
+    }
 
     if (!no_receiver_control) {
         const std::time_t now = platform::Wall_Now();
@@ -245,16 +248,18 @@ bool Ashtech::read_RID(Byte_Server& source) {
     raw_signal_strength = row.raw_strength >= 0          ? row.raw_strength
                           : Not_Before(firmware, "GJ00") ? 1
                                                          : 0;
-    b_header[B_Header_Layout::HEADER_BYTE] = 3;
-    Header_Text(b_header, B_Header_Layout::MODEL, model_text);
-    if (board_text) Header_Text(b_header, B_Header_Layout::BOARD, board_text);
-    Header_Text(b_header, B_Header_Layout::FIRMWARE, firmware);
-    // The B file is little-endian.
-    b_header[B_Header_Layout::FIELD_16] = static_cast<unsigned char>(row.field & 0xFFu);
-    b_header[B_Header_Layout::FIELD_16 + 1] = static_cast<unsigned char>(row.field >> 8);
-    b_header[B_Header_Layout::BLOCKS] = row.blocks;
-
-    rid_received = 1;
+    {
+        Recording_Lock lock(recording_mutex);
+        b_header[B_Header_Layout::HEADER_BYTE] = 3;
+        Header_Text(b_header, B_Header_Layout::MODEL, model_text);
+        if (board_text) Header_Text(b_header, B_Header_Layout::BOARD, board_text);
+        Header_Text(b_header, B_Header_Layout::FIRMWARE, firmware);
+        // The B file is little-endian.
+        b_header[B_Header_Layout::FIELD_16] = static_cast<unsigned char>(row.field & 0xFFu);
+        b_header[B_Header_Layout::FIELD_16 + 1] = static_cast<unsigned char>(row.field >> 8);
+        b_header[B_Header_Layout::BLOCKS] = row.blocks;
+        rid_received = 1;
+    }
     Set_Text(firmware_version, firmware);
     Set_Text(receiver_type, model_text);
     Report_At(__LINE__).Print_Out(0, 0, CST(236, letters, firmware));

@@ -68,16 +68,15 @@ bool Write_All(std::FILE* file, const void* data, size_t size) {
 
 void Ashtech::Set_E_B_File(Raw_File_Name_Callback callback, unsigned long period,
                            char const* site) {
+    Recording_Lock lock(recording_mutex);
     Close_Raw_Files();
     file_period = Whole_Hours(period);
-    if (!name_callback && callback) file_start = 0;
+    // The next position epoch opens a pair, also when recording was on
+    // already: the pair closed above must not stay closed until its period
+    // ends.
+    file_start = 0;
     name_callback = callback;
-    if (!callback) {
-        file_start = 0;
-        next_switch = NEVER;
-    } else {
-        next_switch = file_start + file_period;
-    }
+    next_switch = callback ? file_start + file_period : NEVER;
     if (site)
         Set_Site(site_name, site, 4);
     else
@@ -85,6 +84,7 @@ void Ashtech::Set_E_B_File(Raw_File_Name_Callback callback, unsigned long period
 }
 
 void Ashtech::Close_Raw_Files() {
+    Recording_Lock lock(recording_mutex);
     if (e_file) std::fclose(e_file);
     if (b_file) std::fclose(b_file);
     e_file = b_file = nullptr;
@@ -177,6 +177,7 @@ void Ashtech::write_B_File_header() {
 }
 
 void Ashtech::Write_B_Epoch(double g) {
+    Recording_Lock lock(recording_mutex);
     if (name_callback && g >= 0.0 && static_cast<double>(next_switch) <= g)
         OpenFiles(static_cast<unsigned long>(g + 0.01));
     if (!b_file) return;
@@ -210,6 +211,7 @@ void Ashtech::Write_B_Epoch(double g) {
 }
 
 void Ashtech::Write_GPS_E_Record(unsigned char prn, const unsigned char* fields_le, size_t size) {
+    Recording_Lock lock(recording_mutex);
     if (!e_file) return;
     unsigned char record[129];
     if (size > sizeof record - 1) size = sizeof record - 1;
