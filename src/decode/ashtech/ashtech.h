@@ -26,6 +26,7 @@
 #include <mutex>
 
 #include "decode/ashtech/big_endian_io.h"
+#include "decode/ashtech/raw_epoch_sink.h"
 #include "decode/ashtech/raw_records.h"
 #include "decode/framework/constellation_decoders.h"
 
@@ -203,6 +204,14 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO {
     virtual void Set_E_B_File(Raw_File_Name_Callback callback, unsigned long period,
                               char const* site);
 
+    // --- Raw-epoch sinks ---
+    // Consumers of the raw epochs and navigation records (see
+    // raw_epoch_sink.h). Virtual, like the recording set-up, so that a host of
+    // the loaded module can attach its own; the sink must outlive its
+    // attachment. Safe while the stream runs.
+    virtual void Add_Raw_Sink(Raw_Epoch_Sink* sink);
+    virtual void Remove_Raw_Sink(Raw_Epoch_Sink* sink);
+
     // --- Week reference ---
     // An optional GPS week that resolves 10-bit weeks (nearest week with the
     // same value modulo 1024) and seeds the receiver week while no ephemeris
@@ -279,6 +288,10 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO {
     int b_header_pending = 0;
     unsigned char b_header[B_Header_Layout::SIZE] = {};
 
+    static constexpr int MAX_RAW_SINKS = 8;
+    Raw_Epoch_Sink* raw_sinks[MAX_RAW_SINKS] = {};  // under recording_mutex
+    int raw_sink_count = 0;
+
     RAWDATA raw_records[MAX_RAW_RECORDS] = {};
     PBN_RECORD pbn_record = {};  // its raw_count counts the valid raw_records
     Read_State state = READ_IDLE;
@@ -344,6 +357,14 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO {
     void WriteAlmanac(const GLOALM_STRCT& alm) const;
     std::FILE* CreateAFile(const char* name) const;
     void Close_Raw_Files();
+    // Hands the closed epoch at GPS week/second to every raw sink.
+    void Notify_Raw_Epoch(int week, double g);
+    // Calls f(sink) for every raw sink, under the recording lock.
+    template <typename F>
+    void For_Raw_Sinks(F&& f) {
+        Recording_Lock lock(recording_mutex);
+        for (int i = 0; i < raw_sink_count; ++i) f(*raw_sinks[i]);
+    }
 
     // Waits the time a line of n characters needs at the given speed plus a
     // margin (no division by zero: speed 0 counts as 9600).

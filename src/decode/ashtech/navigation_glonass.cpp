@@ -149,6 +149,7 @@ bool Ashtech::read_GLO_Eph(Byte_Server& source) {
     g->tref = static_cast<int>(reference);
     g->trecv = static_cast<int>(receiver_time);
     g->leap = static_cast<int16_t>(leap);
+    For_Raw_Sinks([&](Raw_Epoch_Sink& s) { s.Raw_Glonass_Ephemeris(*g); });
     Glo_Eph_Server::Send_Glo_Eph(g);
 
     Recording_Lock lock(recording_mutex);

@@ -166,6 +166,7 @@ bool Ashtech::read_Eph(Byte_Server& source) {
     k->iodc = f.I32(10);
     k->iode = f.I32(30);
     k->tow = static_cast<double>(eph_tow);
+    For_Raw_Sinks([&](Raw_Epoch_Sink& s) { s.Raw_Gps_Ephemeris(*k); });
     Eph_Server::Send_Eph(k);
 
     const unsigned key = static_cast<unsigned>(week * WEEK_SECONDS + toe);
@@ -273,6 +274,7 @@ bool Ashtech::read_UTC(Byte_Server& source) {
         u->DN = f.U16(58);
         u->dtLSF = f.U16(60);
         u->time = reception_time;
+        For_Raw_Sinks([&](Raw_Epoch_Sink& s) { s.Raw_Utc(*u); });
         Send_UTC(u);
     } else {
         return true;
@@ -283,6 +285,7 @@ bool Ashtech::read_UTC(Byte_Server& source) {
             io->beta[i] = f.F32(16 + 4 * i);
         }
         io->time = reception_time;
+        For_Raw_Sinks([&](Raw_Epoch_Sink& s) { s.Raw_Ionosphere(*io); });
         IONO_Server::Send_IONO(io);
     }
     return true;
