@@ -1,0 +1,99 @@
+// Observables: a raw epoch (the position record and the raw observation
+// records as the receiver sent them) in physical units, with the receiver's
+// own flags turned into what users of the data need: values blanked where the
+// receiver marks them unusable, loss-of-lock and anti-spoofing indications,
+// signal strength in dB-Hz, and the receiver clock made continuous across its
+// 1-ms steps. Both the RINEX writer and the quality checks read epochs in this
+// form, so that they agree on every value.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "decode/ashtech/raw_epoch_sink.h"
+
+namespace observables {
+
+constexpr double SPEED_OF_LIGHT = 299792458.0;  // m/s
+
+// The three signal blocks of a raw record.
+enum Block : int { CA = 0, P1 = 1, P2 = 2 };
+
+// One signal of one satellite. A value that the receiver marks unusable is
+// absent (has_... false), never zero.
+struct Signal {
+    bool present = false;  // the block was sent
+    bool has_code = false, has_phase = false, has_doppler = false, has_snr = false;
+    double code_m = 0.0;        // pseudorange, m (smoothed unless told otherwise)
+    double phase_cycles = 0.0;  // carrier phase, cycles
+    double doppler_hz = 0.0;    // Hz, positive for an approaching satellite
+    double snr_dbhz = 0.0;      // signal strength, dB-Hz
+    int lli = 0;                // loss-of-lock indicator bits (RINEX: bit 0 slip, bit 2 AS)
+    int code_lli = 0;           // the same for the code (P codes: slip and AS)
+    int ssi = 0;                // signal strength digit 1-9, 0 blank
+    int code_ssi = 0;           // 1 for a code marked not precise, else 0
+    uint8_t warning = 0;        // the receiver's warning byte, as sent
+    uint8_t good_bad = 0;       // the receiver's good/bad indicator, as sent
+    uint8_t ireg = 0;           // the receiver's signal count, as sent
+};
+
+struct Satellite {
+    char system = 'G';  // 'G' GPS, 'R' GLONASS, 'S' SBAS
+    int number = 0;     // PRN (GPS, SBAS) or slot (GLONASS)
+    int svprn = 0;      // satellite number as sent
+    double elevation_deg = 0.0;
+    double azimuth_deg = 0.0;
+    int channel = 0;
+    std::array<Signal, 3> signals{};  // indexed by Block
+};
+
+struct Epoch {
+    int week = 0;
+    double receiver_seconds = 0.0;     // the time tag as sent: week x 604800 + tow
+    double gps_seconds = 0.0;          // the time tag written (after clock repair), GPS s
+    double clock_offset_s = 0.0;       // receiver clock offset, s (after clock repair)
+    double clock_drift = 0.0;          // receiver clock drift as the position record gives it
+    int clock_step_ms = 0;             // k: ms added to the time tag, codes and clock
+    bool dual = false;                 // the records carry C/A, L1 and L2 blocks
+    std::string site;                  // the position record's site field
+    double x = 0.0, y = 0.0, z = 0.0;  // the receiver's position, m
+    std::vector<Satellite> satellites;
+};
+
+enum class Code_Mode { Smoothed, Raw };
+enum class Clock_Mode { Repair, Keep };
+
+struct Options {
+    Code_Mode code = Code_Mode::Smoothed;
+    Clock_Mode clock = Clock_Mode::Repair;
+};
+
+// A jump of the receiver clock that is not a whole 1-ms step (left as it is).
+struct Clock_Jump {
+    double gps_seconds = 0.0;
+    double jump_s = 0.0;
+};
+
+// Converts the raw epochs of one file in order; the loss-of-lock bits and
+// the clock repair depend on the epochs before.
+class Converter {
+  public:
+    explicit Converter(Options options = {});
+    // The epoch in physical units.
+    Epoch Convert(const Raw_Epoch& raw);
+    // Starts a new file: no previous epoch, clock repair from zero.
+    void Restart();
+    const std::vector<Clock_Jump>& Clock_Jumps() const { return jumps_; }
+    const Options& Settings() const { return options_; }
+
+  private:
+    Options options_;
+    std::vector<Clock_Jump> jumps_;
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace observables
