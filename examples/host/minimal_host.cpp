@@ -6,6 +6,7 @@
 //
 // 30 is the model type (Z-12; 25 GG24, 20 SCA-12, 31 Z-FX, 35 Z-18); WEEK an
 // optional GPS week reference for old receivers.
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,15 @@
 #include "platform/kernel/stream_source.h"
 
 namespace {
+
+// A whole decimal number, all of the text.
+bool Parse_Int(const char* text, int& value) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || v < -1 || v > 0xFFFF) return false;
+    value = static_cast<int>(v);
+    return true;
+}
 
 const char* Kind_Name(Block_Kind kind) {
     static const char* const names[] = {"obs", "pos",  "alm", "eph",  "geph",    "iono",
@@ -64,15 +74,23 @@ class Block_Window : public CWnd, public OvDataTarget {
 // A consumer of the raw epochs, attached across the module boundary.
 struct Epoch_Counter : Raw_Epoch_Sink {
     void Raw_Epoch_Closed(const Raw_Epoch&) override { ++epochs; }
-    long epochs = 0;  // written on the reader's thread, read after Stop
+    std::atomic<long> epochs{0};  // counted on the reader's thread
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4 || argc > 5) {
+    int model_type = 0, week = -1;
+    if (argc < 4 || argc > 5 || !Parse_Int(argv[2], model_type) ||
+        (argc == 5 && !Parse_Int(argv[4], week))) {
         std::fprintf(stderr, "usage: %s MODULE MODEL_TYPE FILE [WEEK]\n", argv[0]);
         return 2;
+    }
+    if (std::FILE* f = std::fopen(argv[3], "rb")) {
+        std::fclose(f);
+    } else {
+        std::fprintf(stderr, "cannot read %s\n", argv[3]);
+        return 1;
     }
     // The loop of this thread: the instance's hidden window (made by the
     // factory) and our block window bind to it, and it delivers their
@@ -95,7 +113,7 @@ int main(int argc, char** argv) {
     OvRawDecoder* raw = module.Factory()->CreateRawDecoder(0, 0);
     File_Source source(std::string(argv[3]), Stream_Source::Mode::Threaded);
     // InitDirect builds the decoder on the source; it does not start it.
-    if (!raw || !raw->InitDirect(&source, nullptr, std::atoi(argv[2]), 0, false, CString(""))) {
+    if (!raw || !raw->InitDirect(&source, nullptr, model_type, 0, false, CString(""))) {
         std::fprintf(stderr, "no decoder for model type %s\n", argv[2]);
         if (raw) raw->Destroy();
         return 1;
@@ -103,7 +121,7 @@ int main(int argc, char** argv) {
     Epoch_Counter counter;
     Ashtech_Controls* controls = Ashtech_Controls_Of(raw);
     if (controls) {
-        if (argc == 5) controls->Set_Week_Reference(std::atoi(argv[4]));
+        controls->Set_Week_Reference(week);  // -1: none
         controls->Add_Raw_Sink(&counter);
     }
     raw->Connect(&window);  // the adaptors post to our window from now on
@@ -115,7 +133,7 @@ int main(int argc, char** argv) {
 
     if (controls) {
         std::fprintf(stderr, "%ld blocks, %ld raw epochs, %lu PBN messages\n", window.blocks,
-                     counter.epochs, controls->Message_Count(Ashtech_Message::PBN));
+                     counter.epochs.load(), controls->Message_Count(Ashtech_Message::PBN));
         controls->Remove_Raw_Sink(&counter);
     }
     // Stop, then release: the instance ends its decoder and adaptors; what
