@@ -121,6 +121,8 @@ void Check_Block_Slots(Posted_Block* posted, const std::string& name, Block_Kind
     EXPECT_EQ(Call_Slot<Block_Kind>(block, 11), kind);
     auto* obs = Call_Slot<ARawObsBlock*>(block, 12);
     EXPECT_EQ(obs != nullptr, kind == Block_Kind::Observation);
+    EXPECT_EQ(dynamic_cast<ARawObsBlock*>(posted->Data_Block()), obs) << "a host's run-time cast";
+    EXPECT_EQ(dynamic_cast<ObsData*>(posted->Data_Block()) != nullptr, obs != nullptr);
 
     auto* clone = Call_Slot<NotifyData*>(block, 0);
     ASSERT_NE(clone, nullptr);

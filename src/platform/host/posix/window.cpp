@@ -1,7 +1,7 @@
 #include "platform/host/window.h"
 
 #include "platform/host/message_loop.h"
-#include "platform/host/window_registry.h"
+#include "platform/host/posix/window_registry.h"
 
 using platform::detail::Window_Registry;
 
