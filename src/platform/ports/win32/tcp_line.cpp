@@ -1,9 +1,12 @@
 // TCP connections on Winsock 2. A connected socket signals an event when
 // bytes or the far end's close arrive (WSAEventSelect, which also makes it
 // non-blocking); Read waits for that event or the wake event of Interrupt.
-#include <windows.h>
+// winsock2.h comes before windows.h.
+// clang-format off
 #include <winsock2.h>
 #include <ws2tcpip.h>
+#include <windows.h>
+// clang-format on
 
 #include <atomic>
 #include <chrono>
