@@ -26,14 +26,25 @@ std::string Read_Some(Byte_Line& line, size_t want) {
     return got;
 }
 
-TEST(Ports, TcpLineCarriesBytesBothWaysAndSeesTheFarEndClose) {
+// A local TCP connection: the client line and the line the listener accepted.
+struct Connection {
+    std::unique_ptr<Byte_Line> client, server;
     std::string why;
-    auto listener = platform::Tcp_Listener::Open("127.0.0.1", 0, why);
-    ASSERT_NE(listener, nullptr) << why;
-    auto client = platform::Make_Tcp_Line("127.0.0.1", listener->Port(), 2000);
-    ASSERT_TRUE(client->Open(why)) << why;
-    auto server = listener->Accept(2000, why);
-    ASSERT_NE(server, nullptr) << why;
+
+    Connection() {
+        auto listener = platform::Tcp_Listener::Open("127.0.0.1", 0, why);
+        if (!listener) return;
+        client = platform::Make_Tcp_Line("127.0.0.1", listener->Port(), 2000);
+        if (client->Open(why)) server = listener->Accept(2000, why);
+    }
+};
+
+TEST(Ports, TcpLineCarriesBytesBothWaysAndSeesTheFarEndClose) {
+    Connection connection;
+    ASSERT_NE(connection.server, nullptr) << connection.why;
+    Byte_Line* client = connection.client.get();
+    Byte_Line* server = connection.server.get();
+    std::string why;
 
     const std::string command = "$PASHQ,RID\r\n";
     ASSERT_TRUE(
@@ -56,13 +67,9 @@ TEST(Ports, TcpLineCarriesBytesBothWaysAndSeesTheFarEndClose) {
 }
 
 TEST(Ports, InterruptEndsAWaitingRead) {
-    std::string why;
-    auto listener = platform::Tcp_Listener::Open("127.0.0.1", 0, why);
-    ASSERT_NE(listener, nullptr) << why;
-    auto client = platform::Make_Tcp_Line("127.0.0.1", listener->Port(), 2000);
-    ASSERT_TRUE(client->Open(why)) << why;
-    auto server = listener->Accept(2000, why);
-    ASSERT_NE(server, nullptr);
+    Connection connection;
+    ASSERT_NE(connection.server, nullptr) << connection.why;
+    Byte_Line* client = connection.client.get();
 
     auto reading = std::async(std::launch::async, [&] {
         unsigned char buffer[16];

@@ -5,10 +5,6 @@
 
 using platform::detail::Window_Registry;
 
-CWnd::~CWnd() {
-    CWnd::DestroyWindow();
-}
-
 bool CWnd::Create_Window(CWnd* parent, platform::Message_Loop* loop) {
     if (m_hWnd.load()) return false;
     Window_Registry& registry = Window_Registry::Get();
@@ -45,22 +41,10 @@ bool CWnd::IsWindowEnabled() const {
     return ::IsWindowEnabled(GetSafeHwnd());
 }
 
-LRESULT CWnd::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_TIMER) {
-        OnTimer(wparam);
-        return 0;
-    }
-    return DefWindowProc(message, wparam, lparam);
-}
-
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     auto handler = Window_Registry::Get().Handler_Of(GetSafeHwnd());
     if (handler && *handler) (*handler)(message, wparam, lparam);
     return 0;
-}
-
-void CWnd::OnTimer(UINT_PTR id) {
-    DefWindowProc(WM_TIMER, id, 0);
 }
 
 bool PostMessageA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {

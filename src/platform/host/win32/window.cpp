@@ -47,10 +47,6 @@ bool Register_Class() {
 
 }  // namespace
 
-CWnd::~CWnd() {
-    CWnd::DestroyWindow();
-}
-
 bool CWnd::Create_Window(CWnd*, platform::Message_Loop*) {
     if (m_hWnd.load() || !Register_Class()) return false;
     HWND hwnd = CreateWindowExA(0, CLASS_NAME, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
@@ -102,20 +98,8 @@ bool CWnd::IsWindowEnabled() const {
     return hwnd && ::IsWindowEnabled(hwnd) != 0;
 }
 
-LRESULT CWnd::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_TIMER) {
-        OnTimer(wparam);
-        return 0;
-    }
-    return DefWindowProc(message, wparam, lparam);
-}
-
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     auto handler = platform::win32::Current_Handler(false);
     if (handler && *handler) (*handler)(message, wparam, lparam);
     return 0;
-}
-
-void CWnd::OnTimer(UINT_PTR id) {
-    DefWindowProc(WM_TIMER, id, 0);
 }
