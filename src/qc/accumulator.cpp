@@ -1,0 +1,64 @@
+#include "qc/accumulator.h"
+
+#include <cstdio>
+
+#include "qc/analysis.h"
+
+namespace qc {
+
+namespace {
+
+std::string Reason_Of(const observables::Signal& s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "warning 0x%02X", s.warning);
+    return text;
+}
+
+}  // namespace
+
+void Session_Accumulator::Add_Epoch(const observables::Epoch& e) {
+    const auto index = static_cast<uint32_t>(data_.epochs.size());
+    data_.epochs.push_back(
+        {e.gps_seconds, e.clock_offset_s, e.clock_drift, e.clock_step_ms, e.x, e.y, e.z});
+    if (data_.site.empty()) data_.site = e.site;
+    data_.dual = data_.dual || e.dual;
+    for (const observables::Satellite& sat : e.satellites) {
+        Sample s;
+        s.epoch = index;
+        s.elevation = static_cast<float>(sat.elevation_deg);
+        s.azimuth = static_cast<float>(sat.azimuth_deg);
+        for (int b = 0; b < 3; ++b) {
+            const observables::Signal& sig = sat.signals[b];
+            if (!sig.present) continue;
+            const uint16_t bit = static_cast<uint16_t>(1u << b);
+            if (sig.has_code) s.has_code |= bit, s.code[b] = sig.code_m;
+            if (sig.has_phase) s.has_phase |= bit, s.phase[b] = sig.phase_cycles;
+            if (sig.has_snr) s.has_snr |= bit, s.snr[b] = static_cast<float>(sig.snr_dbhz);
+            if (sig.lli & 1) s.lli |= static_cast<uint8_t>(bit);
+            if (!sig.has_code || !sig.has_phase) ++data_.rejected[Reason_Of(sig)];
+        }
+        if (!s.has_code && !s.has_phase && !s.has_snr) continue;
+        data_.samples[System_Key(sat.system, sat.number)].push_back(s);
+    }
+}
+
+void Session_Accumulator::Set_Identity(const std::string& model, const std::string& board,
+                                       const std::string& firmware) {
+    data_.model = model;
+    data_.board = board;
+    data_.firmware = firmware;
+}
+
+void Session_Accumulator::Add_Report(int number) {
+    std::lock_guard<std::mutex> lock(reports_mutex_);
+    ++reports_[number];
+}
+
+Session_Report Session_Accumulator::Finish(const Options& options) const {
+    Session_Report report = Analyse(data_, options);
+    std::lock_guard<std::mutex> lock(reports_mutex_);
+    report.reports = reports_;
+    return report;
+}
+
+}  // namespace qc
