@@ -47,4 +47,15 @@ qc::Session_Report Check(const impairments::Plan& plan, const qc::Options& optio
     return session.Finish(options);
 }
 
+const qc::Session_Report& Standard_Report() {
+    static const qc::Session_Report report = [] {
+        const impairments::Plan plan = Standard_Plan();
+        const auto sky = impairments::Sky_Of(plan);
+        qc::Options options;
+        options.position = qc::Ecef{sky.Receiver().x, sky.Receiver().y, sky.Receiver().z};
+        return Check(plan, options);
+    }();
+    return report;
+}
+
 }  // namespace qc_test

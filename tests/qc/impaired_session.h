@@ -17,5 +17,8 @@ std::vector<int> Satellites_At_Start(const impairments::Plan& plan);
 // Decodes the plan's stream and collects it.
 void Collect(const impairments::Plan& plan, qc::Session_Accumulator& session);
 qc::Session_Report Check(const impairments::Plan& plan, const qc::Options& options = {});
+// The standard plan's report, with the station's true position given
+// (computed once).
+const qc::Session_Report& Standard_Report();
 
 }  // namespace qc_test

@@ -16,15 +16,9 @@ class Session_Figures : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         plan_ = new impairments::Plan(qc_test::Standard_Plan());
-        const auto sky = impairments::Sky_Of(*plan_);
-        qc::Options options;
-        options.position = qc::Ecef{sky.Receiver().x, sky.Receiver().y, sky.Receiver().z};
-        report_ = new qc::Session_Report(qc_test::Check(*plan_, options));
+        report_ = &qc_test::Standard_Report();
     }
-    static void TearDownTestSuite() {
-        delete report_;
-        delete plan_;
-    }
+    static void TearDownTestSuite() { delete plan_; }
     static double Time_Of(int epoch) { return plan_->week * GPS_WEEK_S + plan_->start + epoch; }
     static int Epoch_Of(double time) { return static_cast<int>(std::lround(time - Time_Of(0))); }
     static const qc::Satellite_Report* Satellite(int prn) {
@@ -33,10 +27,10 @@ class Session_Figures : public ::testing::Test {
         return nullptr;
     }
     static impairments::Plan* plan_;
-    static qc::Session_Report* report_;
+    static const qc::Session_Report* report_;
 };
 impairments::Plan* Session_Figures::plan_ = nullptr;
-qc::Session_Report* Session_Figures::report_ = nullptr;
+const qc::Session_Report* Session_Figures::report_ = nullptr;
 
 TEST_F(Session_Figures, SpanGapAndClockStep) {
     const qc::Session_Report& r = *report_;
