@@ -66,12 +66,15 @@ struct Arc_Value {
 
 class Satellite_Pass {
   public:
+    // combinations: the carriers are known, so slips and multipath can be
+    // computed from the data.
     Satellite_Pass(Satellite_Report& sat, Figures& session, Session_Report& report,
-                   Carriers carriers, std::size_t samples)
+                   Carriers carriers, bool combinations, std::size_t samples)
         : sat_(sat),
           session_(session),
           report_(report),
           carriers_(carriers),
+          combinations_(combinations),
           detector_(carriers),
           mp_every_(std::max<std::size_t>(1, samples / MULTIPATH_POINTS)) {}
 
@@ -88,8 +91,8 @@ class Satellite_Pass {
         const bool code1 = s.has_code & (1u << c1);
         Slip_Input in;
         in.lli = s.lli & 7;
-        in.dual = l1_phase && code1 && (s.has_code & 4) && (s.has_phase & 4);
-        in.single = !in.dual && l1_phase && code1;
+        in.dual = combinations_ && l1_phase && code1 && (s.has_code & 4) && (s.has_phase & 4);
+        in.single = combinations_ && !in.dual && l1_phase && code1;
         in.p1 = s.code[c1], in.p2 = s.code[2], in.c1 = s.code[c1];
         in.l1_m = s.phase[l1] * carriers_.Lambda1();
         in.l2_m = s.phase[2] * carriers_.Lambda2();
@@ -146,6 +149,7 @@ class Satellite_Pass {
     Figures& session_;
     Session_Report& report_;
     Carriers carriers_;
+    bool combinations_;
     Slip_Detector detector_;
     std::vector<Arc_Value> arc_;
     Running_Stats s1_, s2_;
@@ -167,8 +171,8 @@ void Analyse_Satellite(const Session_Data& data, const Options& options,
                        const std::vector<Look>* looks, Satellite_Report& sat, Figures& figures,
                        Session_Report& report) {
     bool carriers_known = true;
-    Satellite_Pass pass(sat, figures, report,
-                        Carriers_Of(data, sat.system, sat.number, carriers_known), samples.size());
+    const Carriers carriers = Carriers_Of(data, sat.system, sat.number, carriers_known);
+    Satellite_Pass pass(sat, figures, report, carriers, carriers_known, samples.size());
     const double max_step = 1.5 * (report.interval > 0 ? report.interval : 1.0);
     const std::size_t track_every = std::max<std::size_t>(1, samples.size() / TRACK_POINTS);
     double previous = -1e300, span_start = 0;
@@ -199,7 +203,7 @@ void Analyse_Satellite(const Session_Data& data, const Options& options,
                 if (s.has_code & (1u << b)) ++count.code;
                 if (s.has_phase & (1u << b)) ++count.phase;
             }
-            if (carriers_known) pass.Sample_Above_Mask(s, time, point.elevation, point);
+            pass.Sample_Above_Mask(s, time, point.elevation, point);
         }
         above_before = above;
         if (i % track_every == 0 || point.slip) sat.track.push_back(point);

@@ -30,6 +30,7 @@ double Slip_Detector::Wide_Lane_Cycles(const Slip_Input& in) const {
 
 void Slip_Detector::Restart() {
     started_ = false;
+    flags_only_ = false;
     mw_.Clear();
     gf_step_.Clear();
     cmc_step_.Clear();
@@ -49,8 +50,11 @@ void Slip_Detector::Seed(const Slip_Input& in) {
 
 std::optional<std::string> Slip_Detector::Check(const Slip_Input& in) {
     if (!in.dual && !in.single) {
+        // Nothing to combine: the receiver's flag alone, once an arc runs.
+        const bool continuing = flags_only_;
         Restart();
-        return in.lli ? std::optional<std::string>("lli") : std::nullopt;
+        flags_only_ = true;
+        return in.lli && continuing ? std::optional<std::string>("lli") : std::nullopt;
     }
     if (!started_) {
         Seed(in);

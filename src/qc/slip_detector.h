@@ -38,6 +38,7 @@ class Slip_Detector {
 
     Carriers carriers_;
     bool started_ = false;
+    bool flags_only_ = false;  // an arc without combinations runs
     Running_Stats mw_;
     Running_Stats gf_step_, cmc_step_;
     double last_mw_ = 0, last_gf_ = 0, last_cmc_ = 0;

@@ -6,20 +6,18 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #ifndef _WIN32
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include "impaired_session.h"
 #include "qc/plots.h"
 #include "qc/report_files.h"
+#include "run_program.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -39,34 +37,6 @@ std::string Find_Chromium() {
         }
     return {};
 }
-
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-#ifndef _WIN32
-// Runs the browser without a shell, its output into files; the exit status.
-int Run_Browser(const std::vector<std::string>& args, const fs::path& out, const fs::path& err) {
-    const pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (o < 0 || e < 0) _exit(126);
-        dup2(o, 1);
-        dup2(e, 2);
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-#endif
 
 // class="track" groups within the svg element of an id in the DOM text.
 int Tracks_In(const std::string& dom, const std::string& id) {
@@ -113,9 +83,9 @@ TEST(Browser, PageRendersWithEveryTrack) {
     dump.push_back("--dump-dom");
     dump.push_back(url);
     const fs::path dom_file = artifacts / "dom.html", log_file = artifacts / "browser.log";
-    ASSERT_EQ(Run_Browser(dump, dom_file, log_file), 0) << Read(log_file);
-    const std::string dom = Read(dom_file);
-    const std::string log = Read(log_file);
+    ASSERT_EQ(qc_test::Run_Program(dump, dom_file, log_file), 0) << qc_test::Read_File(log_file);
+    const std::string dom = qc_test::Read_File(dom_file);
+    const std::string log = qc_test::Read_File(log_file);
     EXPECT_EQ(log.find("CONSOLE"), std::string::npos) << log;
 
     for (const qc::Picture& p : qc::All_Pictures(report)) {
@@ -132,7 +102,8 @@ TEST(Browser, PageRendersWithEveryTrack) {
     shot.push_back("--window-size=1150,3600");
     shot.push_back("--screenshot=" + png.string());
     shot.push_back(url);
-    ASSERT_EQ(Run_Browser(shot, artifacts / "screenshot.out", artifacts / "screenshot.log"), 0);
+    ASSERT_EQ(
+        qc_test::Run_Program(shot, artifacts / "screenshot.out", artifacts / "screenshot.log"), 0);
     EXPECT_GT(fs::file_size(png), 50'000u) << "a blank screenshot";
 #endif
 }
