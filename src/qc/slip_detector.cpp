@@ -65,8 +65,11 @@ std::optional<std::string> Slip_Detector::Check(const Slip_Input& in) {
     if (in.dual && !found) {
         const double mw = Wide_Lane_Cycles(in);
         const double gf_step = in.l1_m - in.l2_m - last_gf_;
-        if (std::abs(mw - last_mw_) >= 1.0 ||
-            (mw_.Count() >= WARM_UP && Beyond(mw_, mw, MW_SIGMA_FLOOR)))
+        // A departure beyond 4 sigma counts when most of it came at this
+        // epoch: a jump, not the slow drift multipath gives.
+        const double step = std::abs(mw - last_mw_);
+        if (step >= 1.0 || (mw_.Count() >= WARM_UP && Beyond(mw_, mw, MW_SIGMA_FLOOR) &&
+                            step > 0.5 * std::abs(mw - mw_.Mean())))
             found = "mw";
         else if (gf_step_.Count() >= WARM_UP ? Beyond(gf_step_, gf_step, GF_SIGMA_FLOOR)
                                              : std::abs(gf_step) > GF_EARLY_JUMP)

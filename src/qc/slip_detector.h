@@ -1,7 +1,7 @@
 // Cycle slips of one satellite found in its data: the loss-of-lock bits,
 // and for two frequencies the Melbourne-Wuebbena (wide-lane) and the
 // geometry-free combinations, for one the code-minus-phase. A value that
-// departs from its arc beyond 4 sigma of its running scatter (or a wide-lane
+// jumps away from its arc beyond 4 sigma of its running scatter (or a wide-lane
 // value one whole cycle from the one before) is a slip; the arc then starts afresh from it.
 #pragma once
 
