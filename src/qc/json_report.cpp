@@ -23,6 +23,13 @@ json Time_Of(double t) {
     return {{"time", Iso_Time(t)}, {"gps_s", t}};
 }
 
+// A time with one more figure.
+json Time_With(double t, const char* key, json value) {
+    json j = Time_Of(t);
+    j[key] = std::move(value);
+    return j;
+}
+
 json Multipath_Bins(const std::array<Rms_Figure, ELEVATION_BINS>& mp1,
                     const std::array<Rms_Figure, ELEVATION_BINS>& mp2) {
     json bins = json::array();
@@ -40,9 +47,7 @@ json Satellite(const Satellite_Report& s) {
         signals[name] = {{"code", c.code}, {"phase", c.phase}, {"ratio", c.ratio}};
     json slips = json::array();
     for (const Slip& slip : s.slips) {
-        json j = Time_Of(slip.time);
-        j["method"] = slip.method;
-        slips.push_back(j);
+        slips.push_back(Time_With(slip.time, "method", slip.method));
     }
     json tracked = json::array();
     for (const auto& [from, to] : s.tracked) tracked.push_back({{"from", from}, {"to", to}});
@@ -68,9 +73,7 @@ json Satellite(const Satellite_Report& s) {
 json Clock(const Clock_Report& c) {
     json steps = json::array();
     for (std::size_t i = 0; i < c.step_times.size(); ++i) {
-        json j = Time_Of(c.step_times[i]);
-        j["ms"] = c.step_ms[i];
-        steps.push_back(j);
+        steps.push_back(Time_With(c.step_times[i], "ms", c.step_ms[i]));
     }
     return {{"offset_first_s", c.offset_first_s},
             {"offset_last_s", c.offset_last_s},
@@ -98,9 +101,7 @@ json Position(const Position_Report& p) {
 std::string Json_Report(const Session_Report& r) {
     json gaps = json::array();
     for (const Gap& g : r.gaps) {
-        json j = Time_Of(g.start);
-        j["length_s"] = g.length_s;
-        gaps.push_back(j);
+        gaps.push_back(Time_With(g.start, "length_s", g.length_s));
     }
     json strength = json::array();
     for (int b = 0; b < ELEVATION_BINS; ++b)
