@@ -61,8 +61,9 @@ std::string Multipath_Svg(const Session_Report& report) {
         svg.Text(f.left + f.width + 8, f.top + 34, fmt::format("{:.2f}", sat.mp2.rms), 10, "start",
                  MP2_COLOUR);
         svg.Open_Group("track", sat.name);
-        Curve(svg, f, sat.multipath, false, limit, MP1_COLOUR);
+        // MP2 first, so that MP1 stays in sight on top of it.
         Curve(svg, f, sat.multipath, true, limit, MP2_COLOUR);
+        Curve(svg, f, sat.multipath, false, limit, MP1_COLOUR);
         svg.Close_Group();
         if (i + 1 == shown.size()) {
             Chart_Frame axis = f;

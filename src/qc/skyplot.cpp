@@ -1,6 +1,7 @@
 // The polar skyplot: zenith in the middle, the horizon at the rim, north up.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "qc/plot_style.h"
@@ -86,12 +87,18 @@ std::string Skyplot_Svg(const Session_Report& report) {
                 const Polar at = At(p.elevation, p.azimuth);
                 svg.Circle(at.x, at.y, 4.5, "none", SLIP_COLOUR);
             }
-        // The name where the satellite was highest.
-        const Track_Point* top = &sat.track.front();
+        // The name where the satellite was first seen, pushed outwards, so
+        // that the names spread round the rim rather than crowd the zenith.
+        const Track_Point* first = nullptr;
         for (const Track_Point& p : sat.track)
-            if (p.elevation > top->elevation) top = &p;
-        const Polar at = At(top->elevation, top->azimuth);
-        svg.Text(at.x + 6, at.y - 6, sat.name, 11, "start", INK);
+            if (p.elevation >= 0) {
+                first = &p;
+                break;
+            }
+        if (first) {
+            const Polar at = At(std::max(-4.0, first->elevation - 5.0), first->azimuth);
+            svg.Text(at.x, at.y + 4, sat.name, 11, "middle", INK);
+        }
         svg.Close_Group();
     }
     Legend(svg);
