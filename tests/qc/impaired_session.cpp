@@ -35,6 +35,8 @@ void Collect(const impairments::Plan& plan, qc::Session_Accumulator& session) {
     qc::Raw_Feed feed(session);
     std::unique_ptr<Ashtech_Z12> decoder(Ashtech_Z12::Construct(true));
     decoder->Add_Raw_Sink(&feed);
+    // Without ephemerides the decoder learns the week from its reference only.
+    if (!plan.ephemerides) decoder->Set_Week_Reference(plan.week);
     const ashtech_feed::Result result =
         ashtech_feed::Feed(*decoder, impairments::Z12_Session(plan));
     for (const Report& r : result.reports) session.Add_Report(r.number);

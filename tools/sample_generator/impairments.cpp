@@ -107,8 +107,9 @@ wire::Bytes Z12_Session(const Plan& plan) {
     ion.dtls = ion.dtlsf = 14;
     ion.second = ion.reception_second = static_cast<uint32_t>(plan.start - 2);
     wire::Append(out, nav_messages::Ion_Message(ion));
-    for (const Orbit& o : sky.Orbits())
-        wire::Append(out, nav_messages::Snv_Message(Broadcast_Of(o, plan.start - 1)));
+    if (plan.ephemerides)
+        for (const Orbit& o : sky.Orbits())
+            wire::Append(out, nav_messages::Snv_Message(Broadcast_Of(o, plan.start - 1)));
 
     Phase_Origin l1_origin, l2_origin;
     const double f_ratio = (L1 / L2) * (L1 / L2);

@@ -33,6 +33,7 @@ struct Plan {
     int gap_start = -1, gap_epochs = 0;  // epochs not sent
     int clock_step_epoch = -1;           // the receiver clock steps by 1 ms here
     double code_noise_m = 0.05;          // bound of the uniform code noise
+    bool ephemerides = true;             // SNV before the first epoch
     // Position wander, amplitudes in the local frame (m).
     double wander_north_m = 0.5, wander_east_m = 0.3, wander_up_m = 1.0;
 };
