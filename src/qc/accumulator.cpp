@@ -1,17 +1,21 @@
 #include "qc/accumulator.h"
 
-#include <cstdio>
-
 #include "qc/analysis.h"
 
 namespace qc {
 
 namespace {
 
-std::string Reason_Of(const observables::Signal& s) {
-    char text[32];
-    std::snprintf(text, sizeof text, "warning 0x%02X", s.warning);
-    return text;
+// Warning bits that make the conversion blank a value.
+constexpr uint8_t PHASE_QUESTIONABLE = 0x04;
+constexpr uint8_t CODE_QUESTIONABLE = 0x08;
+
+void Count_Blanked(const observables::Signal& s, std::map<std::string, std::size_t>& rejected) {
+    if (!s.has_code)
+        ++rejected[s.warning & CODE_QUESTIONABLE ? "code questionable (warning 0x08)" : "no code"];
+    if (!s.has_phase)
+        ++rejected[s.warning & PHASE_QUESTIONABLE ? "phase questionable (warning 0x04)"
+                                                  : "no phase"];
 }
 
 }  // namespace
@@ -35,7 +39,7 @@ void Session_Accumulator::Add_Epoch(const observables::Epoch& e) {
             if (sig.has_phase) s.has_phase |= bit, s.phase[b] = sig.phase_cycles;
             if (sig.has_snr) s.has_snr |= bit, s.snr[b] = static_cast<float>(sig.snr_dbhz);
             if (sig.lli & 1) s.lli |= static_cast<uint8_t>(bit);
-            if (!sig.has_code || !sig.has_phase) ++data_.rejected[Reason_Of(sig)];
+            Count_Blanked(sig, data_.rejected);
         }
         if (!s.has_code && !s.has_phase && !s.has_snr) continue;
         data_.samples[System_Key(sat.system, sat.number)].push_back(s);

@@ -103,7 +103,7 @@ struct Session_Report {
     Rms_Figure mp1, mp2;
     std::array<Rms_Figure, ELEVATION_BINS> mp1_by_elevation{}, mp2_by_elevation{};
     std::array<Mean_Sigma, ELEVATION_BINS> s1_by_elevation{}, s2_by_elevation{};
-    std::map<std::string, std::size_t> rejected;  // signals blanked, by reason
+    std::map<std::string, std::size_t> rejected;  // values blanked, by reason
     std::vector<Satellite_Report> satellites;
     Clock_Report clock;
     Position_Report position;
