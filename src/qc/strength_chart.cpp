@@ -20,7 +20,14 @@ std::string Strength_Svg(const Session_Report& report) {
             if (p.snr > 0) low = std::min<double>(low, p.snr), high = std::max<double>(high, p.snr);
     if (low > high) low = 20, high = 60;
     f.y_min = std::floor(low / 5) * 5 - 5, f.y_max = std::ceil(high / 5) * 5 + 5;
-    Svg svg(f.left + f.width + 110, f.top + f.height + 50, "strength",
+    // The legend: columns of LEGEND_ROWS names beside the chart.
+    constexpr int LEGEND_ROWS = 22;
+    std::size_t shown = 0;
+    for (const Satellite_Report& sat : report.satellites)
+        shown += std::any_of(sat.track.begin(), sat.track.end(),
+                             [](const Track_Point& p) { return p.snr > 0; });
+    const double columns = std::max<double>(1, std::ceil(shown / double(LEGEND_ROWS)));
+    Svg svg(f.left + f.width + 24 + 56 * columns, f.top + f.height + 50, "strength",
             "Signal strength against elevation");
     f.Draw(svg, "elevation (°)", "S1 (dB-Hz)");
     int index = 0;
@@ -34,8 +41,8 @@ std::string Strength_Svg(const Session_Report& report) {
             if (p.snr > 0 && p.elevation >= 0)
                 svg.Circle(f.X(p.elevation), f.Y(p.snr), 1.6, colour);
         svg.Close_Group();
-        const double ly = f.top + 10 + 14 * (index % 22);
-        const double lx = f.left + f.width + 14 + 50 * (index / 22);
+        const double ly = f.top + 10 + 14 * (index % LEGEND_ROWS);
+        const double lx = f.left + f.width + 16 + 56 * (index / LEGEND_ROWS);
         svg.Circle(lx, ly - 4, 4, colour).Text(lx + 8, ly, sat.name, 10);
         ++index;
     }
