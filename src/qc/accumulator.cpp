@@ -20,7 +20,23 @@ void Count_Blanked(const observables::Signal& s, std::map<std::string, std::size
 
 }  // namespace
 
-void Session_Accumulator::Add_Epoch(const observables::Epoch& e) {
+bool Session_Accumulator::Counter_Fell(int key, const Raw_Epoch& raw, int svprn) {
+    const int blocks = raw.blocks == 3 ? 3 : 1;
+    for (int i = 0; i < raw.count && i < 24; ++i) {
+        const RAWDATA& r = raw.records[i];
+        if (r.svprn != svprn) continue;
+        auto [it, first] = lock_counts_.try_emplace(key);
+        bool fell = false;
+        for (int b = 0; b < blocks; ++b) {
+            fell = fell || (!first && r.obs[b].smooth_count < it->second[b]);
+            it->second[b] = r.obs[b].smooth_count;
+        }
+        return fell;
+    }
+    return false;
+}
+
+void Session_Accumulator::Add_Epoch(const observables::Epoch& e, const Raw_Epoch* raw) {
     const auto index = static_cast<uint32_t>(data_.epochs.size());
     data_.epochs.push_back(
         {e.gps_seconds, e.clock_offset_s, e.clock_drift, e.clock_step_ms, e.x, e.y, e.z});
@@ -42,7 +58,9 @@ void Session_Accumulator::Add_Epoch(const observables::Epoch& e) {
             Count_Blanked(sig, data_.rejected);
         }
         if (!s.has_code && !s.has_phase && !s.has_snr) continue;
-        data_.samples[System_Key(sat.system, sat.number)].push_back(s);
+        const int key = System_Key(sat.system, sat.number);
+        if (raw && raw->records) s.counter_reset = Counter_Fell(key, *raw, sat.svprn);
+        data_.samples[key].push_back(s);
     }
 }
 

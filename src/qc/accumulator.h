@@ -3,6 +3,7 @@
 // reports) and computes its quality figures at the end.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -30,6 +31,7 @@ struct Sample {
     float snr[3] = {};
     uint16_t has_code = 0, has_phase = 0, has_snr = 0;  // bit per block
     uint8_t lli = 0;                                    // bit per block: loss of lock
+    bool counter_reset = false;  // the receiver's lock (smoothing) count fell
 };
 
 struct Kept_Epoch {
@@ -56,7 +58,9 @@ inline int System_Key(char system, int number) {
 
 class Session_Accumulator {
   public:
-    void Add_Epoch(const observables::Epoch& epoch);
+    // raw, when given, is the epoch as received: its smoothing counts show
+    // where the receiver restarted its lock on a signal.
+    void Add_Epoch(const observables::Epoch& epoch, const Raw_Epoch* raw = nullptr);
     void Add_Gps_Ephemeris(const KeplerData& k) { data_.orbits.Add(k); }
     void Add_Glonass_Ephemeris(const GlonassEph& g) { data_.glonass_channels[g.slot] = g.k; }
     void Set_Identity(const std::string& model, const std::string& board,
@@ -68,7 +72,10 @@ class Session_Accumulator {
     Session_Report Finish(const Options& options) const;
 
   private:
+    bool Counter_Fell(int key, const Raw_Epoch& raw, int svprn);
+
     Session_Data data_;
+    std::map<int, std::array<uint16_t, 3>> lock_counts_;  // by satellite key
     mutable std::mutex reports_mutex_;
     std::map<int, std::size_t> reports_;
 };

@@ -15,7 +15,7 @@ std::string Text_Of(const char (&field)[N]) {
 
 void Raw_Feed::Raw_Epoch_Closed(const Raw_Epoch& epoch) {
     if (!epoch.position) return;
-    session_.Add_Epoch(converter_.Convert(epoch));
+    session_.Add_Epoch(converter_.Convert(epoch), &epoch);
 }
 
 void Raw_Feed::Raw_Identification(const Raw_Identity& id) {

@@ -91,6 +91,7 @@ class Satellite_Pass {
         const bool code1 = s.has_code & (1u << c1);
         Slip_Input in;
         in.lli = s.lli & 7;
+        in.counter_reset = s.counter_reset;
         in.dual = combinations_ && l1_phase && code1 && (s.has_code & 4) && (s.has_phase & 4);
         in.single = combinations_ && !in.dual && l1_phase && code1;
         in.p1 = s.code[c1], in.p2 = s.code[2], in.c1 = s.code[c1];

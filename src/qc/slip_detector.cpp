@@ -54,14 +54,20 @@ std::optional<std::string> Slip_Detector::Check(const Slip_Input& in) {
         const bool continuing = flags_only_;
         Restart();
         flags_only_ = true;
-        return in.lli && continuing ? std::optional<std::string>("lli") : std::nullopt;
+        if (!continuing) return std::nullopt;
+        if (in.lli) return "lli";
+        if (in.counter_reset) return "counter";
+        return std::nullopt;
     }
     if (!started_) {
         Seed(in);
         return std::nullopt;
     }
     std::optional<std::string> found;
-    if (in.lli) found = "lli";
+    if (in.lli)
+        found = "lli";
+    else if (in.counter_reset)
+        found = "counter";
     if (in.dual && !found) {
         const double mw = Wide_Lane_Cycles(in);
         const double gf_step = in.l1_m - in.l2_m - last_gf_;

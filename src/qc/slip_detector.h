@@ -1,4 +1,5 @@
-// Cycle slips of one satellite found in its data: the loss-of-lock bits,
+// Cycle slips of one satellite found in its data: the loss-of-lock bits and
+// the receiver's lock count,
 // and for two frequencies the Melbourne-Wuebbena (wide-lane) and the
 // geometry-free combinations, for one the code-minus-phase. A value that
 // jumps away from its arc beyond 4 sigma of its running scatter (or a wide-lane
@@ -14,7 +15,8 @@
 namespace qc {
 
 struct Slip_Input {
-    bool lli = false;  // the receiver's loss-of-lock indication
+    bool lli = false;            // the receiver's loss-of-lock indication
+    bool counter_reset = false;  // the receiver's lock count started again
     bool dual = false;
     double p1 = 0, p2 = 0;      // codes, m
     double l1_m = 0, l2_m = 0;  // phases, m
@@ -25,7 +27,8 @@ struct Slip_Input {
 class Slip_Detector {
   public:
     explicit Slip_Detector(Carriers carriers) : carriers_(carriers) {}
-    // The method that found a slip at this epoch ("lli", "mw", "gf", "cmc"),
+    // The method that found a slip at this epoch ("lli", "counter", "mw",
+    // "gf", "cmc"),
     // or none.
     std::optional<std::string> Check(const Slip_Input& in);
     // A break in the data (gap, mask, clock step): the next value starts an

@@ -22,7 +22,8 @@ impairments::Plan Standard_Plan() {
     plan.slips = {{400, high.at(0), 3, 0, false},
                   {700, high.at(1), 0, 2, false},
                   {1000, high.at(2), 1, 1, false},
-                  {1300, high.at(3), 0, 0, true}};
+                  {1300, high.at(3), 0, 0, true, false},
+                  {1650, high.at(5), 0, 0, false, true}};
     plan.multipath_prn = high.at(4);
     plan.multipath_amplitude_m = 0.8;
     plan.gap_start = 1500;

@@ -7,8 +7,8 @@
 
 namespace qc_test {
 
-// The plan the tests share: slips of each kind on four satellites, multipath
-// on a fifth, a one-minute gap and a clock step.
+// The plan the tests share: slips of each kind on five satellites, multipath
+// on another, a one-minute gap and a clock step.
 impairments::Plan Standard_Plan();
 // The satellites in view at the first epoch, highest first (the plan picks
 // its victims among them).

@@ -13,6 +13,10 @@
 
 namespace {
 
+std::size_t Injected_Slips() {
+    return qc_test::Standard_Plan().slips.size();
+}
+
 std::size_t Occurrences(const std::string& text, const std::string& what) {
     std::size_t n = 0;
     for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -29,7 +33,7 @@ TEST(Report_Output, SumLineInTheFamiliarColumns) {
     ASSERT_TRUE(std::regex_match(sum, m, form)) << sum;
     EXPECT_EQ(std::stoul(m[1]), r.observations_expected);
     EXPECT_EQ(std::stoul(m[2]), r.observations_have);
-    EXPECT_EQ(std::stoul(m[5]), r.observations_have / 4);
+    EXPECT_EQ(std::stoul(m[5]), r.observations_have / Injected_Slips());
     const std::string text = qc::Text_Summary(r);
     EXPECT_NE(text.find(sum), std::string::npos);
     EXPECT_NE(text.find("QCS1"), std::string::npos);
@@ -42,7 +46,7 @@ TEST(Report_Output, JsonCarriesEveryFigure) {
     EXPECT_EQ(doc["schema"], qc::JSON_SCHEMA);
     EXPECT_EQ(doc["span"]["epochs_present"], 1740);
     EXPECT_EQ(doc["span"]["gaps"].size(), 1u);
-    EXPECT_EQ(doc["observations"]["slips"], 4);
+    EXPECT_EQ(doc["observations"]["slips"], Injected_Slips());
     EXPECT_EQ(doc["clock"]["steps"].size(), 1u);
     EXPECT_EQ(doc["multipath"]["by_elevation"].size(), 9u);
     ASSERT_EQ(doc["satellites"].size(), r.satellites.size());
@@ -52,7 +56,7 @@ TEST(Report_Output, JsonCarriesEveryFigure) {
         EXPECT_TRUE(sat["mp1"]["rms_m"].is_number()) << sat["name"];
         EXPECT_EQ(sat["elevations"], "ephemerides");
     }
-    EXPECT_EQ(slips, 4u);
+    EXPECT_EQ(slips, Injected_Slips());
     EXPECT_TRUE(doc["position"]["distance_from_given_m"].is_number());
     EXPECT_TRUE(doc["antenna_height_m"].is_null());
 }
@@ -67,7 +71,8 @@ TEST(Report_Output, PicturesHoldOneTrackPerSatellite) {
         EXPECT_EQ(p.svg.rfind("</svg>\n"), p.svg.size() - 7) << p.file;
     }
     // The slips are marked on the skyplot and the timeline.
-    EXPECT_EQ(Occurrences(qc::Skyplot_Svg(r), "r=\"4.5\" fill=\"none\" stroke=\"#d62728\""), 4u);
+    EXPECT_EQ(Occurrences(qc::Skyplot_Svg(r), "r=\"4.5\" fill=\"none\" stroke=\"#d62728\""),
+              Injected_Slips());
 }
 
 TEST(Report_Output, SvgTextIsEscaped) {

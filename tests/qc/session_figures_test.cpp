@@ -52,10 +52,11 @@ TEST_F(Session_Figures, SpanGapAndClockStep) {
 TEST_F(Session_Figures, SlipsFoundAtTheInjectedEpochsAndNowhereElse) {
     // The method each kind of slip is found by.
     const std::map<int, std::string> method_by_epoch = {
-        {400, "mw"},    // three cycles on L1
-        {700, "mw"},    // two cycles on L2
-        {1000, "gf"},   // one cycle on both: the wide lane cannot see it
-        {1300, "lli"},  // the receiver's own flag, no jump
+        {400, "mw"},        // three cycles on L1
+        {700, "mw"},        // two cycles on L2
+        {1000, "gf"},       // one cycle on both: the wide lane cannot see it
+        {1300, "lli"},      // the receiver's own flag, no jump
+        {1650, "counter"},  // the smoothing count starts again, no jump
     };
     std::set<std::pair<int, int>> injected;
     for (const auto& slip : plan_->slips) injected.insert({slip.prn, slip.epoch});

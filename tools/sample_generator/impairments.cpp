@@ -129,11 +129,13 @@ wire::Bytes Z12_Session(const Plan& plan) {
                     plan.multipath_amplitude_m * std::sin(2 * PI * n / plan.multipath_period_s);
             double l1_jump = 0.0, l2_jump = 0.0;
             bool flagged = false;
+            int smooth_count = 100;
             for (const Slip& slip : plan.slips) {
                 if (slip.prn != s.prn || n < slip.epoch) continue;
                 l1_jump += slip.l1_cycles;
                 l2_jump += slip.l2_cycles;
                 flagged = flagged || (slip.flag_only && n == slip.epoch);
+                if (slip.counter_reset) smooth_count = std::min(100, n - slip.epoch + 1);
             }
             ashtech_messages::Observation o;
             o.seq = static_cast<uint16_t>(std::lround(std::fmod(t, 1800.0) * 20.0) % 36000);
@@ -161,7 +163,7 @@ wire::Bytes Z12_Session(const Plan& plan) {
                 sig.good_bad = 22;
                 sig.polarity = 5;
                 sig.smoothing_cm = 0;
-                sig.smooth_count = 100;
+                sig.smooth_count = static_cast<uint8_t>(smooth_count);
             }
             wire::Append(out, ashtech_messages::Mpc(o));
         }

@@ -1,6 +1,7 @@
 // A Z-12 session with known faults, for checking a quality report against
 // what was put in: cycle slips at given epochs on given satellites (phase
-// jumps, or the receiver's own loss-of-lock flag), a sinusoidal multipath on
+// jumps, the receiver's own loss-of-lock flag, or its smoothing count
+// starting again), a sinusoidal multipath on
 // one satellite's codes, a gap in the recording, a 1-ms step of the receiver
 // clock, and a position that wanders by known amounts. Everything else is
 // clean: geometric ranges from the scenario, a first-order ionosphere, a
@@ -19,6 +20,7 @@ struct Slip {
     int prn = 0;
     int l1_cycles = 0, l2_cycles = 0;  // phase jump
     bool flag_only = false;            // no jump: the receiver flags loss of lock
+    bool counter_reset = false;        // no jump: the smoothing count starts again
 };
 
 struct Plan {
