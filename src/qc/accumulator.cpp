@@ -11,6 +11,8 @@ constexpr uint8_t PHASE_QUESTIONABLE = 0x04;
 constexpr uint8_t CODE_QUESTIONABLE = 0x08;
 
 void Count_Blanked(const observables::Signal& s, std::map<std::string, std::size_t>& rejected) {
+    // A block that carries nothing at all is a signal not tracked, not a rejected one.
+    if (!s.has_code && !s.has_phase && !s.has_snr && !s.warning) return;
     if (!s.has_code)
         ++rejected[s.warning & CODE_QUESTIONABLE ? "code questionable (warning 0x08)" : "no code"];
     if (!s.has_phase)
