@@ -42,8 +42,9 @@ std::string Facts(const Session_Report& r) {
     out += row("Receiver", r.receiver + (r.firmware.empty() ? "" : ", firmware " + r.firmware));
     out += row("Span", Iso_Time(r.first) + " to " + Iso_Time(r.last) + " GPS");
     out += row("Interval", fmt::format("{:g} s", r.interval));
-    out += row("Epochs", fmt::format("{} of {} expected, {} gaps", r.epochs_present,
-                                     r.epochs_expected, r.gaps.size()));
+    out +=
+        row("Epochs", fmt::format("{} of {} expected, {} gap{}", r.epochs_present,
+                                  r.epochs_expected, r.gaps.size(), r.gaps.size() == 1 ? "" : "s"));
     out += row("Observations",
                fmt::format("{} of {} expected above {:g}° ({:.1f} %)", r.observations_have,
                            r.observations_expected, r.mask_deg, r.Percent()));
