@@ -40,7 +40,6 @@ int Run_Log(const Log_Options& options) {
     settings.caption = "ashtech log";
     settings.model_type = options.model_type;
     raw->Init(&settings);
-    Decoder* decoder = raw->GetDecoder();
     Ashtech_Controls* ashtech = Ashtech_Controls_Of(raw);
     if (!ashtech || !ashtech->Receiver_Port_Found() || port->Line_Lost()) {
         std::fprintf(stderr, "ashtech: the receiver on %s could not be started\n",
@@ -60,12 +59,12 @@ int Run_Log(const Log_Options& options) {
     if (options.elevation_deg) raw->SetElevationMask(*options.elevation_deg, 0);
     if (!options.session.quiet)
         std::fprintf(stderr, "logging %s (%s); Ctrl-C stops\n", port->Describe().c_str(),
-                     decoder->GetName());
+                     ashtech->Decoder_Name());
 
     while (!platform::Stop_Requested() && !port->Finished()) platform::Sleep_Ms(100);
 
     // The stop lines go out while the port is still the decoder's.
-    decoder->Stop();
+    ashtech->Stop_Receiver();
     session.Flush();
     session.Summary().Set_Bytes(port->Bytes_Read());
     Record_Message_Counts(*ashtech, session.Summary());

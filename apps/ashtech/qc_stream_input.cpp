@@ -6,19 +6,13 @@
 #include <memory>
 
 #include "commands.h"
-#include "decode/ashtech/ashtech.h"
+#include "contracts/host/ashtech_controls.h"
 #include "module_session.h"
 #include "platform/kernel/reports.h"
 #include "platform/kernel/stream_source.h"
 #include "platform/process.h"
 
 namespace {
-
-// The module's decoder behind its host interface.
-Ashtech* Ashtech_Of(OvRawDecoder& raw) {
-    Decoder* decoder = raw.GetDecoder();
-    return decoder ? static_cast<Ashtech*>(decoder) : nullptr;
-}
 
 // Counts every report by number, then passes it on.
 class Report_Tap final : public Report_Sink {
@@ -63,10 +57,10 @@ bool Decode_Into(const Qc_Stream_Input& input, Raw_Epoch_Sink& sink,
     OvRawDecoder* raw = session.New_Decoder();
     bool ok = raw != nullptr;
     if (!ok) error = "the module made no decoder";
-    Ashtech* ashtech = nullptr;
+    Ashtech_Controls* ashtech = nullptr;
     if (ok) {
         raw->InitDirect(source.get(), nullptr, input.model_type, 0, false, CString(""));
-        ashtech = Ashtech_Of(*raw);
+        ashtech = Ashtech_Controls_Of(raw);
         ok = ashtech != nullptr;
         if (!ok) error = std::string("no receiver model chosen (choices: ") + Model_Choices() + ")";
     }

@@ -84,6 +84,11 @@ class Ashtech_Controls {
     virtual unsigned long Message_Count(Ashtech_Message tag) const = 0;
     // True once Init found the receiver on its port (the start succeeded).
     virtual bool Receiver_Port_Found() const = 0;
+    // The decoder's display name ("Ashtech Z-12", ...).
+    virtual const char* Decoder_Name() const = 0;
+    // Sends the receiver its stop lines; call it before the instance's Stop,
+    // while the port is still the decoder's. False when they could not be sent.
+    virtual bool Stop_Receiver() = 0;
 
     // --- Raw-epoch sinks ---
     // Attaches a consumer of every closed epoch and of the navigation records

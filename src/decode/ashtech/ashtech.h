@@ -230,6 +230,8 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO, public Ashtech_C
     // The same for hosts, by tag (host_controls.cpp).
     unsigned long Message_Count(Ashtech_Message tag) const override;
     bool Receiver_Port_Found() const override { return port_letter.load() != ' '; }
+    const char* Decoder_Name() const override { return GetName(); }
+    bool Stop_Receiver() override { return Stop(); }
     void* Host_Interface(int id) override;
 
     // Identification code: the two type letters of the last RID reply, the

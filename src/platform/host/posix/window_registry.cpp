@@ -239,7 +239,8 @@ void Window_Registry::Wait_For_Work(Message_Loop* loop) {
         }
         lock.lock();
         record = Find(loop);
-        if (!record || record->quit || Has_Queued(*record)) return;
+        // A timer set while the lock was free woke nobody: look again.
+        if (!record || record->quit || Has_Queued(*record) || Next_Due(*record)) return;
         // Only a post, a new timer or a quit request can give work.
         record->wake.wait(lock);
         return;
