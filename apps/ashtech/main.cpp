@@ -9,6 +9,7 @@
 #include "gps_calendar.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
+#include "rinex_command.h"
 
 namespace {
 
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
                            "10-bit weeks of old receivers");
     Add_Output_Options(*cmd_decode, dc);
     Add_Recording_Options(*cmd_decode, decode.recording);
+    Add_Rinex_Output_Options(*cmd_decode, decode.rinex);
 
     Common lc;
     Log_Options log;
@@ -143,6 +145,7 @@ int main(int argc, char** argv) {
                         "GPS week or date; default: the computer's clock");
     Add_Output_Options(*cmd_log, lc);
     Add_Recording_Options(*cmd_log, log.recording);
+    Add_Rinex_Output_Options(*cmd_log, log.rinex);
 
     Common rc;
     Replay_Options replay;
@@ -158,6 +161,8 @@ int main(int argc, char** argv) {
     cmd_replay->add_option("--week-ref", rc.week_ref, "GPS week or date for 10-bit weeks");
     Add_Output_Options(*cmd_replay, rc);
 
+    Rinex_Command rinex_command(app);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -165,6 +170,7 @@ int main(int argc, char** argv) {
         return code == 0 ? EXIT_OK : EXIT_USAGE;
     }
 
+    if (auto status = rinex_command.Run_If_Chosen()) return *status;
     if (*cmd_decode) {
         decode.session = Session_From(dc);
         if (!Resolve_Model(dc.model, true, decode.model_type) ||
