@@ -54,6 +54,13 @@ struct Header {
         auto it = lines.find(label);
         return it == lines.end() ? std::string("<missing>") : it->second;
     }
+    // Whether a line of the label holds the text.
+    bool Has(const std::string& label, const std::string& text) const {
+        auto [from, to] = lines.equal_range(label);
+        for (auto it = from; it != to; ++it)
+            if (it->second.find(text) != std::string::npos) return true;
+        return false;
+    }
     int Count(const std::string& label) const { return static_cast<int>(lines.count(label)); }
 };
 
