@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -40,7 +41,14 @@ bool Resolve_Rinex_Settings(Rinex_Settings& settings, std::string& error) {
     rinex::Options& w = settings.writer;
     w.directory = settings.directory;
     w.program = std::string("ashtech ") + decode::System_Version();
+    // SOURCE_DATE_EPOCH fixes the creation date, for files that must come
+    // out the same on every run (the bundled examples).
     w.created = platform::Wall_Now();
+    if (const char* fixed = std::getenv("SOURCE_DATE_EPOCH")) {
+        char* end = nullptr;
+        const long long t = std::strtoll(fixed, &end, 10);
+        if (end != fixed && *end == '\0' && t >= 0) w.created = static_cast<std::time_t>(t);
+    }
     for (auto [text, target] : {std::pair{&settings.from_text, &w.from_gps_s},
                                 std::pair{&settings.to_text, &w.to_gps_s}}) {
         if (text->empty()) continue;
