@@ -102,6 +102,9 @@ class Converter {
     explicit Converter(Options options = {});
     // The epoch in physical units.
     Epoch Convert(const Raw_Epoch& raw);
+    // The same into an epoch the caller keeps (no allocation once it has
+    // held a full epoch).
+    void Convert(const Raw_Epoch& raw, Epoch& epoch);
     // Starts a new file: no previous epoch, clock repair from zero.
     void Restart();
     const std::vector<Clock_Jump>& Clock_Jumps() const { return jumps_; }

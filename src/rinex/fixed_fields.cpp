@@ -57,33 +57,98 @@ char* Int_Zero(char* at, long long value, int width) {
 }
 
 bool Fits_Fixed(double value, int width, int decimals) {
-    if (!std::isfinite(value) || decimals < 0 || decimals > 12) return false;
+    if (!(value == value) || decimals < 0 || decimals > 12) return false;
     const int whole = width - decimals - 1 - (value < 0 ? 1 : 0);
-    if (whole < 1) return false;
-    return std::fabs(value) + 0.5 / POWERS[decimals] <
-           static_cast<double>(POWERS[whole < 12 ? whole : 12]);
+    if (whole < 1 || whole > 12) return whole > 12 && std::fabs(value) < 1e12;
+    return std::fabs(value) + 0.5 / POWERS[decimals] < static_cast<double>(POWERS[whole]);
 }
 
-char* Fixed(char* at, double value, int width, int decimals) {
-    if (!Fits_Fixed(value, width, decimals)) return Overflow(at, width);
-    const double scaled = std::fabs(value) * static_cast<double>(POWERS[decimals]);
-    const uint64_t units = static_cast<uint64_t>(scaled + 0.5);
-    char digits[40];
-    char* end = digits + sizeof digits;
-    char* p = end;
-    uint64_t v = units;
-    for (int i = 0; i < decimals; ++i) {
-        *--p = static_cast<char>('0' + v % 10);
-        v /= 10;
+namespace {
+
+// Two digits at a time.
+struct Digit_Pairs {
+    char text[200];
+    constexpr Digit_Pairs() : text() {
+        for (int i = 0; i < 100; ++i) {
+            text[2 * i] = static_cast<char>('0' + i / 10);
+            text[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
     }
-    if (decimals > 0) *--p = '.';
-    p = Digits_Back(p, v, 1);
-    if (value < 0 && units != 0) *--p = '-';
-    const int n = static_cast<int>(end - p);
-    if (n > width) return Overflow(at, width);
-    std::memset(at, ' ', width - n);
-    std::memcpy(at + width - n, p, n);
+};
+constexpr Digit_Pairs PAIRS;
+
+}  // namespace
+
+namespace {
+
+// The body of Fw.d with d known to the compiler, so that the splitting of
+// the scaled value divides by constants.
+template <int DECIMALS>
+char* Fixed_Of(char* at, double value, int width) {
+    constexpr int SPACE = 40;
+    constexpr uint64_t SCALE = static_cast<uint64_t>(POWERS[DECIMALS]);
+    const bool negative = value < 0;
+    const double scaled = (negative ? -value : value) * static_cast<double>(SCALE) + 0.5;
+    if (!(scaled < 9e18)) return Overflow(at, width);
+    const uint64_t units = static_cast<uint64_t>(scaled);
+    uint64_t whole = units / SCALE;
+    uint64_t fraction = units % SCALE;
+    // Right to left into a field of blanks: decimals, point, whole part, sign.
+    char text[SPACE];
+    std::memset(text, ' ', SPACE);
+    char* p = text + SPACE;
+    for (int d = DECIMALS; d >= 2; d -= 2) {
+        p -= 2;
+        std::memcpy(p, PAIRS.text + 2 * (fraction % 100), 2);
+        fraction /= 100;
+    }
+    if constexpr (DECIMALS % 2 == 1) *--p = static_cast<char>('0' + fraction);
+    if constexpr (DECIMALS > 0) *--p = '.';
+    while (whole >= 100) {
+        p -= 2;
+        std::memcpy(p, PAIRS.text + 2 * (whole % 100), 2);
+        whole /= 100;
+    }
+    if (whole >= 10) {
+        p -= 2;
+        std::memcpy(p, PAIRS.text + 2 * whole, 2);
+    } else {
+        *--p = static_cast<char>('0' + whole);
+    }
+    if (negative && units != 0) *--p = '-';
+    if (text + SPACE - p > width) return Overflow(at, width);
+    std::memcpy(at, text + SPACE - width, width);
     return at + width;
+}
+
+}  // namespace
+
+char* Fixed(char* at, double value, int width, int decimals) {
+    if (width < 1 || width > 32 || !(value == value)) return Overflow(at, width);
+    switch (decimals) {
+        case 0:
+            return Fixed_Of<0>(at, value, width);
+        case 1:
+            return Fixed_Of<1>(at, value, width);
+        case 2:
+            return Fixed_Of<2>(at, value, width);
+        case 3:
+            return Fixed_Of<3>(at, value, width);
+        case 4:
+            return Fixed_Of<4>(at, value, width);
+        case 5:
+            return Fixed_Of<5>(at, value, width);
+        case 6:
+            return Fixed_Of<6>(at, value, width);
+        case 7:
+            return Fixed_Of<7>(at, value, width);
+        case 9:
+            return Fixed_Of<9>(at, value, width);
+        case 12:
+            return Fixed_Of<12>(at, value, width);
+        default:
+            return Overflow(at, width);
+    }
 }
 
 char* Exponent(char* at, double value, int width, int decimals) {

@@ -92,7 +92,8 @@ void Writer::Raw_Epoch_Closed(const Raw_Epoch& raw) {
     }
     if (obs_ && raw.gps_seconds <= obs_->Last_Receiver_Time()) return;
 
-    const observables::Epoch epoch = converter_.Convert(raw);
+    observables::Epoch& epoch = epoch_;
+    converter_.Convert(raw, epoch);
     if (epoch.satellites.empty()) return;
     const std::string site = Trimmed(epoch.site);
     if (!obs_) {

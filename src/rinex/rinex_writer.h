@@ -52,6 +52,7 @@ class Writer : public Raw_Epoch_Sink {
     Options options_;
     mutable std::mutex mutex_;
     observables::Converter converter_;
+    observables::Epoch epoch_;  // kept, so that its storage is reused
     Nav_Files nav_;
     std::unique_ptr<Obs_File> obs_;
     Obs_Header_Context context_;
