@@ -176,7 +176,8 @@ char* Obs_File::Reserve(size_t) {
 bool Obs_File::Flush(std::string& error) {
     if (!body_) return false;
     if (used_ > 0 && std::fwrite(buffer_.data(), 1, used_, body_) != used_) {
-        error = "cannot write " + System_Error(Final_Name());
+        error = "cannot write " +
+                System_Error((std::filesystem::path(options_.directory) / Final_Name()).string());
         return false;
     }
     used_ = 0;

@@ -2,6 +2,7 @@
 // ones, the time window and decimation, splitting by period, and the bad
 // cases (no GPS week to the end, an output folder that cannot be written).
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <set>
 
@@ -115,6 +116,37 @@ TEST(Rinex_Program, DecodeWritesRinexBesideItsRecords) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(r.out.empty());
     EXPECT_EQ(Files_In(dir.Path()), (std::set<std::string>{"muc13600.07n", "muc13600.07o"}));
+}
+
+// A disk that fills while the second hour is written: the failure names
+// that file, and the first hour's files stay as they were finished.
+TEST(Rinex_Program, FullDiskNamesTheFileAndKeepsTheEarlierOnes) {
+    sample_streams::Plan plan;
+    plan.start = 74 * 3600.0 - 60.0;  // 01:59:00
+    plan.epochs = 900;
+    test_support::Temp_Dir dir;
+    const std::string input = dir.Write("long.bin", sample_streams::Z12(plan));
+    const auto out = dir.Path() / "out";
+    // A file-size limit stands in for the full disk (in 512-byte blocks);
+    // the signal it raises is ignored, so that writes fail instead.
+    const std::string command = "trap '' XFSZ; ulimit -f 800; exec " + cli_run::Build_Dir() +
+                                "/bin/ashtech rinex --model z12 --period 1 -o " + out.string() +
+                                " " + input + " 2>&1 >/dev/null";
+    std::string err;
+    if (std::FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) err.append(buffer, n);
+        const int status = ::pclose(p);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << err;
+    }
+    EXPECT_EQ(Lines_Of(err).size(), 1u) << err;
+    EXPECT_NE(err.find((out / "muc1360c.07o").string()), std::string::npos) << err;
+    const auto files = Files_In(out);
+    EXPECT_EQ(files, (std::set<std::string>{"muc1360b.07n", "muc1360b.07o"}));
+    const auto first =
+        rinex_reader::Read_Obs(rinex_run::Read_Text((out / "muc1360b.07o").string()));
+    EXPECT_EQ(first.epochs.size(), 60u);
 }
 
 // Hourly files: the epoch on the hour opens the next pair, named for its
