@@ -6,6 +6,10 @@
 #include <cstring>
 #include <filesystem>
 
+#ifdef __linux__
+#include <unistd.h>
+#endif
+
 #include "rinex/calendar.h"
 #include "rinex/file_names.h"
 #include "rinex/fixed_fields.h"
@@ -127,6 +131,27 @@ std::string Format_Clock_Time(double gps_seconds) {
     *p++ = ':';
     p = fields::Int_Zero(p, static_cast<int>(t.second), 2);
     return std::string(text, p);
+}
+
+// Appends all of in to out: in the kernel where it can, else through a buffer.
+bool Append_File(std::FILE* in, std::FILE* out) {
+#ifdef __linux__
+    if (std::fflush(out) != 0) return false;
+    const int from = fileno(in), to = fileno(out);
+    for (;;) {
+        const ssize_t n = copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
+        if (n == 0) return true;
+        if (n < 0) break;  // not supported here: the portable way, from where it stopped
+    }
+    if (lseek(from, 0, SEEK_CUR) < 0 || std::fseek(in, lseek(from, 0, SEEK_CUR), SEEK_SET) != 0 ||
+        std::fseek(out, 0, SEEK_END) != 0)
+        return false;
+#endif
+    std::vector<char> chunk(1 << 20);
+    size_t n;
+    while ((n = std::fread(chunk.data(), 1, chunk.size(), in)) > 0)
+        if (std::fwrite(chunk.data(), 1, n, out) != n) return false;
+    return !std::ferror(in);
 }
 
 }  // namespace
@@ -507,11 +532,7 @@ bool Obs_File::Finish(const Obs_Header_Context& context, std::string& path, std:
     if (ok) {
         const std::string header = Header(context);
         ok = std::fwrite(header.data(), 1, header.size(), out) == header.size();
-        std::vector<char> chunk(1 << 20);
-        size_t n;
-        while (ok && (n = std::fread(chunk.data(), 1, chunk.size(), in)) > 0)
-            ok = std::fwrite(chunk.data(), 1, n, out) == n;
-        ok = ok && !std::ferror(in);
+        ok = ok && Append_File(in, out);
     }
     if (!ok) error = "cannot write " + System_Error(path);
     if (in) std::fclose(in);
