@@ -69,6 +69,10 @@ bool Resolve_Rinex_Settings(Rinex_Settings& settings, std::string& error) {
         }
         w.header.position = xyz;
     }
+    if (w.nav == rinex::Nav_Mode::Mixed && w.version != 3) {
+        error = "--nav mixed needs --rinex-version 3 (RINEX 2.11 has no mixed navigation file)";
+        return false;
+    }
     if (w.period_hours < 1 || (w.period_hours > 24 && w.period_hours % 24 != 0)) {
         error = "--period wants 1 to 24 hours or whole days";
         return false;

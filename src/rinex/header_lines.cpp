@@ -12,6 +12,16 @@ void Header_Line(std::string& out, std::string_view content, std::string_view la
     out += '\n';
 }
 
+void Program_Line(std::string& out, std::string_view program, std::string_view run_by,
+                  std::time_t created) {
+    std::tm tm{};
+    gmtime_r(&created, &tm);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y%m%d %H%M%S UTC", &tm);
+    Header_Line(out, Line_Fields().Text(program, 20).Text(run_by, 20).Text(date, 20).Get(),
+                "PGM / RUN BY / DATE");
+}
+
 char* Line_Fields::Grow(int width) {
     const size_t at = text_.size();
     text_.resize(at + width);

@@ -1,6 +1,7 @@
 // Header lines: 60 columns of content and the label in columns 61-80.
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,10 @@ namespace rinex {
 
 // Appends one header line, the content cut or padded to 60 columns.
 void Header_Line(std::string& out, std::string_view content, std::string_view label);
+// PGM / RUN BY / DATE: program, operator and the creation time (UTC).
+void Program_Line(std::string& out, std::string_view program, std::string_view run_by,
+                  std::time_t created);
+
 // The content of a line built field by field.
 class Line_Fields {
   public:

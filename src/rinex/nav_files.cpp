@@ -60,33 +60,19 @@ std::string Nav_Files::Header(char system) const {
                                   : "G: GPS",
                   20);
     Header_Line(out, version.Get(), "RINEX VERSION / TYPE");
-    std::tm tm{};
-    const std::time_t t = options_.created;
-    gmtime_r(&t, &tm);
-    char date[32];
-    std::strftime(date, sizeof date, "%Y%m%d %H%M%S UTC", &tm);
-    Header_Line(
-        out,
-        Line_Fields().Text(options_.program, 20).Text(options_.run_by, 20).Text(date, 20).Get(),
-        "PGM / RUN BY / DATE");
+    Program_Line(out, options_.program, options_.run_by, options_.created);
     const bool gps = system != 'R';
     if (gps && has_ion_) {
-        if (v2) {
-            for (int part = 0; part < 2; ++part) {
-                const double* v = part == 0 ? ion_.alpha : ion_.beta;
-                Line_Fields f;
+        for (int part = 0; part < 2; ++part) {
+            const double* v = part == 0 ? ion_.alpha : ion_.beta;
+            Line_Fields f;
+            if (v2)
                 f.Blanks(2);
-                for (int i = 0; i < 4; ++i) f.Exponent(v[i], 12, 4);
-                Header_Line(out, f.Get(), part == 0 ? "ION ALPHA" : "ION BETA");
-            }
-        } else {
-            for (int part = 0; part < 2; ++part) {
-                const double* v = part == 0 ? ion_.alpha : ion_.beta;
-                Line_Fields f;
+            else
                 f.Text(part == 0 ? "GPSA" : "GPSB", 4).Blanks(1);
-                for (int i = 0; i < 4; ++i) f.Exponent(v[i], 12, 4);
-                Header_Line(out, f.Get(), "IONOSPHERIC CORR");
-            }
+            for (int i = 0; i < 4; ++i) f.Exponent(v[i], 12, 4);
+            Header_Line(out, f.Get(),
+                        v2 ? (part == 0 ? "ION ALPHA" : "ION BETA") : "IONOSPHERIC CORR");
         }
     }
     if (gps && has_utc_) {

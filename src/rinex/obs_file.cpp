@@ -365,17 +365,7 @@ std::string Obs_File::Header(const Obs_Header_Context& c) const {
         f.Text(name, 20);
         Header_Line(out, f.Get(), "RINEX VERSION / TYPE");
     }
-    {
-        std::tm tm{};
-        const std::time_t t = options_.created;
-        gmtime_r(&t, &tm);
-        char date[32];
-        std::strftime(date, sizeof date, "%Y%m%d %H%M%S UTC", &tm);
-        Header_Line(
-            out,
-            Line_Fields().Text(options_.program, 20).Text(options_.run_by, 20).Text(date, 20).Get(),
-            "PGM / RUN BY / DATE");
-    }
+    Program_Line(out, options_.program, options_.run_by, options_.created);
     Header_Line(out,
                 options_.observables.code == observables::Code_Mode::Smoothed
                     ? "CODES: RAW RANGE MINUS THE RECEIVER'S SMOOTHING CORRECTION"
