@@ -66,23 +66,34 @@ double Distance(const Solution& s, const scenario::Vec3& v) {
 TEST(Rtklib, SinglePointOfTheSamples) {
     REQUIRE_RTKLIB();
     const scenario::Vec3 truth = sample_streams::Receiver_Of(sample_streams::Plan{});
-    for (const char* model : {"z12", "gg24"}) {
-        SCOPED_TRACE(model);
+    // The GG24 also in RINEX 3 with GLONASS and one mixed navigation file.
+    struct Case {
+        const char *model, *obs, *nav;
+        int version;
+        bool mixed;
+        const char* systems;  // RTKLIB's pos1-navsys: 1 GPS, 5 GPS and GLONASS
+    } cases[] = {{"z12", ".07o", ".07n", 2, false, "1"},
+                 {"gg24", ".07o", ".07n", 2, false, "1"},
+                 {"gg24", "_MO.rnx", "_MN.rnx", 3, true, "5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.model << " " << c.version);
         test_support::Temp_Dir dir;
+        auto options = rinex_run::Options_For(dir.Path(), c.version);
+        if (c.mixed) options.nav = rinex::Nav_Mode::Mixed;
         rinex_run::Result run;
-        rinex_run::Run(model, rinex_run::Read_Bytes(rinex_run::Sample(model)),
-                       rinex_run::Options_For(dir.Path(), 2), run);
+        rinex_run::Run(c.model, rinex_run::Read_Bytes(rinex_run::Sample(c.model)), options, run);
         ASSERT_TRUE(run.ok) << run.error;
-        const auto obs = rinex_reader::Read_Obs(rinex_run::Read_Text(run.File(".07o")));
+        const auto obs = rinex_reader::Read_Obs(rinex_run::Read_Text(run.File(c.obs)));
         int with_four = 0;
         for (const auto& e : obs.epochs) {
-            int gps = 0;
-            for (const auto& s : e.satellites) gps += s.id[0] == 'G';
-            with_four += gps >= 4;
+            int used = 0;
+            for (const auto& s : e.satellites) used += s.id[0] == 'G' || c.systems[0] == '5';
+            with_four += used >= 4;
         }
         ASSERT_GT(with_four, 100);
-        const auto solutions = Rnx2rtkp("pos1-posmode=single\npos1-elmask=5\npos1-navsys=1\n",
-                                        run.File(".07o") + " " + run.File(".07n"), dir.Path());
+        const auto solutions = Rnx2rtkp(
+            std::string("pos1-posmode=single\npos1-elmask=5\npos1-navsys=") + c.systems + "\n",
+            run.File(c.obs) + " " + run.File(c.nav), dir.Path());
         EXPECT_EQ(static_cast<int>(solutions.size()), with_four);
         for (const auto& s : solutions) EXPECT_LT(Distance(s, truth), 30.0);
     }
