@@ -109,6 +109,9 @@ class Converter {
     void Restart();
     const std::vector<Clock_Jump>& Clock_Jumps() const { return jumps_; }
     const Options& Settings() const { return options_; }
+    // New settings from the next epoch on; what the epochs before left (the
+    // clock repair, the satellites of the previous epoch) stays.
+    void Change_Settings(const Options& options) { options_ = options; }
 
   private:
     Options options_;

@@ -34,7 +34,7 @@ void Writer::Raw_Identification(const Raw_Identity& identity) {
     context_.identity = identity;
     context_.has_identity = true;
     options_.observables.raw_signal_strength = identity.raw_signal_strength;
-    converter_ = observables::Converter(options_.observables);
+    converter_.Change_Settings(options_.observables);
 }
 
 void Writer::Raw_Gps_Ephemeris(const KeplerData& eph) {
