@@ -71,7 +71,7 @@ int Run_Rinex(Rinex_Command_Options& options) {
     while (!source->Wait_Finished(0.2))
         if (platform::Stop_Requested()) break;
 
-    const bool written = output->Finish(stdout, error);
+    const bool written = output->Finish(options.quiet ? nullptr : stdout, error);
     const int epochs_received = output->Writer().Epochs_Received();
     const int epochs_written = output->Writer().Epochs_Written();
     raw->Stop();

@@ -76,7 +76,7 @@ Rinex_Command::Rinex_Command(CLI::App& app) {
     options_.rinex.directory = ".";
     command_->add_option("-o,--output", options_.rinex.directory,
                          "folder of the files (default the current one)");
-    command_->add_flag("-q,--quiet", options_.quiet, "no reports or summary on standard error");
+    command_->add_flag("-q,--quiet", options_.quiet, "do not print the names of the files written");
     Add_Rinex_Content_Options(*command_, options_.rinex, "");
 }
 

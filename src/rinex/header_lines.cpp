@@ -15,7 +15,11 @@ void Header_Line(std::string& out, std::string_view content, std::string_view la
 void Program_Line(std::string& out, std::string_view program, std::string_view run_by,
                   std::time_t created) {
     std::tm tm{};
+#ifdef _WIN32
+    gmtime_s(&tm, &created);
+#else
     gmtime_r(&created, &tm);
+#endif
     char date[32];
     std::strftime(date, sizeof date, "%Y%m%d %H%M%S UTC", &tm);
     Header_Line(out, Line_Fields().Text(program, 20).Text(run_by, 20).Text(date, 20).Get(),
