@@ -194,10 +194,6 @@ void Obs_File::Abandon() {
     }
 }
 
-char* Obs_File::Reserve(size_t) {
-    return buffer_.data() + used_;
-}
-
 bool Obs_File::Flush(std::string& error) {
     if (!body_) return false;
     if (used_ > 0 && std::fwrite(buffer_.data(), 1, used_, body_) != used_) {

@@ -48,7 +48,6 @@ class Obs_File {
 
   private:
     bool Flush(std::string& error);
-    char* Reserve(size_t bytes);
     char* Epoch_Time(char* p, int week, double seconds_of_week) const;
     char* Satellite(char* p, const observables::Satellite& sat);
     std::string Header(const Obs_Header_Context& context) const;
