@@ -67,3 +67,51 @@ TEST(Rinex_Writer, WholeEpochsOnceInOrderAndLargePhasesWrapped) {
 }
 
 }  // namespace
+
+namespace {
+
+// The header's receiver and types for each kind of receiver, from its
+// identification and the blocks of its records.
+TEST(Rinex_Writer, ReceiverAndTypesPerModel) {
+    struct Case {
+        const char* model;
+        int blocks, version;
+        const char *receiver, *types, *name;
+    } cases[] = {
+        {"Z-XII3", 3, 2, "ASHTECH Z-XII3", "C1 P1 P2 L1 L2 D1 D2 S1 S2", "hand3570.07o"},
+        {"Z-XVIII", 3, 3, "ASHTECH Z18", "C1C L1C D1C S1C C1W L1W S1W C2W L2W D2W S2W",
+         "HAND00XXX_R_20073570000_01D_00U_GO.rnx"},
+        {"UZ-12", 3, 2, "ASHTECH UZ-12", "C1 P1 P2 L1 L2 D1 D2 S1 S2", "hand3570.07o"},
+        {"G2-XII", 1, 2, "ASHTECH GG24C", "C1 L1 D1 S1", "hand3570.07o"},
+        {"L-XII", 1, 3, "ASHTECH L-XII", "C1C L1C D1C S1C",
+         "HAND00XXX_R_20073570000_01D_00U_GO.rnx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        test_support::Temp_Dir dir;
+        rinex::Writer writer(rinex_run::Options_For(dir.Path(), c.version));
+        Raw_Identity id;
+        std::strcpy(id.model, c.model);
+        std::strcpy(id.firmware, "1C00");
+        id.blocks = c.blocks;
+        writer.Raw_Identification(id);
+        Hand_Epoch h;
+        h.records = {Record(4, 1e6)};
+        Raw_Epoch e = h.Get(100.0);
+        e.blocks = c.blocks;
+        writer.Raw_Epoch_Closed(e);
+        ASSERT_TRUE(writer.Finish()) << writer.Error();
+        ASSERT_EQ(writer.Files_Written().size(), 1u);
+        EXPECT_EQ(std::filesystem::path(writer.Files_Written()[0]).filename(), c.name);
+        const auto file = rinex_reader::Read_Obs(rinex_run::Read_Text(writer.Files_Written()[0]));
+        const auto rec = file.header.First("REC # / TYPE / VERS");
+        EXPECT_EQ(rinex_reader::Trim(rec.substr(20, 20)), c.receiver);
+        EXPECT_EQ(rinex_reader::Trim(rec.substr(40, 20)), "1C00");
+        std::string types;
+        for (const auto& t : file.types.at(c.version == 2 ? ' ' : 'G'))
+            types += (types.empty() ? "" : " ") + t;
+        EXPECT_EQ(types, c.types);
+    }
+}
+
+}  // namespace
