@@ -12,4 +12,13 @@ for model in z12 gg24; do
   "$build/bin/ashtech" decode --quiet --reports --format jsonl --model "$model" \
     "examples/${model}_sample.bin" > "examples/${model}_sample.expected.jsonl"
 done
+# RINEX 2.11 and 3.04 of the samples, with a fixed creation date.
+for model in z12 gg24; do
+  for version in 2 3; do
+    dir="examples/rinex/${model}_v${version}"
+    rm -rf "$dir"
+    SOURCE_DATE_EPOCH=1700000000 "$build/bin/ashtech" rinex --model "$model" \
+      --rinex-version "$version" -o "$dir" "examples/${model}_sample.bin" >/dev/null
+  done
+done
 echo "examples regenerated" >&2

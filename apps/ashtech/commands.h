@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "module_session.h"
+#include "rinex_output.h"
 
 // Exit statuses.
 constexpr int EXIT_OK = 0;
@@ -23,6 +24,7 @@ struct Decode_Options {
     int model_type = -1;  // -1: the module's selection list
     std::optional<int> week_reference;
     Recording_Options recording;
+    Rinex_Settings rinex;
     Session_Options session;
 };
 
@@ -34,6 +36,7 @@ struct Log_Options {
     std::optional<int> elevation_deg;
     std::optional<int> week_reference;  // default: the computer's clock
     Recording_Options recording;
+    Rinex_Settings rinex;
     Session_Options session;
 };
 

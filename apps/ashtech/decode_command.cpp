@@ -62,6 +62,12 @@ int Run_Decode(const Decode_Options& options) {
             return EXIT_FAILED;
         }
     }
+    auto rinex = Start_Rinex_Output(options.rinex, ashtech, error);
+    if (!rinex && !options.rinex.directory.empty()) {
+        std::fprintf(stderr, "ashtech: %s\n", error.c_str());
+        raw->Destroy();
+        return EXIT_FAILED;
+    }
     raw->Connect(&session.Target());
     source->Work();
 
@@ -75,6 +81,7 @@ int Run_Decode(const Decode_Options& options) {
     session.Flush();
     session.Summary().Set_Bytes(source->Bytes_Read());
     Record_Message_Counts(ashtech, session.Summary());
+    const bool rinex_written = Finish_Rinex_Output(rinex, options.session.quiet);
     raw->Stop();
     raw->Destroy();
     source.reset();
@@ -84,5 +91,5 @@ int Run_Decode(const Decode_Options& options) {
         std::fprintf(stderr, "ashtech: writing the output failed\n");
         return EXIT_FAILED;
     }
-    return EXIT_OK;
+    return rinex_written ? EXIT_OK : EXIT_FAILED;
 }

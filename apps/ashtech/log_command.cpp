@@ -54,6 +54,9 @@ int Run_Log(const Log_Options& options) {
     if (!options.recording.directory.empty() &&
         !recording_setup::Start(*ashtech, options.recording, options.recording.site, error))
         std::fprintf(stderr, "ashtech: %s\n", error.c_str());
+    auto rinex = Start_Rinex_Output(options.rinex, *ashtech, error);
+    if (!rinex && !options.rinex.directory.empty())
+        std::fprintf(stderr, "ashtech: %s\n", error.c_str());
     raw->Connect(&session.Target());
     if (options.interval_s) raw->SetSampleInterval(*options.interval_s);
     if (options.elevation_deg) raw->SetElevationMask(*options.elevation_deg, 0);
@@ -68,10 +71,11 @@ int Run_Log(const Log_Options& options) {
     session.Flush();
     session.Summary().Set_Bytes(port->Bytes_Read());
     Record_Message_Counts(*ashtech, session.Summary());
+    const bool rinex_written = Finish_Rinex_Output(rinex, options.session.quiet);
     raw->Stop();
     raw->Destroy();
     port->Stop();
     session.Close();
     if (!options.session.quiet) std::fputs(session.Summary().Text().c_str(), stderr);
-    return port->Line_Lost() ? EXIT_FAILED : EXIT_OK;
+    return port->Line_Lost() || !rinex_written ? EXIT_FAILED : EXIT_OK;
 }

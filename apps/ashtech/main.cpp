@@ -10,6 +10,7 @@
 #include "platform/process.h"
 #include "platform/terminal.h"
 #include "qc_command.h"
+#include "rinex_command.h"
 
 namespace {
 
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
                            "10-bit weeks of old receivers");
     Add_Output_Options(*cmd_decode, dc);
     Add_Recording_Options(*cmd_decode, decode.recording);
+    Add_Rinex_Output_Options(*cmd_decode, decode.rinex);
 
     Common lc;
     Log_Options log;
@@ -144,6 +146,7 @@ int main(int argc, char** argv) {
                         "GPS week or date; default: the computer's clock");
     Add_Output_Options(*cmd_log, lc);
     Add_Recording_Options(*cmd_log, log.recording);
+    Add_Rinex_Output_Options(*cmd_log, log.rinex);
 
     Common rc;
     Replay_Options replay;
@@ -160,6 +163,8 @@ int main(int argc, char** argv) {
     Add_Output_Options(*cmd_replay, rc);
     Qc_Command qc(app);
 
+    Rinex_Command rinex_command(app);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -168,6 +173,7 @@ int main(int argc, char** argv) {
     }
 
     if (qc.Chosen()) return qc.Run();
+    if (auto status = rinex_command.Run_If_Chosen()) return *status;
     if (*cmd_decode) {
         decode.session = Session_From(dc);
         if (!Resolve_Model(dc.model, true, decode.model_type) ||

@@ -113,7 +113,14 @@ Signal Convert_Signal(const CHAN_OBS& o, Block block, bool raw_strength, double 
 
 Epoch Converter::Convert(const Raw_Epoch& raw) {
     Epoch e;
+    Convert(raw, e);
+    return e;
+}
+
+void Converter::Convert(const Raw_Epoch& raw, Epoch& e) {
     State& st = *state_;
+    e.satellites.clear();
+    e.clock_jump = false;
     e.week = raw.week;
     e.receiver_seconds = raw.gps_seconds;
     e.dual = raw.blocks == 3;
@@ -158,8 +165,12 @@ Epoch Converter::Convert(const Raw_Epoch& raw) {
     e.satellites.reserve(count);
     for (int i = 0; i < count; ++i) {
         const RAWDATA& r = raw.records[i];
-        Satellite sat;
-        if (!Satellite_Of(r.svprn, e.dual, sat.system, sat.number)) continue;
+        char system = 'G';
+        int number = 0;
+        if (!Satellite_Of(r.svprn, e.dual, system, number)) continue;
+        Satellite& sat = e.satellites.emplace_back();
+        sat.system = system;
+        sat.number = number;
         sat.svprn = r.svprn;
         sat.elevation_deg = r.elevation;
         sat.azimuth_deg = r.azimuth * 2.0;
@@ -184,14 +195,12 @@ Epoch Converter::Convert(const Raw_Epoch& raw) {
                     if (s.present) s.lli |= LLI_SLIP;
             seen_now[slot] = true;
         }
-        e.satellites.push_back(sat);
     }
 
     std::memcpy(st.seen, seen_now, sizeof seen_now);
     st.has_previous = true;
     st.previous_time = raw.gps_seconds;
     st.previous_offset_s = offset_s;
-    return e;
 }
 
 }  // namespace observables

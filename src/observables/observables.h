@@ -102,10 +102,16 @@ class Converter {
     explicit Converter(Options options = {});
     // The epoch in physical units.
     Epoch Convert(const Raw_Epoch& raw);
+    // The same into an epoch the caller keeps (no allocation once it has
+    // held a full epoch).
+    void Convert(const Raw_Epoch& raw, Epoch& epoch);
     // Starts a new file: no previous epoch, clock repair from zero.
     void Restart();
     const std::vector<Clock_Jump>& Clock_Jumps() const { return jumps_; }
     const Options& Settings() const { return options_; }
+    // New settings from the next epoch on; what the epochs before left (the
+    // clock repair, the satellites of the previous epoch) stays.
+    void Change_Settings(const Options& options) { options_ = options; }
 
   private:
     Options options_;

@@ -5,7 +5,9 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "baseline.h"
 #include "sample_streams.h"
 
 int main(int argc, char** argv) {
@@ -24,7 +26,13 @@ int main(int argc, char** argv) {
     app.add_option("--epochs", plan.epochs, "number of one-second epochs")
         ->check(CLI::PositiveNumber);
     app.add_option("-o,--output", output, "file to write")->required();
+    std::vector<double> offset;
+    app.add_option("--offset", offset,
+                   "a second receiver under the same sky: east north up from the first, m")
+        ->expected(3);
     CLI11_PARSE(app, argc, argv);
+    if (offset.size() == 3)
+        plan = sample_streams::Offset_Plan(plan, offset[0], offset[1], offset[2]);
 
     wire::Bytes bytes = scenario == "z12" ? sample_streams::Z12(plan) : sample_streams::GG24(plan);
     std::FILE* f = std::fopen(output.c_str(), "wb");

@@ -85,6 +85,9 @@ nav_messages::Snv Snv_Of(const Orbit& o, week_time::Week_Second sent) {
     m.idot = static_cast<float>(o.idot / PI);
     m.deltan = static_cast<float>(o.deltan / PI);
     m.health = 0;
+    // The sky's orbits are plain Keplerian: no harmonic corrections, no group delay.
+    m.cic = m.crc = m.cis = m.crs = m.cuc = m.cus = 0.0f;
+    m.tgd = 0.0f;
     return m;
 }
 

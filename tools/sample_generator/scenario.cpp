@@ -93,15 +93,36 @@ void Sky::Position(const Orbit& o, double t, Vec3& p, Vec3& v) {
     v = {later.x - earlier.x, later.y - earlier.y, later.z - earlier.z};
 }
 
+namespace {
+
+// The satellite where the signal left it, in the Earth-fixed frame of its
+// arrival at t: the position at t - range/c, turned by the Earth's rotation
+// during the flight.
+void Signal_Path(const Orbit& o, double t, const Vec3& receiver, Vec3& p, Vec3& v, double& dx,
+                 double& dy, double& dz, double& range) {
+    double flight = 0.075;
+    for (int i = 0; i < 3; ++i) {
+        Sky::Position(o, t - flight, p, v);
+        const double turn = OMEGA_E * flight, c = std::cos(turn), s = std::sin(turn);
+        const Vec3 q{c * p.x + s * p.y, -s * p.x + c * p.y, p.z};
+        dx = q.x - receiver.x;
+        dy = q.y - receiver.y;
+        dz = q.z - receiver.z;
+        range = std::sqrt(dx * dx + dy * dy + dz * dz);
+        flight = range / C;
+    }
+}
+
+}  // namespace
+
 std::vector<Sighting> Sky::Visible(double t, double mask_deg, bool glonass) const {
     std::vector<Sighting> out;
     const double sl = std::sin(lat_), cl = std::cos(lat_), so = std::sin(lon_), co = std::cos(lon_);
     for (const Orbit& o : orbits_) {
         if ((o.prn > 32) != glonass) continue;
         Vec3 p, v;
-        Position(o, t, p, v);
-        double dx = p.x - receiver_.x, dy = p.y - receiver_.y, dz = p.z - receiver_.z;
-        double range = std::sqrt(dx * dx + dy * dy + dz * dz);
+        double dx = 0, dy = 0, dz = 0, range = 0;
+        Signal_Path(o, t, receiver_, p, v, dx, dy, dz, range);
         double east = -so * dx + co * dy;
         double north = -sl * co * dx - sl * so * dy + cl * dz;
         double up = cl * co * dx + cl * so * dy + sl * dz;
@@ -114,6 +135,8 @@ std::vector<Sighting> Sky::Visible(double t, double mask_deg, bool glonass) cons
         s.elevation_deg = elevation;
         s.azimuth_deg = azimuth;
         s.range_m = range - o.af0 * C;
+        // A GPS satellite's clock runs ahead by -2 r.v / c^2 on its eccentric orbit.
+        if (o.prn <= 32) s.range_m += 2.0 * (p.x * v.x + p.y * v.y + p.z * v.z) / C;
         s.range_rate_mps = (dx * v.x + dy * v.y + dz * v.z) / range;
         s.position = p;
         s.velocity = v;

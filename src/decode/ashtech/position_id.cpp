@@ -266,6 +266,7 @@ bool Ashtech::read_RID(Byte_Server& source) {
     std::memcpy(identity.board, b_header + B_Header_Layout::BOARD, 10);
     std::memcpy(identity.firmware, b_header + B_Header_Layout::FIRMWARE, 10);
     identity.blocks = row.blocks == 1 ? 1 : 3;
+    identity.raw_signal_strength = raw_signal_strength != 0;
     For_Raw_Sinks([&](Raw_Epoch_Sink& s) { s.Raw_Identification(identity); });
     Set_Text(firmware_version, firmware);
     Set_Text(receiver_type, model_text);

@@ -30,6 +30,7 @@ struct Raw_Identity {
     char board[11] = {};     // board text, may be empty
     char firmware[11] = {};  // firmware text
     int blocks = 3;          // signal blocks per satellite
+    bool raw_signal_strength = false;  // signal counts are already dB-Hz
 };
 
 class Raw_Epoch_Sink {

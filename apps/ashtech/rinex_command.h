@@ -1,0 +1,39 @@
+// ashtech rinex: recorded receiver streams to RINEX observation and
+// navigation files; and the --rinex option of decode and log.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rinex_output.h"
+
+struct Rinex_Command_Options {
+    std::vector<std::string> files;
+    std::string model;
+    std::string week_ref;
+    bool quiet = false;
+    Rinex_Settings rinex;
+};
+
+// The rinex subcommand and its options; Run_Rinex_If_Chosen runs it after
+// parsing when it was chosen (the exit status then), else nothing.
+class Rinex_Command {
+  public:
+    explicit Rinex_Command(CLI::App& app);
+    std::optional<int> Run_If_Chosen();
+
+  private:
+    CLI::App* command_;
+    Rinex_Command_Options options_;
+};
+
+// --rinex DIR and the settings of the files, for decode and log.
+void Add_Rinex_Output_Options(CLI::App& command, Rinex_Settings& settings);
+// The content options that every RINEX-writing command takes; prefix goes
+// before the names that other options of decode and log already use.
+void Add_Rinex_Content_Options(CLI::App& command, Rinex_Settings& settings,
+                               const std::string& prefix);
+
+int Run_Rinex(Rinex_Command_Options& options);

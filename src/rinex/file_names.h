@@ -1,0 +1,22 @@
+// RINEX file names: 2.11 short names (ssssdddf.yyt) and 3.04 long names
+// (SSSS00CCC_R_YYYYDDDHHMM_PPU_FFU_TT.rnx).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace rinex {
+
+// The site as four file-name characters: letters and digits kept, anything
+// else '_', padded with '_'.
+std::string Site_Of_Name(const std::string& site);
+
+// type: 'o', 'n' or 'g'. Daily files (period 24 h or more) get session '0',
+// shorter ones the letter of their first hour.
+std::string Short_Name(const std::string& site, int64_t start_gps_s, int period_hours, char type);
+// content: "MO", "GO", "RO" (observations; interval_s 0 when unknown) or
+// "GN", "RN", "MN" (navigation, no frequency field).
+std::string Long_Name(const std::string& site, const std::string& country, int64_t start_gps_s,
+                      int period_hours, double interval_s, const char* content);
+
+}  // namespace rinex

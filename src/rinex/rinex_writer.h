@@ -1,0 +1,69 @@
+// The RINEX writer: a raw-epoch sink that turns the decoder's epochs and
+// navigation records into observation and navigation files, one set per
+// file period.
+//
+// Every epoch is written whole or not at all, an epoch that comes twice (or
+// out of order) once, and an epoch without satellites not at all. Files are
+// finished (header and name) when their period ends and by Finish(); a
+// write failure stops the writer, names the file, and leaves the files
+// finished before as they are.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "decode/ashtech/raw_epoch_sink.h"
+#include "observables/observables.h"
+#include "rinex/nav_files.h"
+#include "rinex/obs_file.h"
+#include "rinex/rinex_options.h"
+
+namespace rinex {
+
+class Writer : public Raw_Epoch_Sink {
+  public:
+    explicit Writer(Options options);
+    ~Writer() override;
+
+    void Raw_Epoch_Closed(const Raw_Epoch& epoch) override;
+    void Raw_Identification(const Raw_Identity& identity) override;
+    void Raw_Gps_Ephemeris(const KeplerData& eph) override;
+    void Raw_Glonass_Ephemeris(const GlonassEph& eph) override;
+    void Raw_Ionosphere(const IONOT& ion) override;
+    void Raw_Utc(const UTCT& utc) override;
+
+    // Finishes the open files. False when a file could not be written.
+    bool Finish();
+    // The files finished so far, in order.
+    std::vector<std::string> Files_Written() const;
+    // The first failure ("" when none).
+    std::string Error() const;
+    int Epochs_Written() const;
+    // Epochs seen before any filtering (time window, interval, duplicates).
+    int Epochs_Received() const;
+
+  private:
+    bool Wanted(const Raw_Epoch& epoch) const;
+    void Close_Period();
+    void Fail(const std::string& error);
+
+    Options options_;
+    mutable std::mutex mutex_;
+    observables::Converter converter_;
+    observables::Epoch epoch_;  // kept, so that its storage is reused
+    Nav_Files nav_;
+    std::unique_ptr<Obs_File> obs_;
+    Obs_Header_Context context_;
+    bool period_open_ = false;
+    int64_t period_start_ = 0;
+    int64_t period_seconds_;
+    std::string marker_;  // the marker of the epochs written last
+    bool marker_given_ = false;
+    std::vector<std::string> written_;
+    std::string error_;
+    int epochs_written_ = 0, epochs_received_ = 0;
+};
+
+}  // namespace rinex

@@ -1,0 +1,91 @@
+// Fixed fields and file names: the edge cases of rounding, signs, widths
+// and overflow, and the names for each period and interval.
+#include "rinex/fixed_fields.h"
+
+#include <gtest/gtest.h>
+
+#include "rinex/calendar.h"
+#include "rinex/file_names.h"
+
+namespace {
+
+std::string F(double v, int w, int d) {
+    std::string s(w, '?');
+    rinex::fields::Fixed(s.data(), v, w, d);
+    return s;
+}
+std::string D(double v, int w, int d) {
+    std::string s(w, '?');
+    rinex::fields::Exponent(s.data(), v, w, d);
+    return s;
+}
+
+TEST(Fixed_Fields, Fixed) {
+    struct Case {
+        double v;
+        int w, d;
+        const char* text;
+    } cases[] = {
+        {0.0, 14, 3, "         0.000"},
+        {-0.0004, 14, 3, "         0.000"},
+        {-0.0005, 14, 3, "        -0.001"},
+        {1.0005, 14, 3, "         1.001"},
+        {24567102.2784, 14, 3, "  24567102.278"},
+        {-3749.0904, 14, 3, "     -3749.090"},
+        {9999999999.999, 14, 3, "9999999999.999"},
+        {10000000000.0, 14, 3, "**************"},
+        {-999999999.999, 14, 3, "-999999999.999"},
+        {-1000000000.0, 14, 3, "**************"},
+        {0.00025000001, 12, 9, " 0.000250000"},
+        {-0.000250000009, 15, 12, "-0.000250000009"},
+        {59.99999996, 11, 7, " 60.0000000"},
+        {2.11, 9, 2, "     2.11"},
+        {1.0 / 0.0, 14, 3, "**************"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(F(c.v, c.w, c.d), c.text) << c.v;
+    EXPECT_TRUE(rinex::fields::Fits_Fixed(9999999999.999, 14, 3));
+    EXPECT_FALSE(rinex::fields::Fits_Fixed(9999999999.9996, 14, 3));
+}
+
+TEST(Fixed_Fields, ExponentAndIntegers) {
+    EXPECT_EQ(D(5.448000138131e-06, 19, 12), " 5.448000138131D-06");
+    EXPECT_EQ(D(-1.164153218269e-08, 19, 12), "-1.164153218269D-08");
+    EXPECT_EQ(D(0.0, 19, 12), " 0.000000000000D+00");
+    EXPECT_EQ(D(1.1176e-8, 12, 4), "  1.1176D-08");
+    std::string s(6, '?');
+    rinex::fields::Int(s.data(), -14, 6);
+    EXPECT_EQ(s, "   -14");
+    rinex::fields::Int(s.data(), 1234567, 6);
+    EXPECT_EQ(s, "******");
+    std::string z(3, '?');
+    rinex::fields::Int_Zero(z.data(), 7, 3);
+    EXPECT_EQ(z, "007");
+}
+
+TEST(File_Names, ShortAndLong) {
+    const int64_t day = rinex::Gps_Seconds_Of(2007, 12, 26, 0, 0, 0);
+    EXPECT_EQ(rinex::Short_Name("MUC1", day, 24, 'o'), "muc13600.07o");
+    EXPECT_EQ(rinex::Short_Name("muc1", day + 23 * 3600, 1, 'n'), "muc1360x.07n");
+    EXPECT_EQ(rinex::Short_Name(" a.b", day + 3600, 1, 'g'), "_a_b360b.07g");
+    EXPECT_EQ(rinex::Long_Name("muc1", "deu", day + 3600, 1, 30.0, "MO"),
+              "MUC100DEU_R_20073600100_01H_30S_MO.rnx");
+    EXPECT_EQ(rinex::Long_Name("MUC1", "", day, 24, 0.5, "GO"),
+              "MUC100XXX_R_20073600000_01D_02Z_GO.rnx");
+    EXPECT_EQ(rinex::Long_Name("MUC1", "XXX", day, 48, 300.0, "GO"),
+              "MUC100XXX_R_20073600000_02D_05M_GO.rnx");
+    EXPECT_EQ(rinex::Long_Name("MUC1", "XXX", day, 24, 0.0, "MN"),
+              "MUC100XXX_R_20073600000_01D_MN.rnx");
+}
+
+TEST(Calendar, GpsSecondsAndDates) {
+    const auto t = rinex::Civil_Of(rinex::Gps_Seconds_Of(2008, 12, 31, 23, 59, 59));
+    EXPECT_EQ(t.year, 2008);
+    EXPECT_EQ(t.day_of_year, 366);
+    EXPECT_EQ(rinex::Gps_Seconds_Of(1980, 1, 6, 0, 0, 0), 0);
+    const auto w = rinex::Civil_Of(1459, 268050.0 + 604800.0);  // the next week
+    EXPECT_EQ(w.month, 1);
+    EXPECT_EQ(w.day, 2);
+    EXPECT_EQ(w.year, 2008);
+}
+
+}  // namespace
