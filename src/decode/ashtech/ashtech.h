@@ -20,6 +20,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -319,6 +320,9 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO {
     std::atomic<int> interval_misses{0};
     int last_obs_time[OBS_TIME_SLOTS] = {};
     std::atomic<int> week_reference{-1};  // set by the host while the stream runs
+    // The week was once resolved by the below-800 rule without a reference
+    // (reported once per decoder).
+    mutable std::atomic<bool> week_rule_reported{false};
 
     // Signal-strength tables (built once).
     static const unsigned char* CA_table();
@@ -334,6 +338,10 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO {
     // The one general writer of command lines: upper-cases the formatted text,
     // sends it line by line with the wait each line needs. 1 or 0.
     int Command(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // As Command; true only when the line really went out to the port (not
+    // when nothing is connected or a receiver without control takes it).
+    bool Command_Written(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    int Command_Line(bool& written, const char* format, va_list args);
     // Type check after the port was found: the receiver number, -1 without
     // identification, 0 when the query could not be written.
     int Check_Type(Byte_Server& source);

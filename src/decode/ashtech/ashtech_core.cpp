@@ -26,6 +26,18 @@ const int Ashtech::LEN_RID_SUFFIX = static_cast<int>(std::strlen(Ashtech::RID_TE
 const int Ashtech::LEN_NDV_PREFIX = static_cast<int>(std::strlen(Ashtech::NDV_PREFIX_TEMPLATE));
 const int Ashtech::LEN_NDV_SUFFIX = static_cast<int>(std::strlen(Ashtech::NDV_SUFFIX_TEMPLATE));
 
+namespace {
+
+constexpr int REPORT_WEEK_BY_RULE = 5202;
+const Catalogue_Entry WEEK_REPORTS[] = {
+    {REPORT_WEEK_BY_RULE,
+     "GPS week {1} taken for the 10-bit week {2}: no week reference set (a reference "
+     "sets another)"},
+};
+const Catalogue_Section week_reports(WEEK_REPORTS, 1);
+
+}  // namespace
+
 const unsigned long Ashtech::COM_SPEED[10] = {300,  600,   1200,  2400,  4800,
                                               9600, 19200, 38400, 57600, 115200};
 
@@ -86,7 +98,14 @@ void Ashtech::Set_Week_Reference(int week) {
 
 unsigned Ashtech::Resolve_Week(unsigned week) const {
     const long ref = week_reference;
-    if (ref < 0) return week < 800 ? week + 1024 : week;
+    if (ref < 0) {
+        const unsigned taken = week < 800 ? week + 1024 : week;
+        // A 10-bit week read by the rule alone may be 1024 weeks off: say once
+        // which week was taken.
+        if (week < 1024 && !week_rule_reported.exchange(true))
+            Report_At(__LINE__).Print_Out(2, 55, CST(REPORT_WEEK_BY_RULE, taken, week));
+        return taken;
+    }
     long candidate = ref - ref % 1024 + static_cast<long>(week % 1024);
     if (candidate - ref > 512) candidate -= 1024;
     if (ref - candidate > 512) candidate += 1024;

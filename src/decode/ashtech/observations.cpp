@@ -366,8 +366,8 @@ bool Ashtech::Send_Obs(EPO_DATA*& e) {
             eph_due[prn] = Whole_Seconds(std::floor(t + 15.5));
             const char* line = COMMAND_GETONEGPSEPH[Model_Row(model)];
             if (line && line[0]) {
-                Command(line, prn, port_letter.load());
-                Report_At(__LINE__).Print_Out(2, 66, CST(299, prn));
+                if (Command_Written(line, prn, port_letter.load()))
+                    Report_At(__LINE__).Print_Out(2, 66, CST(299, prn));
             } else {
                 Get_Ephemeris();
             }
