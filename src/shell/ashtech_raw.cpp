@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/kernel/stream_source.h"
+#include "shell/host_arguments.h"
 #include "shell/receiver_models.h"
 
 CAshtechRaw::CAshtechRaw(CWnd* parent) : CDialog(DIALOG_TEMPLATE, parent) {}
@@ -64,6 +65,7 @@ int CAshtechRaw::MapSelector(int k) {
 
 bool CAshtechRaw::SetSampleInterval(double seconds) {
     if (!decoder) return true;
+    if (!host_arguments::Interval_Accepted(seconds)) return false;
     // Whole milliseconds toward zero, kept within what the command takes.
     double ms = std::trunc(seconds * 1000.0);
     unsigned long value = 0;
