@@ -313,6 +313,9 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO {
     std::atomic<std::time_t> pos_query_clock{0};
     std::atomic<std::time_t> prt_query_clock{0};
     double epoch_time = -1.0;
+    // epoch_time was computed for the tag last_seq with a known receiver time;
+    // until then a message with that tag counts as the start of a new epoch.
+    bool epoch_time_known = false;
     uint16_t utc_missing_seq = 0;
     std::atomic<int> interval_ms{-1};
     std::atomic<int> pbn_interval_ms{0};

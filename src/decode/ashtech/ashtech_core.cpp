@@ -69,6 +69,7 @@ void Ashtech::Reset_Data() {
     tow = -1;
     interval_ms = -1;
     last_seq = last_glo_seq = 0xFFFF;
+    epoch_time_known = false;
     last_epoch_clock = platform::Wall_Now();
     std::memset(last_obs_time, 0, sizeof last_obs_time);
     std::memset(eph_time, 0, sizeof eph_time);

@@ -24,6 +24,7 @@ bool Ashtech::CalculateRecTime(unsigned short seq, unsigned char left) {
     if (gps_week == 0 || tow < 0) {
         if (seq != last_seq) Report_At(__LINE__).Print_Out(2, 55, CST(239, CST(513)));
         last_seq = seq;
+        epoch_time_known = false;
         last_epoch_clock = platform::Wall_Now();
         return false;
     }
@@ -32,13 +33,14 @@ bool Ashtech::CalculateRecTime(unsigned short seq, unsigned char left) {
     const std::time_t now = no_receiver_control ? last_epoch_clock : platform::Wall_Now();
 
     double t;
-    if (seq == last_seq) {
+    if (seq == last_seq && epoch_time_known) {
         t = epoch_time;
     } else {
         if (!no_receiver_control &&
             platform::Seconds_Between(now, last_epoch_clock) >= AGEING_LIMIT) {
             gps_week = 0;
             tow = -1;
+            epoch_time_known = false;
             last_epoch_clock = now;
             Report_At(__LINE__).Print_Out(2, 55, CST(239, CST(513)));
             return false;
@@ -64,6 +66,7 @@ bool Ashtech::CalculateRecTime(unsigned short seq, unsigned char left) {
             leap_seconds = leap_seconds_future;
         }
         tow = static_cast<int>(t + 0.01);
+        epoch_time_known = true;
     }
 
     if (t != epoch_time) {
@@ -109,7 +112,8 @@ bool Ashtech::CorrectUTCOffset(unsigned short& seq) {
     seq = static_cast<unsigned short>(shifted);
 
     const uint32_t seconds = static_cast<uint32_t>(static_cast<int>(tow));
-    if (seq != last_seq && leap_week == gps_week && leap_time <= seconds &&
+    // Only a tag whose time is known can stand in for the GLONASS one.
+    if (seq != last_seq && epoch_time_known && leap_week == gps_week && leap_time <= seconds &&
         seconds < leap_time + AFTER_LEAP_WINDOW) {
         seq = last_seq;
         if (last_glo_seq != last_seq) Report_At(__LINE__).Print_Out(2, 48, CST(289));
