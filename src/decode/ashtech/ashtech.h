@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <vector>
 
 #include "decode/ashtech/big_endian_io.h"
 #include "decode/ashtech/raw_epoch_sink.h"
@@ -316,6 +317,16 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO {
     // epoch_time was computed for the tag last_seq with a known receiver time;
     // until then a message with that tag counts as the start of a new epoch.
     bool epoch_time_known = false;
+    // Closed epochs held until the next message, oldest first: one in a
+    // clean stream; after an epoch cut short by a new tag (a wrong tag can do
+    // that) all until the next position.
+    std::vector<EPO_DATA*> held_epochs;
+    bool held_cut_short = false;
+    int positions_in_step = 0;  // positions in a row that matched the epoch before
+    // GPS second (since the origin) of the last valid position, -1 before
+    // the first: no observation can be older.
+    double last_pos_time = -1.0;
+    uint16_t early_tag = 0xFFFF;  // tag last reported as older than a position
     uint16_t utc_missing_seq = 0;
     std::atomic<int> interval_ms{-1};
     std::atomic<int> pbn_interval_ms{0};
@@ -353,7 +364,19 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO {
     bool ReadElevAzimChannel(Byte_Server& source, RAWDATA* const raw, unsigned char& checksum);
     bool ReadObs(Byte_Server& source, CHAN_OBS& obs, unsigned char& checksum);
     bool CheckFlags(CHAN_OBS& obs, short& flag);
-    void CheckForSend();
+    // cut_short: a message with a new tag came before the last one.
+    void CheckForSend(bool cut_short = false);
+    // A closed epoch waits for the message after it: a position message
+    // confirms its time or shows its tag to be wrong (epoch_checks.cpp).
+    void Hold_Epoch(EPO_DATA* finished, bool cut_short);
+    void Release_Held_Epochs();
+    // At the start of a new epoch: the held ones go unless one was cut short.
+    void Release_Unsuspected_Epochs();
+    // A valid position at GPS second g (since the origin) closes the epochs
+    // before it: a pending epoch later than g is retimed or dropped.
+    void Close_Epochs_At(double g, double seconds_of_week);
+    bool Tag_In_Range(unsigned short seq);
+    bool Position_Time_In_Week(int32_t time_ms) const;
     bool CalculateRecTime(unsigned short seq, unsigned char left);
     bool CorrectUTCOffset(unsigned short& seq);
 

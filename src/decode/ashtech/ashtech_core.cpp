@@ -50,8 +50,9 @@ Ashtech::Ashtech(char const* const name, Decoder_Number number, bool no_control)
 Ashtech::~Ashtech() {
     Stop();
     Set_E_B_File(nullptr, 3600, nullptr);
-    // An epoch still being assembled goes back to the observation server.
+    // An epoch still being assembled (or held) goes back to the observation server.
     if (epoch) Obs_Server::Free_Obs(epoch);
+    for (EPO_DATA* held : held_epochs) Obs_Server::Free_Obs(held);
 }
 
 void Ashtech::Reset_Data() {
@@ -70,6 +71,9 @@ void Ashtech::Reset_Data() {
     interval_ms = -1;
     last_seq = last_glo_seq = 0xFFFF;
     epoch_time_known = false;
+    last_pos_time = -1.0;
+    positions_in_step = 0;
+    early_tag = 0xFFFF;
     last_epoch_clock = platform::Wall_Now();
     std::memset(last_obs_time, 0, sizeof last_obs_time);
     std::memset(eph_time, 0, sizeof eph_time);
@@ -80,6 +84,8 @@ void Ashtech::Reset_Data() {
     header_seen = false;
     if (epoch) Obs_Server::Free_Obs(epoch);
     epoch = nullptr;
+    // Complete epochs are not lost to a reset.
+    Release_Held_Epochs();
 }
 
 bool Ashtech::IsInheritedFrom(const char* name) const {
