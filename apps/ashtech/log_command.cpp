@@ -1,7 +1,10 @@
 // ashtech log: drives a real receiver through the module and prints its
 // records until Ctrl-C or SIGTERM, then stops the receiver cleanly.
+#include <fmt/format.h>
+
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "commands.h"
 #include "decode/ashtech/ashtech.h"
@@ -12,6 +15,7 @@
 #include "platform/ports/tcp_port.h"
 #include "platform/process.h"
 #include "recording_setup.h"
+#include "start_wait.h"
 
 int Run_Log(const Log_Options& options) {
     std::unique_ptr<Line_Port> port;
@@ -34,6 +38,7 @@ int Run_Log(const Log_Options& options) {
     if (!raw) return EXIT_FAILED;
     platform::Catch_Stop_Signals();
 
+    const double start_deadline = platform::System_Clock().Monotonic() + options.start_timeout_s;
     DecoderSettings settings;
     settings.port = port.get();
     settings.source = port.get();
@@ -42,9 +47,16 @@ int Run_Log(const Log_Options& options) {
     raw->Init(&settings);
     Decoder* decoder = raw->GetDecoder();
     auto* ashtech = static_cast<Ashtech*>(decoder);
-    if (!ashtech || ashtech->port_letter == ' ' || port->Line_Lost()) {
-        std::fprintf(stderr, "ashtech: the receiver on %s could not be started\n",
-                     port->Describe().c_str());
+    std::string why;
+    if (!ashtech)
+        why = "no decoder for the model";
+    else if (port->Line_Lost())
+        why = "the line was lost";
+    else if (!start_wait::Wait_For_Answer(*ashtech, start_deadline))
+        why = fmt::format("no reply within {} s", options.start_timeout_s);
+    if (!why.empty()) {
+        std::fprintf(stderr, "ashtech: the receiver on %s could not be started: %s\n",
+                     port->Describe().c_str(), why.c_str());
         raw->Stop();
         raw->Destroy();
         session.Close();
@@ -55,6 +67,15 @@ int Run_Log(const Log_Options& options) {
     if (!options.recording.directory.empty() &&
         !recording_setup::Start(*ashtech, options.recording, options.recording.site, error))
         std::fprintf(stderr, "ashtech: %s\n", error.c_str());
+    if (options.receiver_speed) {
+        // Over a network bridge only the receiver's side changes.
+        const unsigned long speed = *options.receiver_speed;
+        const bool switched = ashtech->Line_Has_Own_Speed() ? ashtech->Set_Speed(speed)
+                                                            : ashtech->Set_Receiver_Speed(speed);
+        if (!switched)
+            std::fprintf(stderr, "ashtech: the receiver's port was not switched to %lu baud\n",
+                         speed);
+    }
     raw->Connect(&session.Target());
     if (options.interval_s) raw->SetSampleInterval(*options.interval_s);
     if (options.elevation_deg) raw->SetElevationMask(*options.elevation_deg, 0);

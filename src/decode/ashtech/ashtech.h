@@ -219,6 +219,16 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO {
     // same value modulo 1024) and seeds the receiver week while no ephemeris
     // has taught it. A negative value removes it (the default).
     virtual void Set_Week_Reference(int week);
+
+    // --- Receiver speed ---
+    // The receiver's own port speed, changed at the user's request only: the
+    // line the PC uses stays as it is (for a receiver behind a network
+    // bridge). False for a speed the receiver does not take or before its
+    // port is known. Virtual, so that a host of the loaded module can call it.
+    virtual bool Set_Receiver_Speed(unsigned long speed);
+    // Whether the PC's line has a speed of its own (a serial line; not a
+    // network bridge).
+    virtual bool Line_Has_Own_Speed();
     int Week_Reference() const { return week_reference; }
     // A week as sent, resolved: by the reference when set, else weeks below
     // 800 get 1024 added.
