@@ -137,6 +137,24 @@ TEST_F(Epoch_Checks, AfterALongGapTheClosingPositionGivesTheHalfHour) {
     EXPECT_EQ(r.Count(5205), 0);
 }
 
+// Positions every other second, then none at all: single-satellite epochs
+// between them are the receiver's own and all stay.
+TEST_F(Epoch_Checks, EpochsWithoutTheirOwnPositionStay) {
+    auto d = Quiet_Z12();
+    Set_Time(*d, WEEK, 99);
+    wire::Bytes stream;
+    std::vector<double> expected;
+    for (int k = 0; k < 30; ++k) {
+        const double t = 100 + k;
+        wire::Append(stream, Epoch_Mpc(Tag(t), {3}));
+        if (k < 20 && k % 2 == 0) wire::Append(stream, Pbn(Fix(t)));
+        expected.push_back(WEEK * 604800.0 + t);
+    }
+    auto r = Feed(*d, stream);
+    EXPECT_EQ(Epoch_Times(r), expected) << r.Report_List();
+    EXPECT_EQ(Drop_Reports(r), 0) << r.Report_List();
+}
+
 // Real and generated streams, also cut or run one after the other, keep
 // every epoch and every time they had.
 TEST_F(Epoch_Checks, GoodStreamsLoseNoEpoch) {

@@ -59,8 +59,13 @@ void Ashtech::Release_Held_Epochs() {
 }
 
 void Ashtech::Release_Unsuspected_Epochs() {
-    // With a position after every epoch, each waits for its own.
-    if (!held_cut_short && positions_in_step < IN_STEP) Release_Held_Epochs();
+    // With a position after every epoch, each waits for its own; two epochs
+    // without one between them end that.
+    if (positions_in_step >= IN_STEP && held_epochs.size() >= 2) positions_in_step = 0;
+    if (held_cut_short || positions_in_step >= IN_STEP) return;
+    // An epoch that goes without a position of its own: not in step.
+    if (!held_epochs.empty()) positions_in_step = 0;
+    Release_Held_Epochs();
 }
 
 void Ashtech::Close_Epochs_At(double g, double seconds_of_week) {
