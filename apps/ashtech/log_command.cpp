@@ -7,7 +7,7 @@
 #include <string>
 
 #include "commands.h"
-#include "decode/ashtech/ashtech.h"
+#include "contracts/host/ashtech_controls.h"
 #include "gps_calendar.h"
 #include "message_counts.h"
 #include "platform/clock.h"
@@ -46,7 +46,7 @@ int Run_Log(const Log_Options& options) {
     settings.model_type = options.model_type;
     raw->Init(&settings);
     Decoder* decoder = raw->GetDecoder();
-    auto* ashtech = static_cast<Ashtech*>(decoder);
+    Ashtech_Controls* ashtech = Ashtech_Controls_Of(raw);
     std::string why;
     if (!ashtech)
         why = "no decoder for the model";
@@ -70,7 +70,7 @@ int Run_Log(const Log_Options& options) {
     if (options.receiver_speed) {
         // Over a network bridge only the receiver's side changes.
         const unsigned long speed = *options.receiver_speed;
-        const bool switched = ashtech->Line_Has_Own_Speed() ? ashtech->Set_Speed(speed)
+        const bool switched = ashtech->Line_Has_Own_Speed() ? decoder->Set_Speed(speed)
                                                             : ashtech->Set_Receiver_Speed(speed);
         if (!switched)
             std::fprintf(stderr, "ashtech: the receiver's port was not switched to %lu baud\n",

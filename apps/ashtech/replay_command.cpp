@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "commands.h"
-#include "decode/ashtech/ashtech.h"
+#include "contracts/host/ashtech_controls.h"
 #include "platform/kernel/stream_source.h"
 #include "platform/process.h"
 #include "shell/synchron_receiver_simulator.h"
@@ -64,8 +64,9 @@ int Run_Replay(const Replay_Options& options) {
             r.raw->Destroy();
             continue;
         }
-        if (options.week_reference)
-            static_cast<Ashtech*>(r.decoder)->Set_Week_Reference(*options.week_reference);
+        Ashtech_Controls* controls = Ashtech_Controls_Of(r.raw);
+        if (options.week_reference && controls)
+            controls->Set_Week_Reference(*options.week_reference);
         r.replay = dynamic_cast<SynchronReceiverSimulator*>(r.raw);
         session.Tag(r.raw, r.tag);
         r.raw->Connect(&session.Target());

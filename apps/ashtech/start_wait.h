@@ -1,15 +1,12 @@
 // The bounded wait for a receiver's first reply at the start of logging.
 #pragma once
 
-class Ashtech;
+class Ashtech_Controls;
 
 namespace start_wait {
 
-// Whether the receiver has answered the decoder's port query.
-bool Receiver_Answered(Ashtech& decoder);
-
-// Waits through the system clock until the receiver has answered or the
-// monotonic clock has reached deadline (seconds); true when it answered.
-bool Wait_For_Answer(Ashtech& decoder, double deadline);
+// Waits through the system clock until the receiver's port has been found
+// or the monotonic clock has reached deadline (seconds); true when found.
+bool Wait_For_Answer(Ashtech_Controls& decoder, double deadline);
 
 }  // namespace start_wait

@@ -18,9 +18,9 @@ TEST(Start_Wait, GivesUpAtTheDeadlineAndReturnsAtOnceOnAReply) {
     EXPECT_GE(fake.Monotonic() - start, 10.0);
     EXPECT_LT(fake.Monotonic() - start, 10.5);
 
-    decoder.port_letter = 'A';  // a port reply ...
-    EXPECT_FALSE(start_wait::Receiver_Answered(decoder));
-    decoder.port_speed_code = '5';  // ... gives letter and speed
+    decoder.port_letter = 'A';  // a start that found nothing assumes a letter
+    EXPECT_FALSE(start_wait::Wait_For_Answer(decoder, fake.Monotonic()));
+    decoder.port_speed_code = '5';  // a port reply gives letter and speed
     const double now = fake.Monotonic();
     EXPECT_TRUE(start_wait::Wait_For_Answer(decoder, now + 10.0));
     EXPECT_EQ(fake.Monotonic(), now);
