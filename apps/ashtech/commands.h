@@ -34,7 +34,9 @@ struct Log_Options {
     int model_type = 30;
     std::optional<double> interval_s;
     std::optional<int> elevation_deg;
-    std::optional<int> week_reference;  // default: the computer's clock
+    std::optional<int> week_reference;            // default: the computer's clock
+    std::optional<unsigned long> receiver_speed;  // baud; only on request
+    double start_timeout_s = 10.0;                // for the receiver's first reply
     Recording_Options recording;
     Rinex_Settings rinex;
     Session_Options session;

@@ -1,7 +1,10 @@
 // ashtech log: drives a real receiver through the module and prints its
 // records until Ctrl-C or SIGTERM, then stops the receiver cleanly.
+#include <fmt/format.h>
+
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "commands.h"
 #include "contracts/host/ashtech_controls.h"
@@ -12,6 +15,7 @@
 #include "platform/ports/tcp_port.h"
 #include "platform/process.h"
 #include "recording_setup.h"
+#include "start_wait.h"
 
 int Run_Log(const Log_Options& options) {
     std::unique_ptr<Line_Port> port;
@@ -34,6 +38,7 @@ int Run_Log(const Log_Options& options) {
     if (!raw) return EXIT_FAILED;
     platform::Catch_Stop_Signals();
 
+    const double start_deadline = platform::System_Clock().Monotonic() + options.start_timeout_s;
     DecoderSettings settings;
     settings.port = port.get();
     settings.source = port.get();
@@ -41,9 +46,16 @@ int Run_Log(const Log_Options& options) {
     settings.model_type = options.model_type;
     raw->Init(&settings);
     Ashtech_Controls* ashtech = Ashtech_Controls_Of(raw);
-    if (!ashtech || !ashtech->Receiver_Port_Found() || port->Line_Lost()) {
-        std::fprintf(stderr, "ashtech: the receiver on %s could not be started\n",
-                     port->Describe().c_str());
+    std::string why;
+    if (!ashtech)
+        why = "no decoder for the model";
+    else if (port->Line_Lost())
+        why = "the line was lost";
+    else if (!start_wait::Wait_For_Answer(*ashtech, start_deadline))
+        why = fmt::format("no reply within {} s", options.start_timeout_s);
+    if (!why.empty()) {
+        std::fprintf(stderr, "ashtech: the receiver on %s could not be started: %s\n",
+                     port->Describe().c_str(), why.c_str());
         raw->Stop();
         raw->Destroy();
         session.Close();
@@ -54,6 +66,15 @@ int Run_Log(const Log_Options& options) {
     if (!options.recording.directory.empty() &&
         !recording_setup::Start(*ashtech, options.recording, options.recording.site, error))
         std::fprintf(stderr, "ashtech: %s\n", error.c_str());
+    if (options.receiver_speed) {
+        // Over a network bridge only the receiver's side changes.
+        const unsigned long speed = *options.receiver_speed;
+        const bool switched = ashtech->Line_Has_Own_Speed() ? ashtech->Set_Speed(speed)
+                                                            : ashtech->Set_Receiver_Speed(speed);
+        if (!switched)
+            std::fprintf(stderr, "ashtech: the receiver's port was not switched to %lu baud\n",
+                         speed);
+    }
     auto rinex = Start_Rinex_Output(options.rinex, *ashtech, error);
     if (!rinex && !options.rinex.directory.empty())
         std::fprintf(stderr, "ashtech: %s\n", error.c_str());

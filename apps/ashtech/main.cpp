@@ -140,6 +140,13 @@ int main(int argc, char** argv) {
     cmd_log->add_option("--model", lc.model, std::string("receiver model: ") + Model_Choices())
         ->required();
     cmd_log->add_option("--interval", log.interval_s, "recording interval in seconds (e.g. 0.5)");
+    cmd_log->add_option("--receiver-speed", log.receiver_speed,
+                        "switch the receiver's port to this speed in baud (over --tcp nothing "
+                        "else changes it)");
+    cmd_log
+        ->add_option("--start-timeout", log.start_timeout_s,
+                     "seconds to wait for the receiver's first reply (default 10)")
+        ->check(CLI::PositiveNumber);
     cmd_log->add_option("--elevation", log.elevation_deg, "elevation mask in degrees")
         ->check(CLI::Range(0, 90));
     cmd_log->add_option("--week-ref", lc.week_ref,

@@ -88,7 +88,9 @@ void Module_Session::Publish(const Report& report) {
             return;
         delete copy;
     }
-    if (options_.quiet && report.status < REPORT_ERROR) return;
+    // The week taken without a week reference is shown even when quiet.
+    constexpr int WEEK_BY_RULE = 5202;
+    if (options_.quiet && report.status < REPORT_ERROR && report.number != WEEK_BY_RULE) return;
     std::string line = Stderr_Report_Sink::Format_Line(report) + "\n";
     std::fputs(line.c_str(), stderr);
 }

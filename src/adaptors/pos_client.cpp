@@ -22,9 +22,10 @@ int Week_Of(double t) {
     return static_cast<int>(weeks);
 }
 
-// week x 604800 in 32-bit integer arithmetic (wrapping as two's complement).
-std::int32_t Week_Start(int week) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(week) * 604800u);
+// The first second of a week; exact as a double for every int week (a 32-bit
+// product would wrap from week 3551 on).
+double Week_Start(int week) {
+    return static_cast<double>(week) * Gps_Time::SECONDS_PER_WEEK;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/host/message_loop.h"
 #include "platform/kernel/reports.h"
 #include "platform/kernel/stream_source.h"
+#include "shell/host_arguments.h"
 #include "shell/receiver_models.h"
 
 namespace {
@@ -94,6 +95,7 @@ int CAshtechRaw::MapSelector(int k) {
 
 bool CAshtechRaw::SetSampleInterval(double seconds) {
     if (!decoder) return true;
+    if (!host_arguments::Interval_Accepted(seconds)) return false;
     // Whole milliseconds toward zero, kept within what the command takes.
     double ms = std::trunc(seconds * 1000.0);
     unsigned long value = 0;

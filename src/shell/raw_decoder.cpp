@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/host/window.h"
+#include "shell/host_arguments.h"
 
 namespace {
 
@@ -242,17 +243,23 @@ bool CRawDecoder::GetSerialNumber(char* buffer) {
 }
 
 bool CRawDecoder::SetElevationMask(int degrees, uint32_t) {
-    if (decoder) decoder->Receiver_Set_Elevation(static_cast<unsigned short>(degrees));
+    if (!decoder) return true;
+    if (!host_arguments::Elevation_Accepted(degrees)) return false;
+    decoder->Receiver_Set_Elevation(static_cast<unsigned short>(degrees));
     return true;
 }
 
 bool CRawDecoder::EnableSatellite(int prn, bool flag) {
-    if (decoder) decoder->Receiver_Sat(static_cast<unsigned short>(prn), true, flag);
+    if (!decoder) return true;
+    if (!host_arguments::Satellite_Accepted("EnableSatellite", prn)) return false;
+    decoder->Receiver_Sat(static_cast<unsigned short>(prn), true, flag);
     return true;
 }
 
 bool CRawDecoder::DisableSatellite(int prn) {
-    if (decoder) decoder->Receiver_Sat(static_cast<unsigned short>(prn), false, false);
+    if (!decoder) return true;
+    if (!host_arguments::Satellite_Accepted("DisableSatellite", prn)) return false;
+    decoder->Receiver_Sat(static_cast<unsigned short>(prn), false, false);
     return true;
 }
 

@@ -85,10 +85,8 @@ void Position::Set_Time(double t) {
 
 void Position::Set_Time(int week, double seconds) {
     if (week <= 0 || !(seconds >= 0.0)) return;
-    // 32-bit product; the conversion back to signed is modular.
-    const auto week_seconds =
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(week) * std::uint32_t{604800});
-    time_ = week_seconds + seconds;
+    // In 64 bits: a 32-bit product would wrap from week 3551 on.
+    time_ = static_cast<double>(std::int64_t{week} * 604800) + seconds;
     flags_ |= FLAG_TIME;
 }
 

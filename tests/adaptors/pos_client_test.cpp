@@ -23,7 +23,11 @@ TEST_F(Pos_Adaptor, TimeIsSplitIntoWeekAndSeconds) {
         double t;
         int week;
         double sec;
-    } cases[] = {{1209600.5, 2, 0.5}, {604799.999, 0, 604799.999}, {1500 * 604800.0, 1500, 0.0}};
+    } cases[] = {{1209600.5, 2, 0.5},
+                 {604799.999, 0, 604799.999},
+                 {1500 * 604800.0, 1500, 0.0},
+                 // from week 3551 on week x 604800 no longer fits 32 bits
+                 {3600 * 604800.0 + 268050.5, 3600, 268050.5}};
     for (const auto& c : cases) {
         Position* p = server.Malloc_Pos();
         p->Set_Time(c.t);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_run.h"
+#include "encoder/nav_messages.h"
 #include "support/captures.h"
 #include "support/temp_dir.h"
 
@@ -55,6 +57,20 @@ TEST(Cli, HelpAndVersion) {
     auto version = cli_run::Run("--version", "version");
     EXPECT_EQ(version.status, 0);
     EXPECT_NE(version.out.find("ashtech"), std::string::npos);
+}
+
+TEST(Cli, AWeekTakenWithoutReferenceIsShownAlsoWhenQuiet) {
+    test_support::Temp_Dir dir;
+    const std::string path = dir.File("old.bin");
+    nav_messages::Snv old;
+    old.week = 740;  // sent modulo 1024
+    const wire::Bytes bytes = nav_messages::Snv_Message(old);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+    auto r = cli_run::Run("decode --quiet --format jsonl --model z12 " + path, "old_week");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("#5202"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("1764"), std::string::npos) << r.err;
 }
 
 TEST(Cli, RealCaptureWithWeekReferenceGivesEpochsAndPositions) {

@@ -237,6 +237,36 @@ TEST_F(Eph_Test, WeekReferenceResolvesTenBitWeeksAndSeedsAWeekStillToBeLearnt) {
     EXPECT_EQ(reports.Count(283), 1) << "nothing more to learn";
 }
 
+TEST_F(Eph_Test, NegativeWeekIsRejectedNotLearnt) {
+    decoder.gps_week = 0;
+    Snv m;
+    m.week = -1;
+    ASSERT_TRUE(Feed(&Ashtech::read_Eph, Snv_Body(m)));
+    EXPECT_EQ(ephs.Count(), 0u);
+    EXPECT_EQ(decoder.gps_week, 0) << "week -1 must not become 65535";
+    EXPECT_EQ(reports.Count(283), 0);
+    ASSERT_EQ(reports.Count(293), 1) << reports.Dump();
+    EXPECT_EQ(reports.With_Number(293)[0].args[1], "-1");
+}
+
+TEST_F(Eph_Test, WeekTakenByTheRuleAloneIsReportedOnce) {
+    Snv m;
+    m.week = 740;  // a 1994 week, sent modulo 1024
+    m.tow = TOW;
+    decoder.gps_week = 1764;
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Feed(&Ashtech::read_Eph, Snv_Body(m)));
+    EXPECT_EQ(ephs.Records()[0].week, 1764);
+    ASSERT_EQ(reports.Count(5202), 1) << reports.Dump();
+    EXPECT_EQ(reports.With_Number(5202)[0].args, (std::vector<std::string>{"1764", "740"}));
+    EXPECT_EQ(reports.With_Number(5202)[0].status, 2);
+
+    Ashtech_Z12 referenced(true);
+    referenced.Set_Week_Reference(740);
+    reports.Clear();
+    EXPECT_EQ(referenced.Resolve_Week(740), 740u);
+    EXPECT_EQ(reports.Count(5202), 0) << "a reference chose the week";
+}
+
 using Alm_Test = nav_test::Nav_Fixture<>;
 
 TEST_F(Alm_Test, FillsTheAlmanacWithTheFullWeekAndSetsTheNextQuery) {
@@ -411,6 +441,22 @@ TEST_F(Utc_Test, ChecksumIsTestedOnlyOnceIdentifiedAndNeverForTheUZ12) {
     decoder.rid_received = 1;
     ASSERT_TRUE(Feed(&Ashtech::read_UTC, Ion_Body(Ion{})));
     EXPECT_EQ(utcs.Count(), 1u);
+}
+
+TEST_F(Utc_Test, ReceptionWeekIsResolvedLikeTheOtherWeeks) {
+    decoder.tow = -1;
+    Ion m;
+    m.reception_week = 435;  // 1459 modulo 1024
+    m.reception_second = 7200;
+    ASSERT_TRUE(Feed(&Ashtech::read_UTC, Ion_Body(m)));
+    ASSERT_EQ(utcs.Count(), 1u);
+    EXPECT_EQ(utcs.Records()[0].time, 1459 * 604800 + 7200);
+    EXPECT_EQ(decoder.utc_due, 1459u * 604800u + 10800u);
+
+    decoder.Set_Week_Reference(2483);
+    utcs.Clear();
+    ASSERT_TRUE(Feed(&Ashtech::read_UTC, Ion_Body(m)));
+    EXPECT_EQ(decoder.utc_due, 2483u * 604800u + 10800u);
 }
 
 }  // namespace

@@ -146,7 +146,11 @@ TEST_F(GG24_Almanacs, GpsAndGlonassShareOneFileOf3200Bytes) {
     EXPECT_EQ(Slice(file, 3160, 40), expected);
     EXPECT_EQ(Slice(file, 0, 4), Slice(Gps_Record(m, 0), 0, 4));
     ASSERT_EQ(reports.Count(274), 1);
-    EXPECT_EQ(reports.With_Number(274)[0].args[0], "23");
+    const Report written = reports.With_Number(274)[0];
+    EXPECT_EQ(written.args[0], "23");
+    // Slot 24 went to record 23: the text must not call 23 the slot.
+    EXPECT_EQ(written.text.find("slot 23"), std::string::npos) << written.text;
+    EXPECT_NE(written.text.find("record 23"), std::string::npos) << written.text;
 }
 
 TEST_F(Z18_Almanacs, NoFileIsMadeForTheFirstAlmanacButLaterOnesFillTheEmptyOne) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -186,7 +188,6 @@ TEST_F(Raw_Decoder_Test, HostSettingsReachTheCommandChannel) {
         {[&] { return raw->SetSampleInterval(0.0019); }, "rate 1"},
         {[&] { return raw->SetSampleInterval(1.0); }, "rate 1000"},
         {[&] { return raw->SetSampleInterval(0.2999); }, "rate 299"},
-        {[&] { return raw->SetSampleInterval(-1.0); }, "rate 0"},
         {[&] { return raw->SetElevationMask(15, 0); }, "elevation 15"},
         {[&] { return raw->EnableSatellite(7, true); }, "sat 7 on all"},
         {[&] { return raw->DisableSatellite(9); }, "sat 9 off"},
@@ -203,6 +204,39 @@ TEST_F(Raw_Decoder_Test, HostSettingsReachTheCommandChannel) {
     EXPECT_TRUE(raw->IsActive());
     EXPECT_TRUE(raw->Deactivate());
     EXPECT_FALSE(raw->IsActive());
+}
+
+TEST_F(Raw_Decoder_Test, NumbersTheReceiverCannotTakeAreRefusedAndNothingIsSent) {
+    Start();
+    test_support::Report_Capture reports;
+    const double nan = std::nan("");
+    const struct {
+        const char* what;
+        std::function<bool()> call;
+    } cases[] = {
+        {"negative interval", [&] { return raw->SetSampleInterval(-1.0); }},
+        {"NaN interval", [&] { return raw->SetSampleInterval(nan); }},
+        {"infinite interval", [&] { return raw->SetSampleInterval(HUGE_VAL); }},
+        {"zero interval", [&] { return raw->SetSampleInterval(0.0); }},
+        {"negative elevation", [&] { return raw->SetElevationMask(-5, 0); }},
+        {"elevation past the zenith", [&] { return raw->SetElevationMask(91, 0); }},
+        {"elevation wrapping to 45", [&] { return raw->SetElevationMask(65536 + 45, 0); }},
+        {"satellite 0", [&] { return raw->EnableSatellite(0, true); }},
+        {"satellite wrapping to 7", [&] { return raw->EnableSatellite(65536 + 7, true); }},
+        {"negative satellite", [&] { return raw->DisableSatellite(-9); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        script->calls.clear();
+        reports.Clear();
+        EXPECT_FALSE(c.call());
+        EXPECT_TRUE(Calls_Made().empty()) << Calls_Made()[0];
+        EXPECT_EQ(reports.Count(5600), 1) << reports.Dump();
+    }
+    script->calls.clear();
+    EXPECT_TRUE(raw->SetElevationMask(90, 0));
+    EXPECT_TRUE(raw->EnableSatellite(62, true));
+    EXPECT_EQ(Calls_Made(), (Calls{"elevation 90", "sat 62 on all"}));
 }
 
 TEST_F(Raw_Decoder_Test, InitDirectKeepsALoginClientAndInitDestroysIt) {

@@ -222,10 +222,9 @@ TEST_F(Framing, AStrayAInFrontOfEveryMessageCostsOnlyItself) {
     auto r = Feed(
         *d, Join({a, Mpc(Sat_Obs(1980, 1, 3)), a, Mpc(Sat_Obs(1980, 0, 5)), a, Pbn(Fix(99000)), a,
                   Rid("SC,CB00"), a, Prt("A,5"), a, Epoch_Mpc(2000, {6}), a, Pbn(Fix(100000))}));
-    // Only the identification and the first epoch's ephemeris request.
+    // Only the identification (no port: no ephemeris request goes out).
     EXPECT_EQ(r.Count(236), 1) << r.Report_List();
-    EXPECT_EQ(r.Count(299), 1) << r.Report_List();
-    EXPECT_EQ(r.reports.size(), 2u) << r.Report_List();
+    EXPECT_EQ(r.reports.size(), 1u) << r.Report_List();
     ASSERT_EQ(r.epochs.size(), 2u);
     EXPECT_EQ(r.epochs[0].ReadUint8Epo(1), 2);
     EXPECT_EQ(r.positions.size(), 2u);
@@ -241,8 +240,7 @@ TEST_F(Framing, ADroppedBodyFullOfAsDoesNotSwallowTheMessagesAfterIt) {
     ASSERT_GE(std::count(body.begin(), body.end(), 'A'), 3);
     auto r = Feed(*d, Join({Mpc(dropped), Epoch_Mpc(1990, {3, 5}), Pbn(Fix(99500))}));
     EXPECT_EQ(r.Count(202), 1) << r.Report_List();
-    EXPECT_EQ(r.Count(299), 1) << r.Report_List();
-    EXPECT_EQ(r.reports.size(), 2u) << r.Report_List();
+    EXPECT_EQ(r.reports.size(), 1u) << r.Report_List();
     ASSERT_EQ(r.epochs.size(), 1u);
     EXPECT_EQ(r.epochs[0].ReadUint8Epo(1), 2);
     EXPECT_EQ(r.positions.size(), 1u);

@@ -317,7 +317,12 @@ TEST_F(Observations, OneEphemerisRequestPerEpoch) {
     EXPECT_EQ(ca.eph_due[5], t + 15);
     EXPECT_EQ(ca.eph_due[7], t + 1 + 15);
 
-    // The Z-12 asks for the one satellite.
+    // The Z-12 asks for the one satellite; decoding a file nothing is asked
+    // for and nothing is said to be.
+    auto file = Feed(*d, Epoch_Mpc(1980, {9}));
+    EXPECT_EQ(file.Count(299), 0) << file.Report_List();
+    EXPECT_GT(d->eph_due[9], 0u) << "the request was due";
+    d->eph_due[9] = 0;
     test_support::Recording_Port port;
     d->Connect(&port);
     d->port_letter = 'A';

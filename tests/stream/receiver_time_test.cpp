@@ -1,5 +1,6 @@
 // Receiver time: epoch times from sequence tags, half-hour and week turns,
 // ageing, the leap-second switch and the GLONASS tags.
+#include "encoder/nav_messages.h"
 #include "stream/counting_decoder.h"
 #include "stream/stream_test_base.h"
 
@@ -158,6 +159,58 @@ TEST_F(Receiver_Time, AfterALeapSecondChangeGlonassTagsFollowTheGpsTag) {
     ASSERT_EQ(r.epochs.size(), 1u);
     EXPECT_EQ(d->last_seq, 20020);
     EXPECT_EQ(r.Count(289), 0);
+}
+
+// The time of an epoch that becomes known between two messages of its tag is
+// that tag's time, never the value left from before.
+TEST_F(Receiver_Time, TimeLearntWithinATagGivesThatTagItsOwnTime) {
+    Position_Fix fix;
+    fix.time_ms = 100000;
+    const wire::Bytes week = nav_messages::Snv_Message(nav_messages::Snv{});
+    const struct {
+        const char* what;
+        wire::Bytes stream;
+    } cases[] = {
+        {"week from an ephemeris",
+         Join({Pbn(fix), Mpc(Sat_Obs(2020, 1, 3)), week, Mpc(Sat_Obs(2020, 0, 5))})},
+        {"second from a position",
+         Join({week, Mpc(Sat_Obs(2020, 1, 3)), Pbn(fix), Mpc(Sat_Obs(2020, 0, 5))})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto d = Quiet_Z12();
+        auto r = Feed(*d, c.stream);
+        ASSERT_EQ(r.epochs.size(), 1u) << r.Report_List();
+        EXPECT_EQ(r.epochs[0].ReadGPSTime().Week(), 1459);
+        EXPECT_EQ(r.epochs[0].ReadGPSTime().Seconds(), 101.0);
+    }
+}
+
+TEST_F(Receiver_Time, AfterTheTimeWasGivenUpATagGetsTheTimeLearntAgain) {
+    Counting_Decoder<Ashtech_Z12> d(false);
+    Set_Time(d, 1459, 100);
+    ASSERT_EQ(Feed(d, Epoch_Mpc(2000, {3})).epochs.size(), 1u);
+    clock.Advance(900);
+    Position_Fix fix;
+    fix.time_ms = 1000000;
+    auto r =
+        Feed(d, Join({Mpc(Sat_Obs(20020, 2, 3)), Mpc(Sat_Obs(20020, 1, 5)), Pbn(fix),
+                      nav_messages::Snv_Message(nav_messages::Snv{}), Mpc(Sat_Obs(20020, 0, 7))}));
+    ASSERT_EQ(r.epochs.size(), 1u) << r.Report_List();
+    EXPECT_EQ(r.epochs[0].ReadGPSTime().Seconds(), 1001.0) << "not the 100 s from before";
+}
+
+TEST_F(Receiver_Time, AGlonassFirstMessageAfterALeapSecondChangeKeepsItsOwnTag) {
+    auto d = std::unique_ptr<Ashtech_Z18>(Ashtech_Z18::Construct(true));
+    Set_Time(*d, 1400, 1000);
+    d->leap_seconds = d->leap_seconds_future = 14;
+    d->leap_week = 1400;
+    d->leap_time = 990;
+    // No GPS tag yet to follow: the corrected GLONASS tag stands.
+    auto r = Feed(*d, Join({Mpc(Sat_Obs(20000 - 280, 1, 40)), Mpc(Sat_Obs(20000, 0, 3))}));
+    ASSERT_EQ(r.epochs.size(), 1u) << r.Report_List();
+    EXPECT_EQ(r.epochs[0].ReadGPSTime().Seconds(), 1000.0);
+    EXPECT_EQ(r.epochs[0].ReadUint8Epo(1), 2);
 }
 
 }  // namespace

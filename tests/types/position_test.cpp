@@ -166,8 +166,8 @@ TEST(Position, SetTimeAcceptsOnlyPositiveTimes) {
         {"negative seconds", [](Position& p) { p.Set_Time(1, -0.5); }, false, -1},
         {"week 1", [](Position& p) { p.Set_Time(1, 0.0); }, true, 604800.0},
         {"week 1000", [](Position& p) { p.Set_Time(1000, 0.5); }, true, 604800000.5},
-        // 4000 * 604800 exceeds the 32-bit range and wraps to 2419200000 - 2^32.
-        {"32-bit wrap", [](Position& p) { p.Set_Time(4000, 1.0); }, true, -1875767295.0},
+        // 4000 * 604800 exceeds the 32-bit range: it must not wrap.
+        {"beyond 32 bits", [](Position& p) { p.Set_Time(4000, 1.0); }, true, 2419200001.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -98,6 +98,19 @@ class Ashtech_Controls {
     virtual void Add_Raw_Sink(Raw_Epoch_Sink* sink) = 0;
     virtual void Remove_Raw_Sink(Raw_Epoch_Sink* sink) = 0;
 
+    // --- Receiver speed ---
+    // Switches the receiver's own port to speed (baud) and leaves the PC's
+    // line as it is: for a receiver behind a network bridge, whose serial
+    // speed the decoder otherwise never changes. False for a speed the
+    // receiver does not take or before its port is known.
+    virtual bool Set_Receiver_Speed(unsigned long speed) = 0;
+    // Whether the PC's line has a speed of its own (a serial line, not a
+    // network bridge).
+    virtual bool Line_Has_Own_Speed() = 0;
+    // Switches the receiver's port and then the PC's line to speed (a serial
+    // line). False when the receiver did not take it.
+    virtual bool Set_Speed(unsigned long speed) = 0;
+
   protected:
     ~Ashtech_Controls() = default;
 };

@@ -20,10 +20,12 @@
 #pragma once
 
 #include <atomic>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <vector>
 
 #include "contracts/host/ashtech_controls.h"
 #include "decode/ashtech/big_endian_io.h"
@@ -214,6 +216,10 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO, public Ashtech_C
     // has taught it. A negative value removes it (the default).
     void Set_Week_Reference(int week) override;
     int Week_Reference() const override { return week_reference; }
+
+    // --- Receiver speed (Ashtech_Controls) ---
+    bool Set_Receiver_Speed(unsigned long speed) override;
+    bool Line_Has_Own_Speed() override;
     // A week as sent, resolved: by the reference when set, else weeks below
     // 800 get 1024 added.
     unsigned Resolve_Week(unsigned week) const;
@@ -229,7 +235,11 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO, public Ashtech_C
     std::atomic<unsigned long> message_counts[STATE_COUNT] = {};
     // The same for hosts, by tag (host_controls.cpp).
     unsigned long Message_Count(Ashtech_Message tag) const override;
-    bool Receiver_Port_Found() const override { return port_letter.load() != ' '; }
+    // A port reply gives letter and speed; a start that found none assumes a
+    // letter without a speed.
+    bool Receiver_Port_Found() const override {
+        return port_letter.load() != ' ' && port_speed_code.load() != ' ';
+    }
     const char* Decoder_Name() const override { return GetName(); }
     bool Stop_Receiver() override { return Stop(); }
     void* Host_Interface(int id) override;
@@ -314,6 +324,19 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO, public Ashtech_C
     std::atomic<std::time_t> pos_query_clock{0};
     std::atomic<std::time_t> prt_query_clock{0};
     double epoch_time = -1.0;
+    // epoch_time was computed for the tag last_seq with a known receiver time;
+    // until then a message with that tag counts as the start of a new epoch.
+    bool epoch_time_known = false;
+    // Closed epochs held until the next message, oldest first: one in a
+    // clean stream; after an epoch cut short by a new tag (a wrong tag can do
+    // that) all until the next position.
+    std::vector<EPO_DATA*> held_epochs;
+    bool held_cut_short = false;
+    int positions_in_step = 0;  // positions in a row that matched the epoch before
+    // GPS second (since the origin) of the last valid position, -1 before
+    // the first: no observation can be older.
+    double last_pos_time = -1.0;
+    uint16_t early_tag = 0xFFFF;  // tag last reported as older than a position
     uint16_t utc_missing_seq = 0;
     std::atomic<int> interval_ms{-1};
     std::atomic<int> pbn_interval_ms{0};
@@ -321,6 +344,9 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO, public Ashtech_C
     std::atomic<int> interval_misses{0};
     int last_obs_time[OBS_TIME_SLOTS] = {};
     std::atomic<int> week_reference{-1};  // set by the host while the stream runs
+    // The week was once resolved by the below-800 rule without a reference
+    // (reported once per decoder).
+    mutable std::atomic<bool> week_rule_reported{false};
 
     // Signal-strength tables (built once).
     static const unsigned char* CA_table();
@@ -336,6 +362,10 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO, public Ashtech_C
     // The one general writer of command lines: upper-cases the formatted text,
     // sends it line by line with the wait each line needs. 1 or 0.
     int Command(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // As Command; true only when the line really went out to the port (not
+    // when nothing is connected or a receiver without control takes it).
+    bool Command_Written(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    int Command_Line(bool& written, const char* format, va_list args);
     // Type check after the port was found: the receiver number, -1 without
     // identification, 0 when the query could not be written.
     int Check_Type(Byte_Server& source);
@@ -344,7 +374,19 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO, public Ashtech_C
     bool ReadElevAzimChannel(Byte_Server& source, RAWDATA* const raw, unsigned char& checksum);
     bool ReadObs(Byte_Server& source, CHAN_OBS& obs, unsigned char& checksum);
     bool CheckFlags(CHAN_OBS& obs, short& flag);
-    void CheckForSend();
+    // cut_short: a message with a new tag came before the last one.
+    void CheckForSend(bool cut_short = false);
+    // A closed epoch waits for the message after it: a position message
+    // confirms its time or shows its tag to be wrong (epoch_checks.cpp).
+    void Hold_Epoch(EPO_DATA* finished, bool cut_short);
+    void Release_Held_Epochs();
+    // At the start of a new epoch: the held ones go unless one was cut short.
+    void Release_Unsuspected_Epochs();
+    // A valid position at GPS second g (since the origin) closes the epochs
+    // before it: a pending epoch later than g is retimed or dropped.
+    void Close_Epochs_At(double g, double seconds_of_week);
+    bool Tag_In_Range(unsigned short seq);
+    bool Position_Time_In_Week(int32_t time_ms) const;
     bool CalculateRecTime(unsigned short seq, unsigned char left);
     bool CorrectUTCOffset(unsigned short& seq);
 

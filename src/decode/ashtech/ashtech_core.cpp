@@ -26,6 +26,18 @@ const int Ashtech::LEN_RID_SUFFIX = static_cast<int>(std::strlen(Ashtech::RID_TE
 const int Ashtech::LEN_NDV_PREFIX = static_cast<int>(std::strlen(Ashtech::NDV_PREFIX_TEMPLATE));
 const int Ashtech::LEN_NDV_SUFFIX = static_cast<int>(std::strlen(Ashtech::NDV_SUFFIX_TEMPLATE));
 
+namespace {
+
+constexpr int REPORT_WEEK_BY_RULE = 5202;
+const Catalogue_Entry WEEK_REPORTS[] = {
+    {REPORT_WEEK_BY_RULE,
+     "GPS week {1} taken for the 10-bit week {2}: no week reference set (a reference "
+     "sets another)"},
+};
+const Catalogue_Section week_reports(WEEK_REPORTS, 1);
+
+}  // namespace
+
 const unsigned long Ashtech::COM_SPEED[10] = {300,  600,   1200,  2400,  4800,
                                               9600, 19200, 38400, 57600, 115200};
 
@@ -38,8 +50,9 @@ Ashtech::Ashtech(char const* const name, Decoder_Number number, bool no_control)
 Ashtech::~Ashtech() {
     Stop();
     Set_E_B_File(nullptr, 3600, nullptr);
-    // An epoch still being assembled goes back to the observation server.
+    // An epoch still being assembled (or held) goes back to the observation server.
     if (epoch) Obs_Server::Free_Obs(epoch);
+    for (EPO_DATA* held : held_epochs) Obs_Server::Free_Obs(held);
 }
 
 void Ashtech::Reset_Data() {
@@ -57,6 +70,10 @@ void Ashtech::Reset_Data() {
     tow = -1;
     interval_ms = -1;
     last_seq = last_glo_seq = 0xFFFF;
+    epoch_time_known = false;
+    last_pos_time = -1.0;
+    positions_in_step = 0;
+    early_tag = 0xFFFF;
     last_epoch_clock = platform::Wall_Now();
     std::memset(last_obs_time, 0, sizeof last_obs_time);
     std::memset(eph_time, 0, sizeof eph_time);
@@ -67,6 +84,8 @@ void Ashtech::Reset_Data() {
     header_seen = false;
     if (epoch) Obs_Server::Free_Obs(epoch);
     epoch = nullptr;
+    // Complete epochs are not lost to a reset.
+    Release_Held_Epochs();
 }
 
 bool Ashtech::IsInheritedFrom(const char* name) const {
@@ -86,7 +105,14 @@ void Ashtech::Set_Week_Reference(int week) {
 
 unsigned Ashtech::Resolve_Week(unsigned week) const {
     const long ref = week_reference;
-    if (ref < 0) return week < 800 ? week + 1024 : week;
+    if (ref < 0) {
+        const unsigned taken = week < 800 ? week + 1024 : week;
+        // A 10-bit week read by the rule alone may be 1024 weeks off: say once
+        // which week was taken.
+        if (week < 1024 && !week_rule_reported.exchange(true))
+            Report_At(__LINE__).Print_Out(2, 55, CST(REPORT_WEEK_BY_RULE, taken, week));
+        return taken;
+    }
     long candidate = ref - ref % 1024 + static_cast<long>(week % 1024);
     if (candidate - ref > 512) candidate -= 1024;
     if (ref - candidate > 512) candidate += 1024;

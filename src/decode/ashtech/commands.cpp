@@ -31,6 +31,25 @@ bool Is_Port_Letter(char c) {
 }  // namespace
 
 int Ashtech::Command(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    bool written = false;
+    const int result = Command_Line(written, format, args);
+    va_end(args);
+    return result;
+}
+
+bool Ashtech::Command_Written(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    bool written = false;
+    const int result = Command_Line(written, format, args);
+    va_end(args);
+    return result == 1 && written;
+}
+
+int Ashtech::Command_Line(bool& written, const char* format, va_list args) {
+    written = false;
     if (!format) return 0;
     String_Byte_Server& channel = *this;
     if (!channel.IsConnected()) return 0;
@@ -39,10 +58,7 @@ int Ashtech::Command(const char* format, ...) {
     if (speed == 0 && no_receiver_control) return 1;
 
     char text[MAX_COMMAND_TEXT + 1];
-    va_list args;
-    va_start(args, format);
     int length = std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
     if (length < 0 || length > MAX_COMMAND_TEXT) {
         Report_At(__LINE__).Print_Out(REPORT_ERROR, 47,
                                       CST(REPORT_COMMAND_TOO_LONG, length, MAX_COMMAND_TEXT));
@@ -80,6 +96,7 @@ int Ashtech::Command(const char* format, ...) {
         }
     }
     if (!channel.Work()) ok = 0;
+    written = ok == 1;
     return ok;
 }
 

@@ -119,8 +119,30 @@ bool Ashtech::Set_Pos(double x, double y, double z) {
                    lon.hemisphere, g.height) == 1;
 }
 
+bool Ashtech::Line_Has_Own_Speed() {
+    // The port class of a receiver behind a network bridge.
+    constexpr const char* NETWORK_LINE = "Tcp_Port";
+    Byte_Client* line = String_Byte_Server::GetClient();
+    return !(line && line->IsInheritedFrom(NETWORK_LINE));
+}
+
+bool Ashtech::Set_Receiver_Speed(unsigned long speed) {
+    int code = -1;
+    for (int i = 0; i < COM_SPEED_COUNT; ++i)
+        if (COM_SPEED[i] == speed) code = i;
+    const char letter = port_letter;
+    if (code < 0 || letter < 'A' || letter > 'D') return false;
+    const char speed_code = static_cast<char>('0' + code);
+    if (Command(COMMAND_SETSPEED, letter, speed_code) != 1) return false;
+    port_speed_code = speed_code;
+    return true;
+}
+
 bool Ashtech::Set_Speed(unsigned long speed) {
     String_Byte_Server& channel = *this;
+    // A line without a speed of its own (a network bridge) keeps the
+    // receiver at the speed the bridge uses.
+    if (speed != 0 && !Line_Has_Own_Speed()) return false;
     if (speed != 0) {
         int code = -1;
         for (int i = 0; i < COM_SPEED_COUNT; ++i)

@@ -144,6 +144,11 @@ bool Ashtech::Send(Byte_Server& source, CL_Mesg code) {
         case CL_DATA_READY:
             Step(source);
             return true;
+        case CL_END:
+        case CL_IDLE:
+            // Nothing follows for now: the held epochs go as they are.
+            Release_Held_Epochs();
+            return GPS_GLONASS_Decoder::Send(source, code);
         default:
             return GPS_GLONASS_Decoder::Send(source, code);
     }

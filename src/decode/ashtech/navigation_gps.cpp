@@ -90,6 +90,10 @@ bool Ashtech::read_Eph(Byte_Server& source) {
             Report_At(__LINE__).Print_Out(3, 48, CST(293, "tow", eph_tow, EPH_HEADER_STR));
         return true;
     }
+    if (sent_week < 0) {
+        Report_At(__LINE__).Print_Out(3, 48, CST(293, "week", sent_week, EPH_HEADER_STR));
+        return true;
+    }
 
     const int prn = sent_prn + 1;
     {
@@ -101,7 +105,7 @@ bool Ashtech::read_Eph(Byte_Server& source) {
         }
     }
 
-    int64_t week = Resolve_Week(static_cast<uint16_t>(sent_week));
+    int64_t week = Resolve_Week(static_cast<unsigned>(sent_week));
     const int64_t t = week * WEEK_SECONDS + eph_tow;
     const int health = f.I16(124);
     if (health != 0) {
@@ -259,8 +263,9 @@ bool Ashtech::read_UTC(Byte_Server& source) {
 
     const int receiver_tow = tow;
     const double reception =
-        receiver_tow >= 0 ? static_cast<double>(int64_t{gps_week} * WEEK_SECONDS + receiver_tow)
-                          : static_cast<double>(int64_t{f.U16(68)} * WEEK_SECONDS + f.U32(70));
+        receiver_tow >= 0
+            ? static_cast<double>(int64_t{gps_week} * WEEK_SECONDS + receiver_tow)
+            : static_cast<double>(int64_t{Resolve_Week(f.U16(68))} * WEEK_SECONDS + f.U32(70));
     utc_due = static_cast<unsigned>(static_cast<int64_t>(reception / 3600 + 1) * 3600);
     const int reception_time = static_cast<int>(static_cast<int64_t>(reception + 0.1));
 

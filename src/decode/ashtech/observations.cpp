@@ -325,17 +325,22 @@ bool Ashtech::CheckFlags(CHAN_OBS& obs, short& flag) {
     return false;
 }
 
-void Ashtech::CheckForSend() {
+void Ashtech::CheckForSend(bool cut_short) {
     if (!epoch) return;
     EPO_DATA* finished = epoch;
     epoch = nullptr;
     finished->StoreUint8Epo(EPOCH_SATELLITES, static_cast<uint8_t>(sat_count));
     finished->StoreUint8Epo(EPOCH_ZERO_A, 0);
     finished->StoreUint8Epo(EPOCH_ZERO_B, 0);
-    if (sat_count > 0)
-        Send_Obs(finished);
-    else
+    if (sat_count == 0) {
         Obs_Server::Free_Obs(finished);
+        return;
+    }
+    // With positions in the stream the one after this epoch checks its time.
+    if (last_pos_time >= 0.0)
+        Hold_Epoch(finished, cut_short);
+    else
+        Send_Obs(finished);
 }
 
 bool Ashtech::Send_Obs(EPO_DATA*& e) {
@@ -349,8 +354,8 @@ bool Ashtech::Send_Obs(EPO_DATA*& e) {
             eph_due[prn] = Whole_Seconds(std::floor(t + 15.5));
             const char* line = COMMAND_GETONEGPSEPH[Model_Row(model)];
             if (line && line[0]) {
-                Command(line, prn, port_letter.load());
-                Report_At(__LINE__).Print_Out(2, 66, CST(299, prn));
+                if (Command_Written(line, prn, port_letter.load()))
+                    Report_At(__LINE__).Print_Out(2, 66, CST(299, prn));
             } else {
                 Get_Ephemeris();
             }

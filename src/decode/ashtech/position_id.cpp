@@ -141,6 +141,8 @@ bool Ashtech::read_Pos(Byte_Server& source) {
     }
 
     const int32_t time = static_cast<int32_t>(time_ms);
+    // A time outside the week is bad input: it must not move the receiver time.
+    if (!Position_Time_In_Week(time)) return true;
     const double t = time * 0.001;
     const int previous_tow = tow;
     tow = static_cast<int>(t + 0.01);
@@ -151,6 +153,8 @@ bool Ashtech::read_Pos(Byte_Server& source) {
     if (previous_tow >= WEEK_END_SECONDS && t < WEEK_START_SECONDS)
         gps_week = static_cast<uint16_t>(gps_week + 1);
     const double g = gps_week * WEEK + t;
+    Close_Epochs_At(g, t);
+    last_pos_time = g;
 
     {
         Recording_Lock lock(recording_mutex);

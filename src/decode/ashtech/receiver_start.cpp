@@ -50,6 +50,15 @@ bool Ashtech::Stop() {
     if (Get_Speed() != 0) {
         Command(stop_line, static_cast<char>(port_letter));
         if (rtcm_port_letter != ' ') RTCM_Stop();
+    } else if (!Line_Has_Own_Speed()) {
+        // Behind a network bridge the speed is the bridge's: stop every port
+        // once, at the speed there is.
+        const char letters[] = {'A', 'B', 'C', 'D'};
+        const bool two_ports =
+            Is_Nordivane(decoder_number) || decoder_number == DN_SCA12 || decoder_number == DN_GG24;
+        const int ports = two_ports ? 2 : 4;
+        for (int k = 0; k < ports; ++k)
+            if (!(Putf(stop_line, letters[k]) && Work())) return false;
     } else {
         // Blind stop: the receiver may be at any speed and on any port.
         const bool nordivane = Is_Nordivane(decoder_number);

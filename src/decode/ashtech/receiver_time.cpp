@@ -18,12 +18,21 @@ constexpr double UTC_REQUEST_PAUSE = 40.0;
 constexpr uint32_t AFTER_LEAP_WINDOW = 21600;  // six hours
 constexpr uint16_t NO_TAG = 0xFFFF;
 
+constexpr int REPORT_TAG_BEFORE_POSITION = 5204;
+const Catalogue_Entry TAG_REPORTS[] = {
+    {REPORT_TAG_BEFORE_POSITION,
+     "Observations with tag {1} dropped: their time {2} s is before the last position at {3} s"},
+};
+const Catalogue_Section tag_reports(TAG_REPORTS, 1);
+
 }  // namespace
 
 bool Ashtech::CalculateRecTime(unsigned short seq, unsigned char left) {
+    if (!Tag_In_Range(seq)) return false;
     if (gps_week == 0 || tow < 0) {
         if (seq != last_seq) Report_At(__LINE__).Print_Out(2, 55, CST(239, CST(513)));
         last_seq = seq;
+        epoch_time_known = false;
         last_epoch_clock = platform::Wall_Now();
         return false;
     }
@@ -32,13 +41,14 @@ bool Ashtech::CalculateRecTime(unsigned short seq, unsigned char left) {
     const std::time_t now = no_receiver_control ? last_epoch_clock : platform::Wall_Now();
 
     double t;
-    if (seq == last_seq) {
+    if (seq == last_seq && epoch_time_known) {
         t = epoch_time;
     } else {
         if (!no_receiver_control &&
             platform::Seconds_Between(now, last_epoch_clock) >= AGEING_LIMIT) {
             gps_week = 0;
             tow = -1;
+            epoch_time_known = false;
             last_epoch_clock = now;
             Report_At(__LINE__).Print_Out(2, 55, CST(239, CST(513)));
             return false;
@@ -51,12 +61,23 @@ bool Ashtech::CalculateRecTime(unsigned short seq, unsigned char left) {
         if (last_seq != NO_TAG && last_seq > seq && base + seq * TAG_UNIT < seconds)
             base += HALF_HOUR;
         t = base + seq * TAG_UNIT;
-        if (!no_receiver_control) last_epoch_clock = now;
-        last_seq = seq;
+        uint16_t week = gps_week;
         if (t >= WEEK) {
             t -= WEEK;
-            gps_week = static_cast<uint16_t>(gps_week + 1);
+            week = static_cast<uint16_t>(week + 1);
         }
+        // Observations come after the position of the epoch before them: a
+        // tag that lands before the last position is a corrupted one.
+        if (last_pos_time >= 0.0 && week * WEEK + t < last_pos_time) {
+            if (seq != early_tag)
+                Report_At(__LINE__).Print_Out(
+                    2, 47, CST(REPORT_TAG_BEFORE_POSITION, seq, t, last_pos_time - week * WEEK));
+            early_tag = seq;
+            return false;
+        }
+        if (!no_receiver_control) last_epoch_clock = now;
+        last_seq = seq;
+        gps_week = week;
         if (leap_seconds_future != leap_seconds && leap_week <= gps_week && leap_time <= t &&
             t >= 0.0) {
             Get_UTC_IONO();
@@ -64,17 +85,19 @@ bool Ashtech::CalculateRecTime(unsigned short seq, unsigned char left) {
             leap_seconds = leap_seconds_future;
         }
         tow = static_cast<int>(t + 0.01);
+        epoch_time_known = true;
     }
 
     if (t != epoch_time) {
         if (epoch) {
-            CheckForSend();
+            CheckForSend(true);
             Report_At(__LINE__).Print_Out(2, 47, CST(210, t, epoch_time));
         }
         epoch_time = t;
     }
 
     if (!epoch) {
+        Release_Unsuspected_Epochs();
         epoch = Malloc_Obs(left + 1);
         if (!epoch) {
             msgs_expected = 0;
@@ -94,6 +117,7 @@ bool Ashtech::CalculateRecTime(unsigned short seq, unsigned char left) {
 }
 
 bool Ashtech::CorrectUTCOffset(unsigned short& seq) {
+    if (!Tag_In_Range(seq)) return false;
     if (leap_seconds == 0) {
         if (platform::Seconds_Between(platform::Wall_Now(), utc_request_clock) > UTC_REQUEST_PAUSE)
             Get_UTC_IONO();
@@ -109,7 +133,8 @@ bool Ashtech::CorrectUTCOffset(unsigned short& seq) {
     seq = static_cast<unsigned short>(shifted);
 
     const uint32_t seconds = static_cast<uint32_t>(static_cast<int>(tow));
-    if (seq != last_seq && leap_week == gps_week && leap_time <= seconds &&
+    // Only a tag whose time is known can stand in for the GLONASS one.
+    if (seq != last_seq && epoch_time_known && leap_week == gps_week && leap_time <= seconds &&
         seconds < leap_time + AFTER_LEAP_WINDOW) {
         seq = last_seq;
         if (last_glo_seq != last_seq) Report_At(__LINE__).Print_Out(2, 48, CST(289));

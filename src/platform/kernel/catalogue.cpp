@@ -76,7 +76,7 @@ constexpr Entry catalogue[] = {
     {271, "Receiver answered NAK"},
     {272, "GLONASS ephemeris without position in {1}"},
     {273, "Leap seconds changed from {1} to {2}"},
-    {274, "GLONASS almanac of slot {1} written to {2}"},
+    {274, "GLONASS almanac written to {2} as record {1} (the slot number - 1)"},
     {276, "Writing the GLONASS ephemeris of slot {1} to {2} failed"},
     {277, "{1}: confirming the port"},
     {278, "{1}: starting the receiver at its present speed"},

@@ -1,5 +1,7 @@
 #include "platform/ports/line_port.h"
 
+#include <algorithm>
+
 namespace {
 const char* const SOURCE_FILE = "KERNEL\\PORTS";
 
@@ -76,8 +78,11 @@ bool Line_Port::Send(Byte_Server& channel, CL_Mesg code) {
     unsigned char chunk[1024];
     bool ok = true;
     long n;
-    // Every byte is taken from the channel, also when the line refuses them.
-    while ((n = channel.GetNBytes(chunk, sizeof chunk)) > 0) {
+    // The bytes the channel announces are taken once, also when the line
+    // refuses them: a channel need not consume what it hands over.
+    long left = channel.MinAvail();
+    while (left > 0 && (n = channel.GetNBytes(chunk, std::min<long>(left, sizeof chunk))) > 0) {
+        left -= n;
         if (!ok) continue;
         std::lock_guard<std::mutex> lock(line_mutex_);
         std::string why;

@@ -1,0 +1,20 @@
+#include "start_wait.h"
+
+#include "contracts/host/ashtech_controls.h"
+#include "platform/clock.h"
+
+namespace start_wait {
+
+namespace {
+constexpr unsigned long POLL_MS = 100;
+}
+
+bool Wait_For_Answer(Ashtech_Controls& decoder, double deadline) {
+    for (;;) {
+        if (decoder.Receiver_Port_Found()) return true;
+        if (platform::System_Clock().Monotonic() >= deadline) return false;
+        platform::Sleep_Ms(POLL_MS);
+    }
+}
+
+}  // namespace start_wait
