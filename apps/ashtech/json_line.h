@@ -1,6 +1,8 @@
 // One JSON object per line, written straight into a text buffer. Integers go
 // out as integers, doubles in their shortest form that reads back to the same
-// double; values that JSON cannot hold (NaN, infinities) go out as null.
+// double, floats (single-precision values) in their shortest form that reads
+// back to the same float; values that JSON cannot hold (NaN, infinities) go
+// out as null.
 #pragma once
 
 #include <fmt/compile.h>
@@ -79,7 +81,15 @@ class Json_Line {
         char* end = fmt::format_to(text, FMT_COMPILE("{}"), v);
         out_.append(text, static_cast<size_t>(end - text));
     }
-    void Value(float v) { Value(static_cast<double>(v)); }
+    void Value(float v) {
+        if (!std::isfinite(v)) {
+            out_ += "null";
+            return;
+        }
+        char text[DOUBLE_TEXT];
+        char* end = fmt::format_to(text, FMT_COMPILE("{}"), v);
+        out_.append(text, static_cast<size_t>(end - text));
+    }
     void Value(bool v) { out_ += v ? "true" : "false"; }
     void Value(std::string_view s) { String(s); }
     void Value(const char* s) { String(s ? s : ""); }
