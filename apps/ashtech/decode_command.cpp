@@ -70,9 +70,11 @@ int Run_Decode(const Decode_Options& options) {
     session.Flush();
     session.Summary().Set_Bytes(source->Bytes_Read());
     Record_Message_Counts(ashtech, session.Summary());
+    const std::string identification = Identification_Letters(ashtech.rid_type);
     raw->Stop();
     raw->Destroy();
     source.reset();
     session.Close();
-    return End_Run(session, options.session, Run_Ending{options.files, options.model_name, true});
+    return End_Run(session, options.session,
+                   Run_Ending{options.files, options.model_name, identification, true});
 }

@@ -81,7 +81,7 @@ int Run_Log(const Log_Options& options) {
     port->Stop();
     session.Close();
     // A stop signal is the normal end of logging: the output is kept.
-    int status = End_Run(session, options.session, Run_Ending{{}, options.model_name, false});
+    int status = End_Run(session, options.session, Run_Ending{{}, options.model_name, "", false});
     if (!stopped || port->Line_Lost()) {
         std::fprintf(stderr, "ashtech: the receiver on %s could not be stopped\n",
                      port->Describe().c_str());

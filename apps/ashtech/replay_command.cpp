@@ -115,5 +115,5 @@ int Run_Replay(const Replay_Options& options) {
         r.source.reset();
     }
     session.Close();
-    return End_Run(session, options.session, Run_Ending{files, "", true});
+    return End_Run(session, options.session, Run_Ending{files, "", "", true});
 }

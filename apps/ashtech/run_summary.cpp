@@ -38,6 +38,12 @@ unsigned long Run_Summary::Messages() const {
     return total;
 }
 
+unsigned long Run_Summary::Message_Count(const std::string& tag) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = messages_.find(tag);
+    return it == messages_.end() ? 0 : it->second;
+}
+
 unsigned long Run_Summary::Reports(int number) const {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = reports_.find(number);

@@ -24,6 +24,7 @@ class Run_Summary {
     unsigned long Blocks(const std::string& kind) const;
     // Receiver messages of every tag the decoder counted.
     unsigned long Messages() const;
+    unsigned long Message_Count(const std::string& tag) const;
     unsigned long Reports(int number) const;
     bool Any_Glonass() const;
     // not_shown: how many reports of a number were left off standard error.
