@@ -21,14 +21,13 @@ namespace {
 
 using record_naming::Sat_Of_Sv;
 constexpr double WEEK = 604800.0;
-constexpr double NO_TIME = -1.0;
 
 // What every record line starts with: its type, receiver, satellite and time.
 struct Record_Head {
     const char* type;   // JSON type
     const char* label;  // text label
     std::string sat;    // "" for none
-    double time;        // GPS seconds since the origin; NO_TIME for none
+    double time;        // GPS seconds since the origin; 0 or less for none
 };
 
 // Record fields as JSON members.

@@ -21,9 +21,9 @@ class Record_Filter {
         return sats_.empty() || sat.empty() || sats_.count(sat) > 0;
     }
     bool Filters_Sats() const { return !sats_.empty(); }
-    // t: GPS seconds since the origin; a negative t stands for no time.
+    // t: GPS seconds since the origin; 0 or less (or NaN) stands for no time.
     bool Time_Wanted(double t) const {
-        if (t < 0) return true;
+        if (!(t > 0)) return true;
         return (!from_ || t >= *from_) && (!to_ || t <= *to_);
     }
 

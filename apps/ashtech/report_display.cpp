@@ -63,9 +63,7 @@ std::string Report_Display::Escaped(std::string_view text) {
     out.reserve(text.size());
     for (char c : text) {
         auto u = static_cast<unsigned char>(c);
-        if (c == '\\')
-            out += "\\\\";
-        else if (u < 0x20 || u >= 0x7F)
+        if (u < 0x20 || u >= 0x7F)
             out += fmt::format("\\x{:02x}", u);
         else
             out += c;

@@ -27,7 +27,7 @@ class Report_Display {
     std::vector<std::string> Closing_Lines() const;
     unsigned long Not_Shown(int number) const;
 
-    // Bytes outside printable ASCII as \xNN, backslashes doubled.
+    // Bytes outside printable ASCII as \xNN.
     static std::string Escaped(std::string_view text);
     // The catalogue text of a number with "…" for its arguments; fallback
     // (escaped) when the catalogue has no text.
