@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
         return code == 0 ? EXIT_OK : EXIT_USAGE;
     }
 
-    Install_Model_Chooser();
+    if (platform::Stdin_Is_Terminal()) Install_Model_Chooser();
     if (*cmd_decode) {
         if (!Session_From(dc, decode.session) ||
             !Resolve_Model(dc.model, true, decode.model_type) ||

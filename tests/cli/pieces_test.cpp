@@ -5,8 +5,13 @@
 
 #include <cmath>
 #include <filesystem>
+#include <iostream>
+#include <sstream>
 
 #include "gps_calendar.h"
+#include "model_choice.h"
+#include "platform/host/select_decoder_type.h"
+#include "progress.h"
 #include "record_naming.h"
 #include "replacing_file.h"
 #include "report_display.h"
@@ -156,6 +161,37 @@ TEST(ReportDisplay, WhoSeesWhatAndHowOften) {
     ASSERT_TRUE(line);
     EXPECT_NE(line->find("'A\\x1b[2J\\xff'"), std::string::npos) << *line;
     EXPECT_EQ(line->find('\x1b'), std::string::npos);
+}
+
+TEST(ModelChoice, TheModulesListOffersTheModelsByTheirOptionNames) {
+    Install_Model_Chooser();
+    std::istringstream answer("3\n");
+    std::ostringstream shown;
+    auto* in = std::cin.rdbuf(answer.rdbuf());
+    auto* err = std::cerr.rdbuf(shown.rdbuf());
+    CSelectDecoderType dialog(CString("ashtech"), nullptr);
+    // The module's entries, in its order.
+    for (const auto& [label, id] : platform::Choice_List{{" Ashtech G12", 20},
+                                                         {" Ashtech GG24", 25},
+                                                         {" Ashtech Z12", 30},
+                                                         {" Ashtech uZ", 31}})
+        dialog.Add(CString(label.c_str()), id);
+    dialog.DoModal();
+    std::cin.rdbuf(in);
+    std::cerr.rdbuf(err);
+    CSelectDecoderType::Set_Chooser({});
+    EXPECT_EQ(dialog.GetSelected(), 30);
+    for (const char* name : {"sca12 (Ashtech SCA-12)", "gg24 (Ashtech GG24)", "z12 (Ashtech Z-12)",
+                             "uz12 (Ashtech uZ-12 / Z-FX)"})
+        EXPECT_NE(shown.str().find(name), std::string::npos) << name << "\n" << shown.str();
+    EXPECT_EQ(shown.str().find("Ashtech G12"), std::string::npos) << shown.str();
+}
+
+TEST(Progress, ShowsEpochsBesideBytes) {
+    const std::string text = Progress_Line::Text(50'000'000, 100'000'000, 2.0, 1234);
+    EXPECT_NE(text.find("50.0 MB / 100.0 MB ( 50%)"), std::string::npos) << text;
+    EXPECT_NE(text.find("1234 epochs"), std::string::npos) << text;
+    EXPECT_NE(text.find("2 s left"), std::string::npos) << text;
 }
 
 }  // namespace
