@@ -148,10 +148,12 @@ TEST(CarefulTool, OutputAppearsUnderItsNameOnlyWhenTheRunSucceeds) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
 }
 
-// The decode reads a FIFO that stays open, so it is still running when the signal comes.
-class Interrupted : public ::testing::TestWithParam<int> {};
+// The command reads a FIFO that stays open, so it is still running when the
+// signal comes.
+class Interrupted : public ::testing::TestWithParam<std::tuple<const char*, int>> {};
 
-TEST_P(Interrupted, DecodeExitsWith128PlusTheSignalAndLeavesNoHalfWrittenOutput) {
+TEST_P(Interrupted, ExitsWith128PlusTheSignalAndLeavesNoHalfWrittenOutput) {
+    const auto [command, signal_number] = GetParam();
     test_support::Temp_Dir dir;
     const std::string fifo = dir.File("stream");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -160,10 +162,10 @@ TEST_P(Interrupted, DecodeExitsWith128PlusTheSignalAndLeavesNoHalfWrittenOutput)
     ASSERT_GE(writer, 0);
     std::string bytes = cli_run::Read_File(Sample()).substr(0, 60000);
     ASSERT_EQ(::write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    cli_run::Child_Process decode(cli_run::Build_Dir() + "/bin/ashtech",
-                                  {"decode", "-q", "--model", "z12", "-o", out, fifo}, {},
-                                  dir.File("stdout"));
-    ASSERT_TRUE(decode.Started());
+    cli_run::Child_Process run(cli_run::Build_Dir() + "/bin/ashtech",
+                               {command, "-q", "--model", "z12", "-o", out, fifo}, {},
+                               dir.File("stdout"));
+    ASSERT_TRUE(run.Started());
     // Until the decode has written some of its output beside the target.
     auto temporary_has_data = [&] {
         for (const auto& e : fs::directory_iterator(dir.Path()))
@@ -174,15 +176,17 @@ TEST_P(Interrupted, DecodeExitsWith128PlusTheSignalAndLeavesNoHalfWrittenOutput)
     for (int i = 0; i < 500 && !temporary_has_data(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(temporary_has_data());
-    decode.Signal(GetParam());
-    EXPECT_EQ(decode.Wait(), 128 + GetParam());
+    run.Signal(signal_number);
+    EXPECT_EQ(run.Wait(), 128 + signal_number);
     ::close(writer);
     EXPECT_EQ(cli_run::Read_File(out), "old\n");
     for (const auto& e : fs::directory_iterator(dir.Path()))
         EXPECT_NE(e.path().filename().string().rfind(".out.jsonl.", 0), 0u) << e.path();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, ::testing::Values(SIGINT, SIGTERM));
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
+                         ::testing::Combine(::testing::Values("decode", "replay"),
+                                            ::testing::Values(SIGINT, SIGTERM)));
 
 TEST(CarefulTool, DashReadsStandardInput) {
     auto from_file = cli_run::Run("decode -q --format jsonl --model z12 " + Sample(), "file");
