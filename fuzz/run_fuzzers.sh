@@ -20,7 +20,8 @@ parallel=${3:-$((cores > 2 ? cores / 2 : 1))}
 shift $(($# < 3 ? $# : 3))
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  targets=(decoder_z12 decoder_sca12 decoder_gg24 decoder_z18 met_sentence waas commands)
+  targets=(decoder_z12 decoder_sca12 decoder_gg24 decoder_z18 met_sentence waas commands
+    program_options)
 fi
 
 work=$build/fuzz-run

@@ -2,17 +2,33 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "contracts/blocks/a_position_block.h"
 #include "contracts/blocks/a_raw_obs_block.h"
 #include "contracts/blocks/a_record_blocks.h"
 #include "contracts/blocks/a_sensor_blocks.h"
 #include "contracts/blocks/a_waas_data.h"
+#include "gps_calendar.h"
 #include "json_line.h"
 #include "record_fields.h"
+#include "record_naming.h"
+#include "report_display.h"
 
 namespace {
+
+using record_naming::Sat_Of_Sv;
+constexpr double WEEK = 604800.0;
+
+// What every record line starts with: its type, receiver, satellite and time.
+struct Record_Head {
+    const char* type;   // JSON type
+    const char* label;  // text label
+    std::string sat;    // "" for none
+    double time;        // GPS seconds since the origin; 0 or less for none
+};
 
 // Record fields as JSON members.
 struct Json_Sink {
@@ -27,48 +43,81 @@ struct Json_Sink {
     }
 };
 
-// Record fields as "name value" columns.
+// Record fields as aligned "name value" cells.
 struct Text_Sink {
-    std::string& out;
+    std::vector<std::string> cells;
+    template <typename T>
+    static std::string Text_Of(const T& v) {
+        if constexpr (std::is_same_v<T, float>)
+            return fmt::format("{:.7g}", v);
+        else if constexpr (std::is_floating_point_v<T>)
+            return fmt::format("{:.11g}", static_cast<double>(v));
+        else
+            return fmt::format("{}", v);
+    }
     template <typename T>
     void operator()(const char* name, const T& v) {
-        if constexpr (std::is_floating_point_v<T>)
-            fmt::format_to(std::back_inserter(out), " {}={:.12g}", name, static_cast<double>(v));
-        else
-            fmt::format_to(std::back_inserter(out), " {}={}", name, v);
+        cells.push_back(fmt::format("{:>9} {:>17}", name, Text_Of(v)));
     }
     template <typename T>
     void Array(const char* name, const T* v, size_t n) {
-        fmt::format_to(std::back_inserter(out), " {}=", name);
         for (size_t i = 0; i < n; ++i)
-            fmt::format_to(std::back_inserter(out), "{}{:.6g}", i ? "," : "",
-                           static_cast<double>(v[i]));
+            cells.push_back(
+                fmt::format("{:>9} {:>17}", fmt::format("{}{}", name, i), Text_Of(v[i])));
     }
 };
 
+std::string Date_Of(double t) {
+    return t > 0 ? gps_calendar::Iso_Date_Time(t) : std::string();
+}
+
+void Json_Head(Json_Line& line, const Record_Head& head, const std::string& receiver) {
+    line.Begin(head.type);
+    if (!receiver.empty()) line.Field("receiver", receiver);
+    if (!head.sat.empty()) line.Field("sat", head.sat);
+    if (std::string date = Date_Of(head.time); !date.empty()) line.Field("date", date);
+}
+
+// "[receiver] LABEL SAT  DATE" of fixed width.
+std::string Text_Head(const Record_Head& head, const std::string& receiver) {
+    std::string date = Date_Of(head.time);
+    return fmt::format("{}{:<5}{:<4} {:<25}", receiver.empty() ? "" : "[" + receiver + "] ",
+                       head.label, head.sat, date.empty() ? "-" : date);
+}
+
 template <typename Record>
-void Record_Line(Output_Format format, const char* type, const char* label, const Record& r,
-                 const std::string& receiver, std::string& out) {
+void Record_Lines(Output_Format format, const Record_Head& head, const Record& r, int text_lines,
+                  const std::string& receiver, std::string& out) {
     if (format == Output_Format::Json_Lines) {
         Json_Line line(out);
-        line.Begin(type);
-        if (!receiver.empty()) line.Field("receiver", receiver);
+        Json_Head(line, head, receiver);
         Json_Sink sink{line};
         Visit_Fields(sink, r);
         line.End();
         return;
     }
-    if (!receiver.empty()) fmt::format_to(std::back_inserter(out), "[{}] ", receiver);
-    fmt::format_to(std::back_inserter(out), "{:<5}", label);
-    Text_Sink sink{out};
+    Text_Sink sink;
     Visit_Fields(sink, r);
+    const std::string first = Text_Head(head, receiver);
+    const size_t per_line = (sink.cells.size() + text_lines - 1) / text_lines;
+    for (size_t i = 0; i < sink.cells.size(); ++i) {
+        if (i % per_line == 0) {
+            if (i) out += '\n';
+            out += i ? std::string(first.size(), ' ') : first;
+        }
+        out += sink.cells[i];
+    }
     out += '\n';
 }
 
-void Obs_Json(ARawObsBlock& b, const std::string& receiver, std::string& out) {
+bool Glonass(ARawObsBlock& b, int s) {
+    return record_naming::Is_Glonass_Sv(b.GetSvNumber(s));
+}
+
+void Obs_Json(ARawObsBlock& b, const Record_Head& head, const std::vector<int>& sats,
+              const std::string& receiver, std::string& out) {
     Json_Line line(out);
-    line.Begin("obs");
-    if (!receiver.empty()) line.Field("receiver", receiver);
+    Json_Head(line, head, receiver);
     line.Field("week", b.GetWeek()).Field("sec", b.GetSec());
     int types = b.GetNumObsTypes();
     line.Open_Array("obs_types");
@@ -78,9 +127,10 @@ void Obs_Json(ARawObsBlock& b, const std::string& receiver, std::string& out) {
     }
     line.Close_Array();
     line.Open_Array("sats");
-    for (int s = 0; s < b.GetNumSat(); ++s) {
+    for (int s : sats) {
         line.Open_Object();
         line.Field("sv", b.GetSvNumber(s))
+            .Field("sat", Sat_Of_Sv(b.GetSvNumber(s)))
             .Field("elevation", b.GetElevation(s))
             .Field("azimuth", b.GetAzimuth(s))
             .Field("channel", static_cast<int>(b.GetChannel(s)));
@@ -89,11 +139,12 @@ void Obs_Json(ARawObsBlock& b, const std::string& receiver, std::string& out) {
             int t = b.GetObsType(k);
             line.Open_Object();
             line.Field("obs_type", t)
+                .Field("signal", record_naming::Signal_Name(t, Glonass(b, s)))
                 .Field("flag", static_cast<int>(b.GetFlag(s, t)))
                 .Field("strength", b.GetSignalStrength(s, t))
                 .Field("code", b.GetCode(s, t))
                 .Field("phase", b.GetPhase(s, t))
-                .Field("doppler", b.GetDoppler(s, t));
+                .Field("doppler", static_cast<float>(b.GetDoppler(s, t)));
             line.Close_Object();
         }
         line.Close_Array();
@@ -103,24 +154,69 @@ void Obs_Json(ARawObsBlock& b, const std::string& receiver, std::string& out) {
     line.End();
 }
 
-void Obs_Text(ARawObsBlock& b, const std::string& receiver, std::string& out) {
-    std::string tag = receiver.empty() ? "" : "[" + receiver + "] ";
-    fmt::format_to(std::back_inserter(out), "{}OBS  week {:4d} sec {:13.3f}  {:2d} sats\n", tag,
-                   b.GetWeek(), b.GetSec(), b.GetNumSat());
-    const char* names[] = {"CA", "L1", "L2", "T3", "T4"};
-    for (int s = 0; s < b.GetNumSat(); ++s) {
-        fmt::format_to(std::back_inserter(out), "{}     sv {:2d} el {:5.1f} az {:5.1f} ch {:2d}",
-                       tag, b.GetSvNumber(s), b.GetElevation(s), b.GetAzimuth(s),
-                       static_cast<int>(b.GetChannel(s)));
+void Obs_Text(ARawObsBlock& b, const Record_Head& head, const std::vector<int>& sats,
+              const std::string& receiver, std::string& out) {
+    const std::string first = Text_Head(head, receiver);
+    fmt::format_to(std::back_inserter(out), "{}week {:4d} sec {:13.3f}  {:2d} sats\n", first,
+                   b.GetWeek(), b.GetSec(), static_cast<int>(sats.size()));
+    const std::string indent(5, ' ');
+    for (int s : sats) {
+        std::string sat_part = fmt::format("{}{:<4} el {:5.1f} az {:5.1f} ch {:2d}", indent,
+                                           Sat_Of_Sv(b.GetSvNumber(s)), b.GetElevation(s),
+                                           b.GetAzimuth(s), static_cast<int>(b.GetChannel(s)));
         for (int k = 0; k < b.GetNumObsTypes(); ++k) {
             int t = b.GetObsType(k);
-            fmt::format_to(
-                std::back_inserter(out), " | {} {:15.3f} m {:16.3f} c {:10.3f} Hz f{:3d} s{:3.0f}",
-                t >= 0 && t < 5 ? names[t] : "??", b.GetCode(s, t), b.GetPhase(s, t),
-                b.GetDoppler(s, t), static_cast<int>(b.GetFlag(s, t)), b.GetSignalStrength(s, t));
+            out += k ? std::string(sat_part.size(), ' ') : sat_part;
+            fmt::format_to(std::back_inserter(out),
+                           "  {:<3} {:15.3f} m {:16.3f} cyc {:11.3f} Hz  snr {:3.0f}  flag {:3d}\n",
+                           record_naming::Signal_Name(t, Glonass(b, s)), b.GetCode(s, t),
+                           b.GetPhase(s, t), b.GetDoppler(s, t), b.GetSignalStrength(s, t),
+                           static_cast<int>(b.GetFlag(s, t)));
         }
-        out += '\n';
     }
+}
+
+void Position_Lines(Output_Format format, APositionBlock& p, const Record_Head& head,
+                    const std::string& receiver, std::string& out) {
+    using Details = APositionBlock::Details;
+    const double* xyz = p.Pos();
+    const Details& d = p.Position_Details();
+    if (format == Output_Format::Json_Lines) {
+        Json_Line line(out);
+        Json_Head(line, head, receiver);
+        line.Field("week", p.Week())
+            .Field("sec", p.Sec())
+            .Field("x", xyz[0])
+            .Field("y", xyz[1])
+            .Field("z", xyz[2]);
+        // The receiver sends these as single precision.
+        if (d.flags & Details::CLOCK_OFFSET)
+            line.Field("clock_offset", static_cast<float>(d.clock_offset));
+        if (d.flags & Details::CLOCK_DRIFT)
+            line.Field("clock_drift", static_cast<float>(d.clock_drift));
+        if (d.flags & Details::VELOCITY)
+            line.Field("vx", static_cast<float>(d.velocity[0]))
+                .Field("vy", static_cast<float>(d.velocity[1]))
+                .Field("vz", static_cast<float>(d.velocity[2]));
+        if (d.flags & Details::PDOP) line.Field("pdop", d.pdop);
+        if (d.flags & Details::SITE) line.Field("site", d.site);
+        line.End();
+        return;
+    }
+    fmt::format_to(std::back_inserter(out),
+                   "{}week {:4d} sec {:13.3f}  x {:14.3f} y {:14.3f} z {:14.3f} m",
+                   Text_Head(head, receiver), p.Week(), p.Sec(), xyz[0], xyz[1], xyz[2]);
+    if (d.flags & Details::CLOCK_OFFSET)
+        fmt::format_to(std::back_inserter(out), "  clock {:12.3f} m", d.clock_offset);
+    if (d.flags & Details::CLOCK_DRIFT)
+        fmt::format_to(std::back_inserter(out), "  drift {:9.3f} m/s", d.clock_drift);
+    if (d.flags & Details::VELOCITY)
+        fmt::format_to(std::back_inserter(out), "  v {:8.3f} {:8.3f} {:8.3f} m/s", d.velocity[0],
+                       d.velocity[1], d.velocity[2]);
+    if (d.flags & Details::PDOP) fmt::format_to(std::back_inserter(out), "  pdop {:5.2f}", d.pdop);
+    if (d.flags & Details::SITE)
+        fmt::format_to(std::back_inserter(out), "  site {}", Report_Display::Escaped(d.site));
+    out += '\n';
 }
 
 }  // namespace
@@ -128,136 +224,148 @@ void Obs_Text(ARawObsBlock& b, const std::string& receiver, std::string& out) {
 void Block_Output::Append(Posted_Block& block, std::string& out,
                           const std::string& receiver) const {
     const bool json = format_ == Output_Format::Json_Lines;
-    const std::string tag = receiver.empty() ? "" : "[" + receiver + "] ";
+    const char* type = record_naming::Record_Type(block.Kind());
+    if (!filter_.Type_Wanted(type)) return;
+    // The navigation records: head, filter, lines.
+    auto navigation = [&](const char* label, std::string sat, double time, const auto& record,
+                          int text_lines) {
+        if (!filter_.Sat_Wanted(sat) || !filter_.Time_Wanted(time)) return;
+        Record_Lines(format_, Record_Head{type, label, std::move(sat), time}, record, text_lines,
+                     receiver, out);
+    };
     switch (block.Kind()) {
         case Block_Kind::Observation:
             if (ARawObsBlock* obs = block.Obs_Block()) {
+                const Record_Head head{type, "OBS", "", obs->GetWeek() * WEEK + obs->GetSec()};
+                if (!filter_.Time_Wanted(head.time)) return;
+                std::vector<int> sats;
+                for (int s = 0; s < obs->GetNumSat(); ++s)
+                    if (filter_.Sat_Wanted(Sat_Of_Sv(obs->GetSvNumber(s)))) sats.push_back(s);
+                if (sats.empty() && filter_.Filters_Sats()) return;
                 if (json)
-                    Obs_Json(*obs, receiver, out);
+                    Obs_Json(*obs, head, sats, receiver, out);
                 else
-                    Obs_Text(*obs, receiver, out);
+                    Obs_Text(*obs, head, sats, receiver, out);
             }
             return;
         case Block_Kind::Position: {
             auto* p = static_cast<APositionBlock*>(block.Data_Block());
-            const double* xyz = p->Pos();
-            if (json) {
-                Json_Line line(out);
-                line.Begin("pos");
-                if (!receiver.empty()) line.Field("receiver", receiver);
-                line.Field("week", p->Week())
-                    .Field("sec", p->Sec())
-                    .Field("x", xyz[0])
-                    .Field("y", xyz[1])
-                    .Field("z", xyz[2]);
-                line.End();
-            } else {
-                fmt::format_to(std::back_inserter(out),
-                               "{}POS  week {:4d} sec {:13.3f}  x {:14.3f} y {:14.3f} z {:14.3f}\n",
-                               tag, p->Week(), p->Sec(), xyz[0], xyz[1], xyz[2]);
-            }
+            const Record_Head head{type, "POS", "", p->Week() * WEEK + p->Sec()};
+            if (filter_.Time_Wanted(head.time)) Position_Lines(format_, *p, head, receiver, out);
             return;
         }
-        case Block_Kind::Ephemeris:
-            Record_Line(format_, "eph", "EPH",
-                        static_cast<ARawEphBlock*>(block.Data_Block())->Record(), receiver, out);
+        case Block_Kind::Ephemeris: {
+            const KeplerData& r = static_cast<ARawEphBlock*>(block.Data_Block())->Record();
+            navigation("EPH", fmt::format("G{:02d}", r.prn), r.week * WEEK + r.tow, r, 3);
             return;
-        case Block_Kind::Glonass_Ephemeris:
-            Record_Line(format_, "geph", "GEPH",
-                        static_cast<ARawEphGloBlock*>(block.Data_Block())->Record(), receiver, out);
+        }
+        case Block_Kind::Glonass_Ephemeris: {
+            const GlonassEph& r = static_cast<ARawEphGloBlock*>(block.Data_Block())->Record();
+            navigation("GEPH", record_naming::Sat_Of_Glonass_Slot(r.slot), r.trecv, r, 2);
             return;
-        case Block_Kind::Almanac:
-            Record_Line(format_, "alm", "ALM",
-                        static_cast<ARawAlmBlock*>(block.Data_Block())->Record(), receiver, out);
+        }
+        case Block_Kind::Almanac: {
+            const almanac& r = static_cast<ARawAlmBlock*>(block.Data_Block())->Record();
+            navigation("ALM", Sat_Of_Sv(r.prn), r.trecv, r, 2);
             return;
-        case Block_Kind::Ionosphere:
-            Record_Line(format_, "iono", "IONO",
-                        static_cast<AIonoRawBlock*>(block.Data_Block())->Record(), receiver, out);
+        }
+        case Block_Kind::Ionosphere: {
+            const IONOT& r = static_cast<AIonoRawBlock*>(block.Data_Block())->Record();
+            navigation("IONO", "", r.time, r, 1);
             return;
-        case Block_Kind::Utc:
-            Record_Line(format_, "utc", "UTC",
-                        static_cast<AUTCTimeBlock*>(block.Data_Block())->Record(), receiver, out);
+        }
+        case Block_Kind::Utc: {
+            const UTCT& r = static_cast<AUTCTimeBlock*>(block.Data_Block())->Record();
+            navigation("UTC", "", r.time, r, 1);
             return;
+        }
         case Block_Kind::Voltage: {
             const Voltage_Data& v = static_cast<AVoltageBlock*>(block.Data_Block())->Record();
+            if (!filter_.Time_Wanted(v.time)) return;
+            const Record_Head head{type, "VOLT", "", v.time};
             int n = std::max(0, std::min(v.count, Voltage_Data::MAX_VOLTAGES));
             if (json) {
                 Json_Line line(out);
-                line.Begin("voltage");
-                if (!receiver.empty()) line.Field("receiver", receiver);
+                Json_Head(line, head, receiver);
                 line.Field("time", v.time).Array("volts", v.volts, static_cast<size_t>(n));
                 line.End();
             } else {
-                fmt::format_to(std::back_inserter(out), "{}VOLT time {:.3f}", tag, v.time);
+                out += Text_Head(head, receiver);
                 for (int i = 0; i < n; ++i)
-                    fmt::format_to(std::back_inserter(out), " {:.3f} V", v.volts[i]);
+                    fmt::format_to(std::back_inserter(out), " {:8.3f} V", v.volts[i]);
                 out += '\n';
             }
             return;
         }
         case Block_Kind::Met_Tilt: {
             auto* m = static_cast<AMetTiltData*>(block.Data_Block());
+            if (!filter_.Time_Wanted(m->RSec())) return;
+            const Record_Head head{type, "MET", "", m->RSec()};
             if (json) {
                 Json_Line line(out);
-                line.Begin("met");
-                if (!receiver.empty()) line.Field("receiver", receiver);
+                Json_Head(line, head, receiver);
                 line.Field("time", m->RSec())
                     .Field("text1", m->First_Text().GetString())
                     .Field("text2", m->Second_Text().GetString());
                 line.End();
             } else {
-                fmt::format_to(std::back_inserter(out), "{}MET  time {:.3f} '{}' '{}'\n", tag,
-                               m->RSec(), m->First_Text().GetString(),
-                               m->Second_Text().GetString());
+                fmt::format_to(std::back_inserter(out), "{}'{}' '{}'\n", Text_Head(head, receiver),
+                               Report_Display::Escaped(m->First_Text().GetString()),
+                               Report_Display::Escaped(m->Second_Text().GetString()));
             }
             return;
         }
         case Block_Kind::Weather: {
             auto* w = static_cast<AWeatherData*>(block.Data_Block());
+            if (!filter_.Time_Wanted(w->Rtime())) return;
+            const Record_Head head{type, "WTHR", "", w->Rtime()};
             if (json) {
                 Json_Line line(out);
-                line.Begin("weather");
-                if (!receiver.empty()) line.Field("receiver", receiver);
+                Json_Head(line, head, receiver);
                 line.Field("time", w->Rtime())
                     .Field("temperature", w->Temperatur())
                     .Field("humidity", w->Humidity())
                     .Field("pressure", w->Pressure());
                 line.End();
             } else {
-                fmt::format_to(std::back_inserter(out),
-                               "{}WTHR time {:.3f} temperature {:.2f} C humidity {:.1f} % pressure "
-                               "{:.2f} mbar\n",
-                               tag, w->Rtime(), w->Temperatur(), w->Humidity(), w->Pressure());
+                fmt::format_to(
+                    std::back_inserter(out),
+                    "{}temperature {:7.2f} C  humidity {:5.1f} %  pressure {:8.2f} mbar\n",
+                    Text_Head(head, receiver), w->Temperatur(), w->Humidity(), w->Pressure());
             }
             return;
         }
         case Block_Kind::Tilt: {
             auto* t = static_cast<ATiltData*>(block.Data_Block());
+            if (!filter_.Time_Wanted(t->RSec())) return;
+            const Record_Head head{type, "TILT", "", t->RSec()};
             if (json) {
                 Json_Line line(out);
-                line.Begin("tilt");
-                if (!receiver.empty()) line.Field("receiver", receiver);
+                Json_Head(line, head, receiver);
                 line.Field("time", t->RSec())
                     .Field("tilt_x", t->Tilt_X_EastWest())
                     .Field("tilt_y", t->Tilt_Y_NorthSouth());
                 line.End();
             } else {
-                fmt::format_to(std::back_inserter(out), "{}TILT time {:.3f} x {:.4f} y {:.4f}\n",
-                               tag, t->RSec(), t->Tilt_X_EastWest(), t->Tilt_Y_NorthSouth());
+                fmt::format_to(std::back_inserter(out), "{}x {:9.4f}  y {:9.4f}\n",
+                               Text_Head(head, receiver), t->Tilt_X_EastWest(),
+                               t->Tilt_Y_NorthSouth());
             }
             return;
         }
         case Block_Kind::Waas: {
             auto* w = static_cast<AWAASData*>(block.Data_Block());
+            const Record_Head head{type, "WAAS", Sat_Of_Sv(w->Sat()), w->RSec()};
+            if (!filter_.Time_Wanted(head.time) || !filter_.Sat_Wanted(head.sat)) return;
             if (json) {
                 Json_Line line(out);
-                line.Begin("waas");
-                if (!receiver.empty()) line.Field("receiver", receiver);
-                line.Field("time", w->RSec()).Field("sat", w->Sat()).Field("message", w->Message());
+                Json_Head(line, head, receiver);
+                line.Field("time", w->RSec()).Field("prn", w->Sat()).Field("message", w->Message());
                 line.Open_Array("corrections");
                 for (int i = 0; i < w->NumSat(); ++i) {
                     line.Open_Object();
                     line.Field("sv", w->Id(i))
+                        .Field("sat", Sat_Of_Sv(w->Id(i)))
                         .Field("prc", w->Prc(i))
                         .Field("udrei", w->Udre(i))
                         .Field("degradation", w->DegF(i));
@@ -266,9 +374,8 @@ void Block_Output::Append(Posted_Block& block, std::string& out,
                 line.Close_Array();
                 line.End();
             } else {
-                fmt::format_to(std::back_inserter(out),
-                               "{}WAAS time {:.3f} sat {} message {} corrections {}\n", tag,
-                               w->RSec(), w->Sat(), w->Message(), w->NumSat());
+                fmt::format_to(std::back_inserter(out), "{}message {:2d}  corrections {}\n",
+                               Text_Head(head, receiver), w->Message(), w->NumSat());
             }
             return;
         }
@@ -276,6 +383,7 @@ void Block_Output::Append(Posted_Block& block, std::string& out,
 }
 
 void Block_Output::Append_Report(const Report& r, std::string& out) const {
+    if (!filter_.Type_Wanted("report")) return;
     if (format_ == Output_Format::Json_Lines) {
         Json_Line line(out);
         line.Begin("report")
@@ -288,5 +396,6 @@ void Block_Output::Append_Report(const Report& r, std::string& out) const {
         return;
     }
     fmt::format_to(std::back_inserter(out), "REP  #{:<5d} status {} code {:3d} {:<16} {}\n",
-                   r.number, r.status, r.code, r.file, r.text);
+                   r.number, r.status, r.code, Report_Display::Escaped(r.file),
+                   Report_Display::Escaped(r.text));
 }

@@ -1,10 +1,12 @@
 // Turns the data blocks a host receives into output lines: JSON lines (a
-// fixed schema other tools parse) or aligned text for people.
+// fixed schema other tools parse) or aligned text for people, with the
+// record filter of the command line applied.
 #pragma once
 
 #include <string>
 
 #include "platform/kernel/reports.h"
+#include "record_filter.h"
 
 class Posted_Block;
 
@@ -12,15 +14,18 @@ enum class Output_Format { Json_Lines, Text };
 
 class Block_Output {
   public:
-    explicit Block_Output(Output_Format format) : format_(format) {}
+    explicit Block_Output(Output_Format format, Record_Filter filter = {})
+        : format_(format), filter_(std::move(filter)) {}
 
-    // Appends the lines of one block to out. receiver: tag of the receiver
-    // that produced it (replay), empty for none.
+    // Appends the lines of one block to out, unless the filter drops it.
+    // receiver: tag of the receiver that produced it (replay), empty for none.
     void Append(Posted_Block& block, std::string& out, const std::string& receiver = "") const;
     void Append_Report(const Report& report, std::string& out) const;
 
     Output_Format Format() const { return format_; }
+    const Record_Filter& Filter() const { return filter_; }
 
   private:
     Output_Format format_;
+    Record_Filter filter_;
 };

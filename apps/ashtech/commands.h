@@ -10,8 +10,8 @@
 
 // Exit statuses.
 constexpr int EXIT_OK = 0;
-constexpr int EXIT_FAILED = 1;  // input unreadable, receiver not started
-constexpr int EXIT_USAGE = 2;
+constexpr int EXIT_FAILED = 1;  // input unreadable, output unwritable, no data, receiver trouble
+constexpr int EXIT_USAGE = 2;   // bad options, output that would overwrite an input
 
 struct Recording_Options {
     std::string directory;  // empty: no recording
@@ -21,7 +21,8 @@ struct Recording_Options {
 
 struct Decode_Options {
     std::vector<std::string> files;
-    int model_type = -1;  // -1: the module's selection list
+    int model_type = -1;     // -1: the module's selection list
+    std::string model_name;  // as given with --model, "" for none
     std::optional<int> week_reference;
     Recording_Options recording;
     Rinex_Settings rinex;
@@ -32,6 +33,7 @@ struct Log_Options {
     std::string serial;  // DEVICE[:BAUD]
     std::string tcp;     // HOST:PORT
     int model_type = 30;
+    std::string model_name;
     std::optional<double> interval_s;
     std::optional<int> elevation_deg;
     std::optional<int> week_reference;            // default: the computer's clock

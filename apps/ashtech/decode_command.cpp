@@ -1,43 +1,31 @@
 // ashtech decode: recorded receiver streams at full speed, no commands sent.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
+#include "command_guards.h"
 #include "commands.h"
 #include "contracts/host/ashtech_controls.h"
+#include "input_files.h"
 #include "message_counts.h"
 #include "platform/kernel/stream_source.h"
 #include "platform/process.h"
 #include "progress.h"
 #include "recording_setup.h"
-
-namespace {
-
-bool All_Readable(const std::vector<std::string>& files) {
-    for (const auto& path : files) {
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f) {
-            std::fprintf(stderr, "ashtech: cannot read %s: %s\n", path.c_str(),
-                         std::strerror(errno));
-            return false;
-        }
-        std::fclose(f);
-    }
-    return true;
-}
-
-}  // namespace
+#include "run_ending.h"
+#include "stop_signals.h"
 
 int Run_Decode(const Decode_Options& options) {
-    if (!All_Readable(options.files)) return EXIT_FAILED;
+    if (auto refused = Guard_Inputs_And_Outputs(options.files, options.session.output_path,
+                                                options.recording.directory))
+        return *refused;
     Module_Session session(options.session);
     std::string error;
     if (!session.Open(error)) {
         std::fprintf(stderr, "ashtech: %s\n", error.c_str());
         return EXIT_FAILED;
     }
-    auto source = std::make_unique<File_Source>(options.files, Stream_Source::Mode::Threaded);
+    auto source = std::make_unique<File_Source>(input_files::Open_Paths(options.files),
+                                                Stream_Source::Mode::Threaded);
     OvRawDecoder* raw = session.New_Decoder();
     if (!raw) {
         std::fprintf(stderr, "ashtech: the module made no decoder\n");
@@ -48,6 +36,8 @@ int Run_Decode(const Decode_Options& options) {
     if (!controls) {
         std::fprintf(stderr, "ashtech: no receiver model chosen (choices: %s)\n", Model_Choices());
         raw->Destroy();
+        session.Close();
+        session.Finish_Output(false);
         return EXIT_USAGE;
     }
     Ashtech_Controls& ashtech = *controls;
@@ -56,9 +46,12 @@ int Run_Decode(const Decode_Options& options) {
         std::string site = options.recording.site.empty()
                                ? recording_setup::First_Site(options.files)
                                : options.recording.site;
+        session.Watch_Recording(options.recording.directory);
         if (!recording_setup::Start(ashtech, options.recording, site, error)) {
             std::fprintf(stderr, "ashtech: %s\n", error.c_str());
             raw->Destroy();
+            session.Close();
+            session.Finish_Output(false);
             return EXIT_FAILED;
         }
     }
@@ -66,30 +59,32 @@ int Run_Decode(const Decode_Options& options) {
     if (!rinex && !options.rinex.directory.empty()) {
         std::fprintf(stderr, "ashtech: %s\n", error.c_str());
         raw->Destroy();
+        session.Close();
+        session.Finish_Output(false);
         return EXIT_FAILED;
     }
+    Progress_Line progress(source->Total_Size(),
+                           !options.session.quiet && platform::Stderr_Is_Terminal());
+    session.Set_Progress(&progress);
     raw->Connect(&session.Target());
     source->Work();
 
-    bool show_progress = !options.session.quiet && platform::Stderr_Is_Terminal();
-    Progress_Line progress(source->Total_Size());
     while (!source->Wait_Finished(0.2)) {
-        if (show_progress) progress.Update(source->Bytes_Read());
-        if (platform::Stop_Requested()) break;
+        progress.Update(source->Bytes_Read(), session.Summary().Epochs());
+        if (stop_signals::Stop_Requested()) break;
     }
     progress.Finish();
+    session.Set_Progress(nullptr);
     session.Flush();
     session.Summary().Set_Bytes(source->Bytes_Read());
     Record_Message_Counts(ashtech, session.Summary());
     const bool rinex_written = Finish_Rinex_Output(rinex, options.session.quiet);
+    const std::string identification = Identification_Letters(ashtech.Identification_Code());
     raw->Stop();
     raw->Destroy();
     source.reset();
     session.Close();
-    if (!options.session.quiet) std::fputs(session.Summary().Text().c_str(), stderr);
-    if (session.Output_Failed()) {
-        std::fprintf(stderr, "ashtech: writing the output failed\n");
-        return EXIT_FAILED;
-    }
-    return rinex_written ? EXIT_OK : EXIT_FAILED;
+    const int status = End_Run(session, options.session,
+                               Run_Ending{options.files, options.model_name, identification, true});
+    return status == EXIT_OK && !rinex_written ? EXIT_FAILED : status;
 }

@@ -1,5 +1,8 @@
 #include "gps_calendar.h"
 
+#include <fmt/format.h>
+
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -7,7 +10,37 @@ namespace gps_calendar {
 
 namespace {
 constexpr long GPS_ORIGIN_DAYS = 3657;  // 1980-01-06 from 1970-01-01
+constexpr double WEEK_SECONDS = 604800.0;
+
+// The whole text as a number, nothing else.
+template <typename T>
+std::optional<T> Number(std::string_view text) {
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
 }
+
+// "YYYY-MM-DD" at the start of text: the day count from 1970-01-01.
+std::optional<long> Date_Days(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    auto y = Number<int>(text.substr(0, 4));
+    auto m = Number<int>(text.substr(5, 2));
+    auto d = Number<int>(text.substr(8, 2));
+    if (!y || !m || !d || !Is_Real_Date(*y, *m, *d)) return std::nullopt;
+    return Days_From_Civil(*y, *m, *d);
+}
+
+// "HH:MM:SS[.fff]" as seconds of the day.
+std::optional<double> Clock_Seconds(std::string_view text) {
+    if (text.size() < 8 || text[2] != ':' || text[5] != ':') return std::nullopt;
+    auto h = Number<int>(text.substr(0, 2));
+    auto m = Number<int>(text.substr(3, 2));
+    auto s = Number<double>(text.substr(6));
+    if (!h || !m || !s || *h > 23 || *m > 59 || !(*s >= 0.0 && *s < 60.0)) return std::nullopt;
+    return *h * 3600.0 + *m * 60.0 + *s;
+}
+}  // namespace
 
 long Days_From_Civil(int y, int m, int d) {
     y -= m <= 2;
@@ -31,19 +64,50 @@ void Civil_From_Days(long z, int& year, int& month, int& day) {
     year = static_cast<int>(y + (month <= 2));
 }
 
+bool Is_Real_Date(int year, int month, int day) {
+    if (month < 1 || month > 12 || day < 1) return false;
+    static const int days_in_month[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= days_in_month[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 std::optional<int> Parse_Week_Reference(const std::string& text) {
-    int y, m, d;
-    char tail;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) == 3) {
-        if (m < 1 || m > 12 || d < 1 || d > 31 || y < 1980) return std::nullopt;
-        long days = Days_From_Civil(y, m, d) - GPS_ORIGIN_DAYS;
-        if (days < 0) return std::nullopt;
-        return static_cast<int>(days / 7);
+    if (auto days = Date_Days(text)) {
+        long weeks = (*days - GPS_ORIGIN_DAYS) / 7;
+        if (*days < GPS_ORIGIN_DAYS || weeks < FIRST_WEEK || weeks > LAST_WEEK) return std::nullopt;
+        return static_cast<int>(weeks);
     }
-    int week;
-    if (std::sscanf(text.c_str(), "%d%c", &week, &tail) == 1 && week >= 0 && week <= 65535)
-        return week;
+    auto week = Number<int>(text);
+    if (week && *week >= FIRST_WEEK && *week <= LAST_WEEK) return week;
     return std::nullopt;
+}
+
+std::optional<double> Parse_Gps_Time(const std::string& text) {
+    std::string_view t = text;
+    if (auto colon = t.find(':');
+        colon != std::string_view::npos && colon < 5 && t.find('-') == std::string_view::npos) {
+        auto week = Number<int>(t.substr(0, colon));
+        auto seconds = Number<double>(t.substr(colon + 1));
+        if (!week || !seconds || *week < 0 || *week > LAST_WEEK ||
+            !(*seconds >= 0.0 && *seconds < WEEK_SECONDS))
+            return std::nullopt;
+        return *week * WEEK_SECONDS + *seconds;
+    }
+    if (auto seconds = Number<double>(t)) {
+        if (!(std::isfinite(*seconds) && *seconds >= 0.0)) return std::nullopt;
+        return *seconds;
+    }
+    auto days = Date_Days(t.substr(0, 10));
+    if (!days || *days < GPS_ORIGIN_DAYS) return std::nullopt;
+    double day_start = (*days - GPS_ORIGIN_DAYS) * 86400.0;
+    std::string_view rest = t.substr(10);
+    if (rest.empty()) return day_start;
+    if (rest[0] != 'T' && rest[0] != ' ') return std::nullopt;
+    rest.remove_prefix(1);
+    if (!rest.empty() && rest.back() == 'Z') rest.remove_suffix(1);
+    auto clock = Clock_Seconds(rest);
+    if (!clock) return std::nullopt;
+    return day_start + *clock;
 }
 
 int Week_Of_Unix_Time(std::time_t t) {
@@ -56,6 +120,19 @@ void Year_And_Day(double gps_seconds, int& year, int& day_of_year) {
     int month, day;
     Civil_From_Days(days, year, month, day);
     day_of_year = static_cast<int>(days - Days_From_Civil(year, 1, 1) + 1);
+}
+
+std::string Iso_Date_Time(double gps_seconds) {
+    // Beyond week 9999 and a little more nothing is a receiver's time.
+    if (!(gps_seconds >= 0.0 && gps_seconds < 1e10)) return "";
+    const auto ms = static_cast<long long>(std::llround(gps_seconds * 1000.0));
+    const long long day_ms = 86400000LL;
+    long days = static_cast<long>(ms / day_ms) + GPS_ORIGIN_DAYS;
+    long long in_day = ms % day_ms;
+    int year, month, day;
+    Civil_From_Days(days, year, month, day);
+    return fmt::format("{:04d}-{:02d}-{:02d}T{:02d}:{:02d}:{:02d}.{:03d}Z", year, month, day,
+                       in_day / 3600000, in_day / 60000 % 60, in_day / 1000 % 60, in_day % 1000);
 }
 
 }  // namespace gps_calendar

@@ -1,6 +1,8 @@
 // One JSON object per line, written straight into a text buffer. Integers go
 // out as integers, doubles in their shortest form that reads back to the same
-// double; values that JSON cannot hold (NaN, infinities) go out as null.
+// double, floats (single-precision values) in their shortest form that reads
+// back to the same float; values that JSON cannot hold (NaN, infinities) go
+// out as null.
 #pragma once
 
 #include <fmt/compile.h>
@@ -68,18 +70,8 @@ class Json_Line {
         return *this;
     }
 
-    void Value(double v) {
-        if (!std::isfinite(v)) {
-            out_ += "null";
-            return;
-        }
-        // Formatted on the stack with a format parsed at compile time: this
-        // runs for every value of every epoch.
-        char text[DOUBLE_TEXT];
-        char* end = fmt::format_to(text, FMT_COMPILE("{}"), v);
-        out_.append(text, static_cast<size_t>(end - text));
-    }
-    void Value(float v) { Value(static_cast<double>(v)); }
+    void Value(double v) { Shortest(v); }
+    void Value(float v) { Shortest(v); }
     void Value(bool v) { out_ += v ? "true" : "false"; }
     void Value(std::string_view s) { String(s); }
     void Value(const char* s) { String(s ? s : ""); }
@@ -93,6 +85,19 @@ class Json_Line {
     static void Escape(std::string& out, std::string_view s);
 
   private:
+    // The shortest form that reads back to the same value of type T.
+    template <typename T>
+    void Shortest(T v) {
+        if (!std::isfinite(v)) {
+            out_ += "null";
+            return;
+        }
+        // Formatted on the stack with a format parsed at compile time: this
+        // runs for every value of every epoch.
+        char text[DOUBLE_TEXT];
+        char* end = fmt::format_to(text, FMT_COMPILE("{}"), v);
+        out_.append(text, static_cast<size_t>(end - text));
+    }
     void Key(std::string_view name) {
         if (!first_) out_ += ',';
         first_ = false;

@@ -15,6 +15,7 @@
 #include "platform/ports/tcp_port.h"
 #include "platform/process.h"
 #include "recording_setup.h"
+#include "run_ending.h"
 #include "start_wait.h"
 
 int Run_Log(const Log_Options& options) {
@@ -59,13 +60,19 @@ int Run_Log(const Log_Options& options) {
         raw->Stop();
         raw->Destroy();
         session.Close();
+        session.Finish_Output(true);
         return EXIT_FAILED;
     }
     ashtech->Set_Week_Reference(
         options.week_reference.value_or(gps_calendar::Week_Of_Unix_Time(platform::Wall_Now())));
-    if (!options.recording.directory.empty() &&
-        !recording_setup::Start(*ashtech, options.recording, options.recording.site, error))
+    if (!options.recording.directory.empty()) session.Watch_Recording(options.recording.directory);
+    const bool recording_failed =
+        !options.recording.directory.empty() &&
+        !recording_setup::Start(*ashtech, options.recording, options.recording.site, error);
+    if (recording_failed) {
         std::fprintf(stderr, "ashtech: %s\n", error.c_str());
+        platform::Request_Stop();
+    }
     if (options.receiver_speed) {
         // Over a network bridge only the receiver's side changes.
         const unsigned long speed = *options.receiver_speed;
@@ -88,7 +95,7 @@ int Run_Log(const Log_Options& options) {
     while (!platform::Stop_Requested() && !port->Finished()) platform::Sleep_Ms(100);
 
     // The stop lines go out while the port is still the decoder's.
-    ashtech->Stop_Receiver();
+    const bool stopped = ashtech->Stop_Receiver();
     session.Flush();
     session.Summary().Set_Bytes(port->Bytes_Read());
     Record_Message_Counts(*ashtech, session.Summary());
@@ -97,6 +104,12 @@ int Run_Log(const Log_Options& options) {
     raw->Destroy();
     port->Stop();
     session.Close();
-    if (!options.session.quiet) std::fputs(session.Summary().Text().c_str(), stderr);
-    return port->Line_Lost() || !rinex_written ? EXIT_FAILED : EXIT_OK;
+    // A stop signal is the normal end of logging: the output is kept.
+    int status = End_Run(session, options.session, Run_Ending{{}, options.model_name, "", false});
+    if (!stopped || port->Line_Lost()) {
+        std::fprintf(stderr, "ashtech: the receiver on %s could not be stopped\n",
+                     port->Describe().c_str());
+        status = EXIT_FAILED;
+    }
+    return recording_failed || !rinex_written ? EXIT_FAILED : status;
 }

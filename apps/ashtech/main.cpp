@@ -6,11 +6,13 @@
 
 #include "commands.h"
 #include "decode/system_version.h"
-#include "gps_calendar.h"
+#include "model_choice.h"
+#include "option_checks.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 #include "qc_command.h"
 #include "rinex_command.h"
+#include "stop_signals.h"
 
 namespace {
 
@@ -18,9 +20,11 @@ struct Common {
     std::string format;
     bool reports = false;
     bool quiet = false;
+    bool verbose = false;
     std::string output;
     std::string week_ref;
     std::string model;
+    std::string types, sats, from, to;
 };
 
 void Add_Output_Options(CLI::App& cmd, Common& c) {
@@ -30,8 +34,21 @@ void Add_Output_Options(CLI::App& cmd, Common& c) {
         ->check(CLI::IsMember({"jsonl", "text"}));
     cmd.add_flag("--reports", c.reports, "put the decoder's reports into the output as well");
     cmd.add_option("-o,--output", c.output, "write the records to FILE instead of standard output");
-    cmd.add_flag("-q,--quiet", c.quiet,
-                 "no progress, summary or reports on standard error, only errors");
+    auto* quiet = cmd.add_flag("-q,--quiet", c.quiet,
+                               "no progress, summary or reports on standard error, only errors "
+                               "and the warning about an assumed GPS week");
+    cmd.add_flag("-v,--verbose", c.verbose, "informational reports on standard error as well")
+        ->excludes(quiet);
+    cmd.add_option("--types", c.types,
+                   std::string("only these record types, comma-separated (") +
+                       Record_Filter::Type_Choices() + ")");
+    cmd.add_option("--sats", c.sats,
+                   "only these satellites, comma-separated (e.g. G05,G12,R03); records without a "
+                   "satellite pass");
+    cmd.add_option("--from", c.from,
+                   "only records from this GPS time on: WEEK:SECONDS, or a date and time on the "
+                   "GPS time scale (e.g. 2007-12-23T02:27:31)");
+    cmd.add_option("--to", c.to, "only records up to this GPS time (forms as --from)");
 }
 
 void Add_Recording_Options(CLI::App& cmd, Recording_Options& r) {
@@ -39,20 +56,33 @@ void Add_Recording_Options(CLI::App& cmd, Recording_Options& r) {
                                "write the receiver maker's raw B, E and ALM files into DIR");
     cmd.add_option("--site", r.site, "four-character site name of the raw files (e.g. MUC1)")
         ->needs(dir);
-    cmd.add_option("--period", r.period_hours, "hours per B/E file pair (whole hours, at least 1)")
+    cmd.add_option("--period", r.period_hours, "hours per B/E file pair, 1 to 24 hours (default 1)")
         ->needs(dir)
-        ->check(CLI::Range(1u, 24u));
+        ->check(CLI::Range(1u, 24u).description(""));
 }
 
-Session_Options Session_From(const Common& c) {
-    Session_Options s;
+// The session options, or a message for a bad filter.
+bool Session_From(const Common& c, Session_Options& s) {
     bool terminal = c.output.empty() || c.output == "-" ? platform::Stdout_Is_Terminal() : false;
     s.format = c.format == "text" || (c.format.empty() && terminal) ? Output_Format::Text
                                                                     : Output_Format::Json_Lines;
     s.reports_in_output = c.reports;
     s.quiet = c.quiet;
+    s.verbose = c.verbose;
     s.output_path = c.output;
-    return s;
+    std::optional<double> from, to;
+    std::string error;
+    auto bad = option_checks::Gps_Time("--from", c.from, from);
+    if (!bad) bad = option_checks::Gps_Time("--to", c.to, to);
+    if (!bad && !c.types.empty() && !s.filter.Set_Types(c.types, error)) bad = error;
+    if (!bad && !c.sats.empty() && !s.filter.Set_Sats(c.sats, error)) bad = error;
+    if (bad) {
+        std::fprintf(stderr, "ashtech: %s\n", bad->c_str());
+        return false;
+    }
+    if (from) s.filter.Set_From(*from);
+    if (to) s.filter.Set_To(*to);
+    return true;
 }
 
 // Model of the command line; without one, the module's list when a person
@@ -80,26 +110,12 @@ bool Resolve_Model(const std::string& name, bool required_without_terminal, int&
 }
 
 bool Resolve_Week(const std::string& text, std::optional<int>& week) {
-    if (text.empty()) return true;
-    week = gps_calendar::Parse_Week_Reference(text);
-    if (!week) std::fprintf(stderr, "ashtech: --week-ref wants a GPS week or a date YYYY-MM-DD\n");
-    return week.has_value();
+    auto bad = option_checks::Week_Reference(text, week);
+    if (bad) std::fprintf(stderr, "ashtech: %s\n", bad->c_str());
+    return !bad;
 }
 
 }  // namespace
-
-std::optional<int> Model_Type(const std::string& name) {
-    if (name == "z12") return 30;
-    if (name == "zfx") return 31;
-    if (name == "sca12") return 20;
-    if (name == "gg24") return 25;
-    if (name == "z18") return 35;
-    return std::nullopt;
-}
-
-const char* Model_Choices() {
-    return "z12, zfx, sca12, gg24, z18";
-}
 
 int main(int argc, char** argv) {
     CLI::App app{
@@ -117,11 +133,12 @@ int main(int argc, char** argv) {
         "decode",
         "Decode recorded receiver streams (files read as one stream, in order) at full "
         "speed.\nExample: ashtech decode --model sca12 --week-ref 2007-12-23 capture.log");
-    cmd_decode->add_option("files", decode.files, "recorded stream files")->required();
+    cmd_decode->add_option("files", decode.files, "recorded stream files; - reads standard input")
+        ->required();
     cmd_decode->add_option("--model", dc.model, std::string("receiver model: ") + Model_Choices());
     cmd_decode->add_option("--week-ref", dc.week_ref,
-                           "GPS week (e.g. 1459) or date (e.g. 2007-12-23) that resolves the "
-                           "10-bit weeks of old receivers");
+                           "GPS week 1 to 9999 (e.g. 1459) or date (e.g. 2007-12-23) that "
+                           "resolves the 10-bit weeks of old receivers");
     Add_Output_Options(*cmd_decode, dc);
     Add_Recording_Options(*cmd_decode, decode.recording);
     Add_Rinex_Output_Options(*cmd_decode, decode.rinex);
@@ -132,23 +149,25 @@ int main(int argc, char** argv) {
         app.add_subcommand("log",
                            "Drive a receiver and print its records until Ctrl-C.\n"
                            "Example: ashtech log --tcp 192.0.2.10:4001 --model gg24 --interval 1");
-    auto* serial =
-        cmd_log->add_option("--serial", log.serial, "serial device and speed, DEVICE[:BAUD]");
+    auto* serial = cmd_log->add_option("--serial", log.serial,
+                                       "serial device and speed in baud, DEVICE[:SPEED] (e.g. "
+                                       "/dev/ttyUSB0:115200)");
     auto* tcp = cmd_log->add_option("--tcp", log.tcp,
                                     "receiver behind a serial-to-network bridge, HOST:PORT");
     serial->excludes(tcp);
     cmd_log->add_option("--model", lc.model, std::string("receiver model: ") + Model_Choices())
         ->required();
-    cmd_log->add_option("--interval", log.interval_s, "recording interval in seconds (e.g. 0.5)");
+    cmd_log->add_option("--interval", log.interval_s,
+                        "recording interval, 0.05 to 999 seconds (e.g. 0.5)");
+    cmd_log->add_option("--elevation", log.elevation_deg, "elevation mask, 0 to 90 degrees")
+        ->check(CLI::Range(0, 90).description(""));
     cmd_log->add_option("--receiver-speed", log.receiver_speed,
-                        "switch the receiver's port to this speed in baud (over --tcp nothing "
+                        "switch the receiver's port to this speed, in baud (over --tcp nothing "
                         "else changes it)");
     cmd_log
         ->add_option("--start-timeout", log.start_timeout_s,
-                     "seconds to wait for the receiver's first reply (default 10)")
-        ->check(CLI::PositiveNumber);
-    cmd_log->add_option("--elevation", log.elevation_deg, "elevation mask in degrees")
-        ->check(CLI::Range(0, 90));
+                     "seconds to wait for the receiver's first reply, more than 0 (default 10)")
+        ->check(CLI::PositiveNumber.description(""));
     cmd_log->add_option("--week-ref", lc.week_ref,
                         "GPS week or date; default: the computer's clock");
     Add_Output_Options(*cmd_log, lc);
@@ -162,7 +181,8 @@ int main(int argc, char** argv) {
         "Replay several recorded receivers together in time order; every record names "
         "its receiver.\nExample: ashtech replay --model z12 base.bin rover.bin@gg24");
     cmd_replay
-        ->add_option("files", replay.files, "one recorded stream per receiver, FILE or FILE@MODEL")
+        ->add_option("files", replay.files,
+                     "one recorded stream per receiver, FILE or FILE@MODEL; - reads standard input")
         ->required();
     cmd_replay->add_option("--model", rc.model,
                            std::string("model of the files without @MODEL: ") + Model_Choices());
@@ -179,14 +199,16 @@ int main(int argc, char** argv) {
         return code == 0 ? EXIT_OK : EXIT_USAGE;
     }
 
+    if (platform::Stdin_Is_Terminal()) Install_Model_Chooser();
     if (qc.Chosen()) return qc.Run();
     if (auto status = rinex_command.Run_If_Chosen()) return *status;
     if (*cmd_decode) {
-        decode.session = Session_From(dc);
-        if (!Resolve_Model(dc.model, true, decode.model_type) ||
+        if (!Session_From(dc, decode.session) ||
+            !Resolve_Model(dc.model, true, decode.model_type) ||
             !Resolve_Week(dc.week_ref, decode.week_reference))
             return EXIT_USAGE;
-        platform::Catch_Stop_Signals();
+        decode.model_name = dc.model;
+        stop_signals::Catch();
         return Run_Decode(decode);
     }
     if (*cmd_log) {
@@ -194,15 +216,23 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "ashtech: log needs --serial DEVICE[:BAUD] or --tcp HOST:PORT\n");
             return EXIT_USAGE;
         }
-        log.session = Session_From(lc);
+        if (!Session_From(lc, log.session)) return EXIT_USAGE;
         log.session.flush_each_record = true;
         if (!Resolve_Model(lc.model, true, log.model_type) ||
             !Resolve_Week(lc.week_ref, log.week_reference))
             return EXIT_USAGE;
+        log.model_name = lc.model;
+        auto bad = log.serial.empty() ? std::nullopt : option_checks::Serial(log.serial);
+        if (!bad && log.interval_s) bad = option_checks::Interval(*log.interval_s);
+        if (bad) {
+            std::fprintf(stderr, "ashtech: %s\n", bad->c_str());
+            return EXIT_USAGE;
+        }
         return Run_Log(log);
     }
-    replay.session = Session_From(rc);
+    if (!Session_From(rc, replay.session)) return EXIT_USAGE;
     if (!rc.model.empty() && !Resolve_Model(rc.model, false, replay.model_type)) return EXIT_USAGE;
     if (!Resolve_Week(rc.week_ref, replay.week_reference)) return EXIT_USAGE;
+    stop_signals::Catch();
     return Run_Replay(replay);
 }

@@ -19,17 +19,17 @@ std::string Module_Path() {
 }  // namespace
 
 Module_Session::Module_Session(Session_Options options)
-    : options_(std::move(options)), formatter_(options_.format), host_("ashtech") {}
+    : options_(std::move(options)),
+      formatter_(options_.format, options_.filter),
+      display_(options_.quiet, options_.verbose),
+      host_("ashtech") {}
 
 Module_Session::~Module_Session() {
     Close();
 }
 
 bool Module_Session::Open(std::string& error) {
-    if (!output_.Open(options_.output_path)) {
-        error = "cannot write " + options_.output_path;
-        return false;
-    }
+    if (!output_.Open(options_.output_path, error)) return false;
     std::string path = Module_Path();
     if (!module_.Open(path, host_)) {
         error = "cannot load the decoder module " + path + ": " + module_.Error();
@@ -79,8 +79,65 @@ void Module_Session::Close() {
     output_.Flush();
 }
 
+void Module_Session::Print_Line(const std::string& line) {
+    if (Progress_Line* progress = progress_.load())
+        progress->Print_Above(line);
+    else
+        std::fputs((line + "\n").c_str(), stderr);
+}
+
+namespace {
+// Reports of inputs that could not be opened or read to their end: "Cannot
+// open input {1}: {2}", "Read error on {1}: {2}".
+bool Is_Input_Failure(int number) {
+    return number == 5001 || number == 5002;
+}
+// Reports of recording files that could not be created or written, with
+// the argument that names the file.
+int Recording_File_Argument(int number) {
+    switch (number) {
+        case 253:  // Cannot open or write file {1}
+        case 257:  // Writing the header of {1} failed
+            return 0;
+        case 250:  // Writing the ephemeris of PRN {1} to {2} failed
+        case 251:  // Writing {1} to {2} failed
+        case 276:  // Writing the GLONASS ephemeris of slot {1} to {2} failed
+            return 1;
+        default:
+            return -1;
+    }
+}
+}  // namespace
+
+void Module_Session::Note_Failure(const Report& report) {
+    std::string line;
+    if (Is_Input_Failure(report.number) && report.args.size() >= 2) {
+        line = "cannot read " + report.args[0] + ": " + report.args[1];
+    } else if (int arg = Recording_File_Argument(report.number);
+               arg >= 0 && static_cast<size_t>(arg) < report.args.size()) {
+        line = "cannot write the recording file " + report.args[static_cast<size_t>(arg)];
+    } else {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(failure_mutex_);
+    if (failure_.empty()) failure_ = Report_Display::Escaped(line);
+}
+
+std::string Module_Session::Summary_Text() const {
+    std::string text;
+    for (const auto& line : display_.Closing_Lines()) text += line + "\n";
+    return text + summary_.Text([this](int number) { return display_.Not_Shown(number); });
+}
+
+std::string Module_Session::Failure() const {
+    std::lock_guard<std::mutex> lock(failure_mutex_);
+    return failure_;
+}
+
 void Module_Session::Publish(const Report& report) {
     summary_.Count_Report(report);
+    Note_Failure(report);
+    if (auto notice = continued_.Notice_For(report); notice && !options_.quiet) Print_Line(*notice);
     if (options_.reports_in_output && target_) {
         // Through the window's queue, so that reports keep their place among the blocks.
         auto* copy = new Report(report);
@@ -88,11 +145,7 @@ void Module_Session::Publish(const Report& report) {
             return;
         delete copy;
     }
-    // The week taken without a week reference is shown even when quiet.
-    constexpr int WEEK_BY_RULE = 5202;
-    if (options_.quiet && report.status < REPORT_ERROR && report.number != WEEK_BY_RULE) return;
-    std::string line = Stderr_Report_Sink::Format_Line(report) + "\n";
-    std::fputs(line.c_str(), stderr);
+    if (auto line = display_.Line_For(report)) Print_Line(*line);
 }
 
 void Module_Session::On_Message(UINT message, WPARAM wparam, LPARAM lparam) {

@@ -3,24 +3,32 @@
 // turns every block into output lines, and the report sink of the run.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "block_output.h"
+#include "continued_files.h"
 #include "contracts/host/ov_raw_decoder.h"
 #include "output_stream.h"
 #include "platform/host/data_target.h"
 #include "platform/host/decoder_module.h"
 #include "platform/host/host_application.h"
+#include "progress.h"
+#include "record_filter.h"
+#include "report_display.h"
 #include "run_summary.h"
 
 struct Session_Options {
     Output_Format format = Output_Format::Json_Lines;
     bool reports_in_output = false;
     bool quiet = false;
+    bool verbose = false;     // informational reports on standard error too
     std::string output_path;  // "" or "-": standard output
+    Record_Filter filter;
     // Write every record out at once (live logging) instead of in large chunks.
     bool flush_each_record = false;
 };
@@ -46,6 +54,22 @@ class Module_Session : private Report_Sink {
     void Close();
     Run_Summary& Summary() { return summary_; }
     bool Output_Failed() const { return output_.Failed(); }
+    std::string Output_Error() const { return output_.Error(); }
+    // Puts a file output in place (keep) or removes it; after Close.
+    void Finish_Output(bool keep) { output_.Finish(keep); }
+    // Report lines go above this progress line from now on (null: none).
+    void Set_Progress(Progress_Line* progress) { progress_.store(progress); }
+    // Tells, once per file, which files of this directory the recorder continues.
+    void Watch_Recording(const std::string& directory) { continued_.Note_Existing(directory); }
+    // The first input or recording failure the decoder reported, as one
+    // line ("cannot read FILE: reason"); "" when there was none.
+    std::string Failure() const;
+    // "… N more of #299 (...)" for the report numbers cut short.
+    std::vector<std::string> Closing_Report_Lines() const { return display_.Closing_Lines(); }
+    // The closing lines of a run: reports cut short, then the summary.
+    std::string Summary_Text() const;
+    // Prints a line on standard error (above the progress line).
+    void Print_Line(const std::string& line);
 
   private:
     void Publish(const Report& report) override;
@@ -54,8 +78,15 @@ class Module_Session : private Report_Sink {
 
     static constexpr UINT WM_REPORT_LINE = WM_APP + 1;
 
+    void Note_Failure(const Report& report);
+
     Session_Options options_;
     Block_Output formatter_;
+    Report_Display display_;
+    Continued_Files continued_;
+    std::atomic<Progress_Line*> progress_{nullptr};
+    mutable std::mutex failure_mutex_;
+    std::string failure_;
     Output_Stream output_;
     Run_Summary summary_;
     platform::Host_Application host_;

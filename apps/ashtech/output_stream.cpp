@@ -1,38 +1,76 @@
 #include "output_stream.h"
 
-bool Output_Stream::Open(const std::string& path) {
+#include <cerrno>
+#include <cstring>
+
+bool Output_Stream::Open(const std::string& path, std::string& error) {
+    std::lock_guard<std::mutex> lock(mutex_);
     if (path.empty() || path == "-") {
-        file_ = stdout;
-        owned_ = false;
+        stream_ = stdout;
+        name_ = "standard output";
         return true;
     }
-    file_ = std::fopen(path.c_str(), "wb");
-    owned_ = file_ != nullptr;
-    return file_ != nullptr;
+    name_ = path;
+    if (!file_.Open(path, error)) return false;
+    stream_ = file_.File();
+    return true;
 }
 
 Output_Stream::~Output_Stream() {
     Flush();
-    if (owned_ && file_) std::fclose(file_);
+}
+
+void Output_Stream::Write_Pending() {
+    if (!stream_ || failed_) {
+        pending_.clear();
+        return;
+    }
+    errno = 0;
+    if (!pending_.empty() &&
+        std::fwrite(pending_.data(), 1, pending_.size(), stream_) != pending_.size()) {
+        failed_ = true;
+        error_ = "cannot write " + name_ + ": " + std::strerror(errno ? errno : EIO);
+    }
+    pending_.clear();
 }
 
 void Output_Stream::Write(std::string& text) {
     std::lock_guard<std::mutex> lock(mutex_);
     pending_ += text;
     text.clear();
-    if (pending_.size() >= (1u << 16) && file_) {
-        if (std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size())
-            failed_ = true;
-        pending_.clear();
-    }
+    if (pending_.size() >= (1u << 16)) Write_Pending();
 }
 
 void Output_Stream::Flush() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!file_) return;
-    if (!pending_.empty() &&
-        std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size())
+    Write_Pending();
+    if (stream_ && !failed_ && std::fflush(stream_) != 0) {
         failed_ = true;
-    pending_.clear();
-    if (std::fflush(file_) != 0) failed_ = true;
+        error_ = "cannot write " + name_ + ": " + std::strerror(errno ? errno : EIO);
+    }
+}
+
+void Output_Stream::Finish(bool keep) {
+    Flush();
+    std::lock_guard<std::mutex> lock(mutex_);
+    stream_ = nullptr;
+    if (!keep || failed_) {
+        file_.Abandon();
+        return;
+    }
+    std::string error;
+    if (!file_.Commit(error)) {
+        failed_ = true;
+        error_ = error;
+    }
+}
+
+bool Output_Stream::Failed() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return failed_;
+}
+
+std::string Output_Stream::Error() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return error_;
 }

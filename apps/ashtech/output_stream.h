@@ -1,25 +1,37 @@
 // Where the data lines go: standard output or a file, written in large
-// chunks. Used from the host's window thread (and the report sink).
+// chunks. A file is written beside its target and put in place by Finish, so
+// that a failed or interrupted run leaves no half-written output. Used from
+// the host's window thread (and the report sink).
 #pragma once
 
 #include <cstdio>
 #include <mutex>
 #include <string>
 
+#include "replacing_file.h"
+
 class Output_Stream {
   public:
-    // "-" or empty: standard output.
-    bool Open(const std::string& path);
+    // "-" or empty: standard output. False with a message in error.
+    bool Open(const std::string& path, std::string& error);
     ~Output_Stream();
     // Takes the text (the caller's buffer is emptied).
     void Write(std::string& text);
     void Flush();
-    bool Failed() const { return failed_; }
+    // Flushes and, for a file, puts it in place (keep) or removes it.
+    void Finish(bool keep);
+    bool Failed() const;
+    // "cannot write NAME: reason" after a failure.
+    std::string Error() const;
 
   private:
-    std::mutex mutex_;
-    std::FILE* file_ = nullptr;
-    bool owned_ = false;
+    void Write_Pending();  // with mutex_ held
+
+    mutable std::mutex mutex_;
+    Replacing_File file_;
+    std::FILE* stream_ = nullptr;
+    std::string name_;
     bool failed_ = false;
+    std::string error_;
     std::string pending_;
 };

@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <memory>
 
+#include "command_guards.h"
 #include "commands.h"
 #include "contracts/host/ashtech_controls.h"
+#include "input_files.h"
 #include "platform/kernel/stream_source.h"
-#include "platform/process.h"
+#include "run_ending.h"
 #include "shell/synchron_receiver_simulator.h"
+#include "stop_signals.h"
 
 namespace {
 
@@ -20,42 +23,53 @@ struct Receiver {
     SynchronReceiverSimulator* replay = nullptr;
 };
 
-// "FILE@MODEL" names the model of one file.
-void Split_Model(const std::string& text, int default_type, std::string& file, int& type) {
+// "FILE@MODEL" names the model of one file; a file whose own name holds an
+// "@" can be given as "FILE@" (the default model). False with a message for
+// an unknown model.
+bool Split_Model(const std::string& text, int default_type, std::string& file, int& type,
+                 std::string& error) {
     file = text;
     type = default_type;
     auto at = text.rfind('@');
-    if (at == std::string::npos) return;
-    if (auto t = Model_Type(text.substr(at + 1))) {
-        file = text.substr(0, at);
-        type = *t;
+    if (at == std::string::npos) return true;
+    file = text.substr(0, at);
+    std::string model = text.substr(at + 1);
+    if (model.empty()) return true;
+    auto t = Model_Type(model);
+    if (!t) {
+        error = "unknown model '" + model + "' in " + text + " (choices: " + Model_Choices() + ")";
+        return false;
     }
+    type = *t;
+    return true;
 }
 
 }  // namespace
 
 int Run_Replay(const Replay_Options& options) {
-    Module_Session session(options.session);
+    std::vector<std::string> files(options.files.size());
+    std::vector<int> types(options.files.size());
     std::string error;
+    for (size_t i = 0; i < options.files.size(); ++i)
+        if (!Split_Model(options.files[i], options.model_type, files[i], types[i], error)) {
+            std::fprintf(stderr, "ashtech: %s\n", error.c_str());
+            return EXIT_USAGE;
+        }
+    if (auto refused = Guard_Inputs_And_Outputs(files, options.session.output_path, ""))
+        return *refused;
+    Module_Session session(options.session);
     if (!session.Open(error)) {
         std::fprintf(stderr, "ashtech: %s\n", error.c_str());
         return EXIT_FAILED;
     }
     std::vector<Receiver> receivers;
-    for (size_t i = 0; i < options.files.size(); ++i) {
+    for (size_t i = 0; i < files.size(); ++i) {
         Receiver r;
-        std::string file;
-        int type;
-        Split_Model(options.files[i], options.model_type, file, type);
-        if (std::FILE* f = std::fopen(file.c_str(), "rb"))
-            std::fclose(f);
-        else {
-            std::fprintf(stderr, "ashtech: cannot read %s\n", file.c_str());
-            for (auto& done : receivers) done.raw->Destroy();
-            return EXIT_FAILED;
-        }
+        const std::string& file = files[i];
+        const int type = types[i];
         r.tag = file;
-        r.source = std::make_unique<Simulator_File_Server>(std::vector<std::string>{file});
+        r.source = std::make_unique<Simulator_File_Server>(
+            std::vector<std::string>{input_files::Open_Path(file)});
         r.raw = session.New_Decoder();
         r.raw->InitDirect(r.source.get(), nullptr, type, 0, false, CString(""));
         r.decoder = r.raw->GetDecoder();
@@ -78,7 +92,7 @@ int Run_Replay(const Replay_Options& options) {
         r.source->Wait_Paused_Or_Finished();
     }
     // Always release the receiver that is furthest behind, by one epoch.
-    while (!platform::Stop_Requested()) {
+    while (!stop_signals::Stop_Requested()) {
         session.Flush();
         Receiver* next = nullptr;
         double next_time = 0;
@@ -102,6 +116,5 @@ int Run_Replay(const Replay_Options& options) {
         r.source.reset();
     }
     session.Close();
-    if (!options.session.quiet) std::fputs(session.Summary().Text().c_str(), stderr);
-    return EXIT_OK;
+    return End_Run(session, options.session, Run_Ending{files, "", "", true});
 }

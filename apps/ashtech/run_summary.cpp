@@ -4,42 +4,13 @@
 
 #include "contracts/blocks/a_position_block.h"
 #include "contracts/blocks/a_raw_obs_block.h"
-
-namespace {
-const char* Kind_Name(Block_Kind kind) {
-    switch (kind) {
-        case Block_Kind::Observation:
-            return "obs";
-        case Block_Kind::Position:
-            return "pos";
-        case Block_Kind::Almanac:
-            return "alm";
-        case Block_Kind::Ephemeris:
-            return "eph";
-        case Block_Kind::Glonass_Ephemeris:
-            return "geph";
-        case Block_Kind::Ionosphere:
-            return "iono";
-        case Block_Kind::Utc:
-            return "utc";
-        case Block_Kind::Voltage:
-            return "voltage";
-        case Block_Kind::Met_Tilt:
-            return "met";
-        case Block_Kind::Tilt:
-            return "tilt";
-        case Block_Kind::Weather:
-            return "weather";
-        case Block_Kind::Waas:
-            return "waas";
-    }
-    return "other";
-}
-}  // namespace
+#include "gps_calendar.h"
+#include "record_naming.h"
+#include "report_display.h"
 
 void Run_Summary::Count_Block(Posted_Block& block) {
     std::lock_guard<std::mutex> lock(mutex_);
-    ++blocks_[Kind_Name(block.Kind())];
+    ++blocks_[record_naming::Record_Type(block.Kind())];
     double t = -1;
     if (ARawObsBlock* obs = block.Obs_Block()) {
         for (int s = 0; s < obs->GetNumSat(); ++s) satellites_.insert(obs->GetSvNumber(s));
@@ -56,7 +27,34 @@ void Run_Summary::Count_Block(Posted_Block& block) {
 
 void Run_Summary::Count_Report(const Report& report) {
     std::lock_guard<std::mutex> lock(mutex_);
-    ++reports_[report.number];
+    if (++reports_[report.number] == 1)
+        report_texts_[report.number] = Report_Display::Short_Text(report.number, report.text);
+}
+
+unsigned long Run_Summary::Messages() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    unsigned long total = 0;
+    for (const auto& [tag, n] : messages_) total += n;
+    return total;
+}
+
+unsigned long Run_Summary::Message_Count(const std::string& tag) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = messages_.find(tag);
+    return it == messages_.end() ? 0 : it->second;
+}
+
+unsigned long Run_Summary::Reports(int number) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = reports_.find(number);
+    return it == reports_.end() ? 0 : it->second;
+}
+
+bool Run_Summary::Any_Glonass() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (int sv : satellites_)
+        if (record_naming::Is_Glonass_Sv(sv)) return true;
+    return false;
 }
 
 void Run_Summary::Set_Message_Count(const std::string& tag, unsigned long count) {
@@ -74,7 +72,7 @@ unsigned long Run_Summary::Blocks(const std::string& kind) const {
     return it == blocks_.end() ? 0 : it->second;
 }
 
-std::string Run_Summary::Text() const {
+std::string Run_Summary::Text(const std::function<unsigned long(int)>& not_shown) const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::string out = fmt::format("bytes read:      {}\n", bytes_);
     if (!messages_.empty()) {
@@ -91,8 +89,8 @@ std::string Run_Summary::Text() const {
         out += " (";
         bool first = true;
         for (int sv : satellites_) {
-            out += fmt::format("{}{}{:02d}", first ? "" : " ", sv > 32 ? 'R' : 'G',
-                               sv > 32 ? sv - 37 : sv);
+            std::string name = record_naming::Sat_Of_Sv(sv);
+            out += fmt::format("{}{}", first ? "" : " ", name.empty() ? std::to_string(sv) : name);
             first = false;
         }
         out += ")";
@@ -101,14 +99,19 @@ std::string Run_Summary::Text() const {
     if (first_time_ > 0) {
         int w0 = static_cast<int>(first_time_ / 604800.0),
             w1 = static_cast<int>(last_time_ / 604800.0);
-        out += fmt::format("time span:       week {} {:.3f} s to week {} {:.3f} s ({:.1f} s)\n", w0,
-                           first_time_ - w0 * 604800.0, w1, last_time_ - w1 * 604800.0,
-                           last_time_ - first_time_);
+        out += fmt::format(
+            "time span:       {} to {} GPS time (week {} {:.3f} s to week {} {:.3f} s, {:.1f} s)\n",
+            gps_calendar::Iso_Date_Time(first_time_), gps_calendar::Iso_Date_Time(last_time_), w0,
+            first_time_ - w0 * 604800.0, w1, last_time_ - w1 * 604800.0, last_time_ - first_time_);
     }
     if (!reports_.empty()) {
-        out += "reports:        ";
-        for (const auto& [number, n] : reports_) out += fmt::format(" #{}={}", number, n);
-        out += "\n";
+        out += "reports:\n";
+        for (const auto& [number, n] : reports_) {
+            out += fmt::format("  #{:<5} {:>8}  {}", number, n, report_texts_.at(number));
+            if (unsigned long cut = not_shown ? not_shown(number) : 0)
+                out += fmt::format(" ({} not shown)", cut);
+            out += "\n";
+        }
     }
     return out;
 }

@@ -1,6 +1,7 @@
 // What a run saw, for the closing summary on standard error.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -21,7 +22,13 @@ class Run_Summary {
 
     unsigned long Epochs() const;
     unsigned long Blocks(const std::string& kind) const;
-    std::string Text() const;
+    // Receiver messages of every tag the decoder counted.
+    unsigned long Messages() const;
+    unsigned long Message_Count(const std::string& tag) const;
+    unsigned long Reports(int number) const;
+    bool Any_Glonass() const;
+    // not_shown: how many reports of a number were left off standard error.
+    std::string Text(const std::function<unsigned long(int)>& not_shown = {}) const;
 
   private:
     mutable std::mutex mutex_;
@@ -30,6 +37,7 @@ class Run_Summary {
     std::map<std::string, unsigned long> blocks_;
     std::set<int> satellites_;
     std::map<int, unsigned long> reports_;
+    std::map<int, std::string> report_texts_;
     double first_time_ = -1, last_time_ = -1;
 };
 

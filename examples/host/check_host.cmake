@@ -32,7 +32,8 @@ foreach(kind obs pos eph geph alm iono utc)
   set(${kind}_count ${want_count})
 endforeach()
 # The first and the last epoch: week and second as the program prints them.
-string(REGEX MATCHALL "\"type\":\"obs\",\"week\":[0-9]+,\"sec\":[0-9.]+" epochs "${expected}")
+string(REGEX MATCHALL "\"type\":\"obs\",(\"date\":\"[^\"]*\",)?\"week\":[0-9]+,\"sec\":[0-9.]+"
+       epochs "${expected}")
 list(GET epochs 0 first)
 list(GET epochs -1 last)
 foreach(epoch first last)

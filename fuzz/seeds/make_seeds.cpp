@@ -191,6 +191,26 @@ void Command_Seeds(const fs::path& out) {
     c.Add({2, 0, 13, 14, 16, 17, 18, 4, 19, 255, 4});
 }
 
+void Program_Seeds(const fs::path& out) {
+    Corpus c(out, "program_options");
+    // kind, then a text (length byte and characters), see program_target.h.
+    auto text = [](unsigned char kind, const std::string& s) {
+        Bytes b{kind, static_cast<unsigned char>(s.size())};
+        b.insert(b.end(), s.begin(), s.end());
+        return b;
+    };
+    c.Add(ashtech_messages::Join({text(0, "2024-02-29"), text(0, "9999"),
+                                  text(1, "2007-12-26T02:27:31.5Z"), text(1, "1459:268051")}));
+    c.Add(ashtech_messages::Join({text(2, "/dev/ttyUSB0:115200"), text(3, "obs,pos,eph"),
+                                  text(4, "G05,r3,S22"), text(5, "nd2204")}));
+    Bytes records{6, 0x3F, 0xB9, 0x99, 0x99, 0x99, 0x99, 0x99, 0x9A, 8};
+    records.insert(records.end(), 120, 0x41);
+    records.push_back(4);
+    for (char ch : std::string("a\"\x7f")) records.push_back(static_cast<unsigned char>(ch));
+    c.Add(records);
+    c.Add(ashtech_messages::Join({text(12, "Unknown message tag '\x1b[2J\xff'")}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -204,5 +224,6 @@ int main(int argc, char** argv) {
     Met_Seeds(out);
     Waas_Seeds(out);
     Command_Seeds(out);
+    Program_Seeds(out);
     return 0;
 }

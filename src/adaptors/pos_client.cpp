@@ -28,6 +28,19 @@ double Week_Start(int week) {
     return static_cast<double>(week) * Gps_Time::SECONDS_PER_WEEK;
 }
 
+// The values of the record beyond coordinates and time.
+APositionBlock::Details Details_Of(const Position& pos) {
+    using Details = APositionBlock::Details;
+    Details d;
+    if (pos.Read_Clock_Err(d.clock_offset)) d.flags |= Details::CLOCK_OFFSET;
+    if (pos.Read_Clock_Drift(d.clock_drift)) d.flags |= Details::CLOCK_DRIFT;
+    if (pos.Read_Velocity(d.velocity[0], d.velocity[1], d.velocity[2]))
+        d.flags |= Details::VELOCITY;
+    if (pos.Read_Pdop(d.pdop)) d.flags |= Details::PDOP;
+    if (pos.Read_Point_Number(d.site)) d.flags |= Details::SITE;
+    return d;
+}
+
 }  // namespace
 
 PosClient::PosClient(OvDataTarget* target, OvRawDecoder* decoder)
@@ -54,6 +67,7 @@ bool PosClient::Deliver(Pos_Server& server) {
     block->SetWeek(week);
     block->SetSec(t - Week_Start(week));
     block->SetFlags(true, true, true);
+    block->Set_Details(Details_Of(*pos));
 
     Post(block, On_Post_Failure::Delete);
     server.Free_Pos(pos);

@@ -17,5 +17,7 @@ void Catch_Stop_Signals();
 bool Stop_Requested();
 // For tests and for programs that stop for other reasons.
 void Request_Stop();
+// The signal that requested the stop (SIGINT, SIGTERM); 0 when none did.
+int Stop_Signal();
 
 }  // namespace platform

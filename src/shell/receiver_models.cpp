@@ -2,6 +2,7 @@
 
 #include "contracts/host/ov_raw_decoder.h"
 #include "decode/ashtech/models.h"
+#include "decode/ashtech/nordivane.h"
 #include "platform/host/select_decoder_type.h"
 
 namespace receiver_models {
@@ -28,6 +29,9 @@ Decoder* Construct_Decoder(int model_type) {
             return Ashtech_Z12::Construct(PASSIVE);
         case 35:
             return Ashtech_Z18::Construct(PASSIVE);
+        case 40:
+        case 41:
+            return Nordivane_2200::Construct(PASSIVE);
         default:
             return nullptr;
     }
@@ -38,6 +42,8 @@ bool Is_Dual_Frequency(int model_type) {
         case 30:
         case 31:
         case 35:
+        case 40:
+        case 41:
         case 146:
         case 148:
             return true;

@@ -27,9 +27,9 @@ inline constexpr Choice CHOICES[] = {
 // (35, which the list does not offer, gives 148).
 int Host_Receiver_Code(int id);
 
-// A new receiver decoder for the model type (dialog ids 20 to 35 and host
-// receiver codes 140 to 148), constructed for receiver control; null for a
-// type the table does not list or when it cannot be allocated.
+// A new receiver decoder for the model type (dialog ids 20 to 35, the
+// Nordivane receivers 40 and 41, and host receiver codes 140 to 148), constructed for receiver
+// control; null for a type the table does not list or when it cannot be allocated.
 Decoder* Construct_Decoder(int model_type);
 
 // Whether the model type stands for a dual-frequency receiver.

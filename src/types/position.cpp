@@ -60,6 +60,32 @@ bool Position::Read_Clock_Drift(double& clock_drift) const {
     return true;
 }
 
+void Position::Set_Velocity(double vx, double vy, double vz) {
+    velocity_[0] = vx;
+    velocity_[1] = vy;
+    velocity_[2] = vz;
+    flags_ |= FLAG_VELOCITY;
+}
+
+bool Position::Read_Velocity(double& vx, double& vy, double& vz) const {
+    if (!Has(FLAG_VELOCITY)) return false;
+    vx = velocity_[0];
+    vy = velocity_[1];
+    vz = velocity_[2];
+    return true;
+}
+
+void Position::Set_Pdop(double pdop) {
+    pdop_ = pdop;
+    flags_ |= FLAG_PDOP;
+}
+
+bool Position::Read_Pdop(double& pdop) const {
+    if (!Has(FLAG_PDOP)) return false;
+    pdop = pdop_;
+    return true;
+}
+
 void Position::Set_Point_Number(const char* text) {
     if (text == nullptr) return;
     int i = 0;

@@ -24,6 +24,8 @@ class Position {
     static constexpr std::uint32_t FLAG_POINT_NUMBER = 0x40;
     static constexpr std::uint32_t FLAG_SOLUTION = 0x80;
     static constexpr std::uint32_t FLAG_TIME = 0x100;
+    static constexpr std::uint32_t FLAG_VELOCITY = 0x200;
+    static constexpr std::uint32_t FLAG_PDOP = 0x400;
 
     // Characters of a point number, without the terminating zero.
     static constexpr int POINT_NUMBER_LENGTH = 8;
@@ -75,6 +77,12 @@ class Position {
     void Set_Time(int week, double seconds);
     bool Read_Time(double& t) const;
 
+    // Velocity X, Y, Z in m/s, WGS-84.
+    void Set_Velocity(double vx, double vy, double vz);
+    bool Read_Velocity(double& vx, double& vy, double& vz) const;
+    void Set_Pdop(double pdop);
+    bool Read_Pdop(double& pdop) const;
+
     void SetHdop(double hdop) { hdop_ = hdop; }
     double GetHdop() const { return hdop_; }
     void SetNSat(int satellites) { satellites_ = satellites; }
@@ -94,6 +102,9 @@ class Position {
     std::uint32_t flags_ = 0;
     Solution_Type solution_ = Solution_Type::UNKNOWN;
     char point_number_[POINT_NUMBER_LENGTH + 1] = {};
+    // Added after the record's original fields, which keep their places.
+    double velocity_[3] = {};
+    double pdop_ = 0.0;
 };
 
 static_assert(std::is_trivially_copyable_v<Position>);

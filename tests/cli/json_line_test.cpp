@@ -23,6 +23,28 @@ TEST(JsonLine, DoublesReadBackToTheSameDouble) {
     }
 }
 
+TEST(JsonLine, FloatsInTheShortestFormThatReadsBackToTheSameFloat) {
+    // 15798769 x 0.0001 Hz held in single precision is 1579.876953125 as a
+    // double; its shortest float form is 1579.877.
+    const struct {
+        float v;
+        const char* text;
+    } cases[] = {{1579.8769f, "1579.877"},
+                 {-2855.0913f, "-2855.0913"},
+                 {2e-05f, "2e-05"},
+                 {FLT_MAX, "3.4028235e+38"},
+                 {0.0f, "0"}};
+    for (const auto& c : cases) {
+        std::string out;
+        Json_Line(out).Begin("x").Field("v", c.v).End();
+        EXPECT_EQ(out, std::string("{\"type\":\"x\",\"v\":") + c.text + "}\n");
+        EXPECT_EQ(std::strtof(c.text, nullptr), c.v);
+    }
+    std::string out;
+    Json_Line(out).Begin("x").Field("v", std::numeric_limits<float>::quiet_NaN()).End();
+    EXPECT_EQ(out, "{\"type\":\"x\",\"v\":null}\n");
+}
+
 TEST(JsonLine, IntegersAsIntegersAndNonFiniteAsNull) {
     std::string out;
     Json_Line(out)

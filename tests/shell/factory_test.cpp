@@ -4,6 +4,7 @@
 #include <string>
 
 #include "decode/ashtech/models.h"
+#include "decode/ashtech/nordivane.h"
 #include "platform/clock.h"
 #include "platform/host/host_application.h"
 #include "platform/host/message_loop.h"
@@ -45,8 +46,9 @@ class Factory_Test : public ::testing::Test {
         b.chosen = raw.Chosen_Model_Type();
         b.frequencies = raw.GetFrequencies(1);
         if (Decoder* d = raw.GetDecoder()) {
-            for (const char* name : {Ashtech_Z12::CLASS_NAME, Ashtech_CA12::CLASS_NAME,
-                                     Ashtech_GG24::CLASS_NAME, Ashtech_Z18::CLASS_NAME})
+            for (const char* name :
+                 {Ashtech_Z12::CLASS_NAME, Ashtech_CA12::CLASS_NAME, Ashtech_GG24::CLASS_NAME,
+                  Ashtech_Z18::CLASS_NAME, Nordivane_2200::CLASS_NAME})
                 if (d->IsInheritedFrom(name)) b.class_name = name;
             auto* ashtech = dynamic_cast<Ashtech*>(d);
             EXPECT_TRUE(ashtech && !ashtech->no_receiver_control) << "built for receiver control";
@@ -71,17 +73,12 @@ TEST_F(Factory_Test, ModelTypesChooseTheReceiverDecoderWithoutAsking) {
         int frequencies;
     };
     const Case cases[] = {
-        {146, Ashtech_Z12::CLASS_NAME, 3},
-        {148, Ashtech_Z12::CLASS_NAME, 3},
-        {30, Ashtech_Z12::CLASS_NAME, 3},
-        {31, Ashtech_Z12::CLASS_NAME, 3},
-        {35, Ashtech_Z18::CLASS_NAME, 3},
-        {20, Ashtech_CA12::CLASS_NAME, 1},
-        {140, Ashtech_CA12::CLASS_NAME, 1},
-        {25, Ashtech_GG24::CLASS_NAME, 1},
-        {147, Ashtech_GG24::CLASS_NAME, 1},
-        {40, "", 1},
-        {0, "", 1},
+        {146, Ashtech_Z12::CLASS_NAME, 3},   {148, Ashtech_Z12::CLASS_NAME, 3},
+        {30, Ashtech_Z12::CLASS_NAME, 3},    {31, Ashtech_Z12::CLASS_NAME, 3},
+        {35, Ashtech_Z18::CLASS_NAME, 3},    {20, Ashtech_CA12::CLASS_NAME, 1},
+        {140, Ashtech_CA12::CLASS_NAME, 1},  {25, Ashtech_GG24::CLASS_NAME, 1},
+        {147, Ashtech_GG24::CLASS_NAME, 1},  {40, Nordivane_2200::CLASS_NAME, 3},
+        {41, Nordivane_2200::CLASS_NAME, 3}, {0, "", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model_type);

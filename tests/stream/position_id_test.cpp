@@ -25,7 +25,10 @@ TEST_F(Positions, GiveTheSecondOfWeekAndAPosition) {
     EXPECT_EQ(d->tow, 0);
     ASSERT_EQ(r.positions.size(), 1u);
     const Position& p = r.positions[0];
-    EXPECT_EQ(p.Get_Flags(), Position::FLAG_SOLUTION | Position::FLAG_WGS | Position::FLAG_TIME);
+    EXPECT_EQ(p.Get_Flags(), Position::FLAG_SOLUTION | Position::FLAG_WGS | Position::FLAG_TIME |
+                                 Position::FLAG_CLOCK_ERR | Position::FLAG_CLOCK_DRIFT |
+                                 Position::FLAG_POINT_NUMBER | Position::FLAG_VELOCITY |
+                                 Position::FLAG_PDOP);
     EXPECT_EQ(p.Get_Solution(), Solution_Type::SINGLE_POINT);
     double x, y, z, t;
     ASSERT_TRUE(p.Read_WGS(x, y, z));
@@ -34,6 +37,21 @@ TEST_F(Positions, GiveTheSecondOfWeekAndAPosition) {
     EXPECT_EQ(z, Position_Fix{}.z);
     ASSERT_TRUE(p.Read_Time(t));
     EXPECT_EQ(t, 604800000.5);
+    // The rest of the message: clock terms and velocity as sent (single
+    // precision), PDOP from hundredths, the site as the point number.
+    const Position_Fix fix;
+    double clock = 0, drift = 0, vx = 0, vy = 0, vz = 0, pdop = 0;
+    ASSERT_TRUE(p.Read_Clock_Err(clock) && p.Read_Clock_Drift(drift));
+    EXPECT_EQ(clock, fix.clock_offset);
+    EXPECT_EQ(drift, fix.clock_drift);
+    ASSERT_TRUE(p.Read_Velocity(vx, vy, vz));
+    EXPECT_EQ(vx, fix.vx);
+    EXPECT_EQ(vz, fix.vz);
+    ASSERT_TRUE(p.Read_Pdop(pdop));
+    EXPECT_DOUBLE_EQ(pdop, fix.pdop / 100.0);
+    char site[9];
+    ASSERT_TRUE(p.Read_Point_Number(site));
+    EXPECT_EQ(std::string(site), fix.site);
 }
 
 TEST_F(Positions, TurnTheWeek) {

@@ -5,5 +5,6 @@ PositionBlock::PositionBlock() : RefCount("PositionBlock"), Block_Common(Block_D
 NotifyData* PositionBlock::Clone() {
     auto* copy = new PositionBlock();
     static_cast<PositionBlockBase&>(*copy) = *this;
+    copy->details_ = details_;
     return Cloned(copy);
 }

@@ -21,7 +21,11 @@ class PositionBlock : public Block_Common<APositionBlock>, public PositionBlockB
     }
     APositionBlock::Creator GetCreator() const override { return PositionBlockBase::GetCreator(); }
     bool ProcessingOK() const override { return PositionBlockBase::ProcessingOK(); }
+    const Details& Position_Details() const override { return details_; }
+    void Set_Details(const Details& details) { details_ = details; }
 
   private:
     ~PositionBlock() override = default;
+
+    Details details_;
 };

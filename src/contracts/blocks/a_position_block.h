@@ -26,6 +26,23 @@ class APositionBlock : public ADataBlock {
     virtual Creator GetCreator() const = 0;
     virtual bool ProcessingOK() const = 0;
 
+    // What a receiver's position message adds to the coordinates. Appended
+    // after the slots above, which keep their places.
+    struct Details {
+        static constexpr unsigned CLOCK_OFFSET = 0x1;  // flags: which values are present
+        static constexpr unsigned CLOCK_DRIFT = 0x2;
+        static constexpr unsigned VELOCITY = 0x4;
+        static constexpr unsigned PDOP = 0x8;
+        static constexpr unsigned SITE = 0x10;
+        unsigned flags = 0;
+        double clock_offset = 0.0;  // receiver clock offset, m
+        double clock_drift = 0.0;   // receiver clock drift, m/s
+        double velocity[3] = {};    // X, Y, Z, m/s, WGS-84
+        double pdop = 0.0;
+        char site[9] = {};  // point or site name, zero-terminated
+    };
+    virtual const Details& Position_Details() const = 0;
+
   protected:
     APositionBlock() = default;
     ~APositionBlock() = default;

@@ -84,6 +84,9 @@ class Ashtech_Controls {
     virtual unsigned long Message_Count(Ashtech_Message tag) const = 0;
     // True once Init found the receiver on its port (the start succeeded).
     virtual bool Receiver_Port_Found() const = 0;
+    // The two type letters of the last identification reply, the first in
+    // the low byte; 0 before any reply.
+    virtual unsigned Identification_Code() const = 0;
     // The decoder's display name ("Ashtech Z-12", ...).
     virtual const char* Decoder_Name() const = 0;
     // Sends the receiver its stop lines; call it before the instance's Stop,

@@ -241,6 +241,7 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO, public Ashtech_C
         return port_letter.load() != ' ' && port_speed_code.load() != ' ';
     }
     const char* Decoder_Name() const override { return GetName(); }
+    unsigned Identification_Code() const override { return rid_type.load(); }
     bool Stop_Receiver() override { return Stop(); }
     void* Host_Interface(int id) override;
 

@@ -14,6 +14,7 @@ constexpr double WEEK = 604800.0;
 constexpr int64_t WEEK_MS = 604800000;
 constexpr int WEEK_END_SECONDS = 604500;      // a position this late ...
 constexpr double WEEK_START_SECONDS = 300.0;  // ... followed by one this early: new week
+constexpr double PDOP_SCALE = 0.01;           // the position message sends PDOP in hundredths
 constexpr double ALMANAC_PAUSE = 31.0;
 constexpr double UTC_PAUSE = 61.0;
 constexpr int MISSES_BEFORE_RESEND = 2;
@@ -204,6 +205,12 @@ bool Ashtech::read_Pos(Byte_Server& source) {
     if (Position* p = Malloc_Pos()) {
         p->Set_Solution(Solution_Type::SINGLE_POINT);
         p->Set_WGS(x, y, z);
+        p->Set_Clock_Err(clock_offset);
+        p->Set_Clock_Drift(clock_drift);
+        p->Set_Velocity(vx, vy, vz);
+        p->Set_Pdop(pdop * PDOP_SCALE);
+        const char site_text[5] = {site[0], site[1], site[2], site[3], '\0'};
+        p->Set_Point_Number(site_text);
         if (g > 0.0) p->Set_Time(g);
         Send_Pos(p);
     }

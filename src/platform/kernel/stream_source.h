@@ -133,6 +133,7 @@ class File_Source : public Stream_Source {
     std::vector<std::string> paths_;
     size_t next_ = 0;
     std::FILE* file_ = nullptr;
+    bool regular_ = true;  // a regular file (read in whole chunks), else a pipe or device
     std::string current_;
 };
 

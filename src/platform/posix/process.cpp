@@ -9,7 +9,9 @@ namespace platform {
 
 namespace {
 volatile std::sig_atomic_t stop_requested = 0;
-extern "C" void On_Stop_Signal(int) {
+volatile std::sig_atomic_t stop_signal = 0;
+extern "C" void On_Stop_Signal(int signal_number) {
+    stop_signal = signal_number;
     stop_requested = 1;
 }
 }  // namespace
@@ -43,6 +45,9 @@ bool Stop_Requested() {
 }
 void Request_Stop() {
     stop_requested = 1;
+}
+int Stop_Signal() {
+    return stop_signal;
 }
 
 }  // namespace platform

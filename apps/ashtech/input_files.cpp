@@ -1,0 +1,64 @@
+#include "input_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace input_files {
+
+std::string Open_Path(const std::string& argument) {
+    return argument == STANDARD_INPUT ? "/dev/stdin" : argument;
+}
+
+std::vector<std::string> Open_Paths(const std::vector<std::string>& arguments) {
+    std::vector<std::string> paths;
+    paths.reserve(arguments.size());
+    for (const auto& a : arguments) paths.push_back(Open_Path(a));
+    return paths;
+}
+
+std::string Display_Name(const std::string& argument) {
+    return argument == STANDARD_INPUT ? "standard input" : argument;
+}
+
+namespace {
+
+// Empty when the input can be read, else the reason.
+std::string Problem_Of(const std::string& argument) {
+    struct stat st {};
+    if (argument == STANDARD_INPUT) {
+        if (::fstat(STDIN_FILENO, &st) != 0) return std::strerror(errno);
+    } else {
+        int fd = ::open(argument.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) return std::strerror(errno);
+        int result = ::fstat(fd, &st);
+        int saved = errno;
+        ::close(fd);
+        if (result != 0) return std::strerror(saved);
+    }
+    if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+    return "";
+}
+
+}  // namespace
+
+bool Check_Readable(const std::vector<std::string>& arguments, std::string& error) {
+    int standard_inputs = 0;
+    for (const auto& argument : arguments) {
+        if (argument == STANDARD_INPUT && ++standard_inputs > 1) {
+            error = "standard input (-) can be read only once";
+            return false;
+        }
+        std::string problem = Problem_Of(argument);
+        if (!problem.empty()) {
+            error = "cannot read " + Display_Name(argument) + ": " + problem;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace input_files

@@ -1,0 +1,56 @@
+#include "model_choice.h"
+
+#include <iostream>
+
+#include "commands.h"
+#include "platform/host/list_choice.h"
+#include "platform/host/select_decoder_type.h"
+
+namespace {
+
+struct Model {
+    const char* name;
+    int type;  // the module's model type
+    const char* receiver;
+};
+
+// uZ-12 and Z-FX are one receiver number; the identification tells them apart.
+constexpr Model MODELS[] = {
+    {"z12", 30, "Ashtech Z-12"},         {"uz12", 31, "Ashtech uZ-12 / Z-FX"},
+    {"zfx", 31, "Ashtech Z-FX / uZ-12"}, {"sca12", 20, "Ashtech SCA-12"},
+    {"gg24", 25, "Ashtech GG24"},        {"z18", 35, "Ashtech Z-18"},
+    {"nd2200", 40, "Nordivane 2200"},    {"nd2204", 41, "Nordivane 2204"},
+};
+
+}  // namespace
+
+std::optional<int> Model_Type(const std::string& name) {
+    for (const Model& m : MODELS)
+        if (name == m.name) return m.type;
+    return std::nullopt;
+}
+
+const char* Model_Choices() {
+    return "z12, uz12 (or zfx), sca12, gg24, z18, nd2200, nd2204";
+}
+
+std::string Model_Name_Of(int type) {
+    for (const Model& m : MODELS)
+        if (m.type == type) return m.name;
+    return "";
+}
+
+void Install_Model_Chooser() {
+    CSelectDecoderType::Set_Chooser([](const platform::Choice_List& entries) {
+        // The module's own entries, with the names of --model.
+        platform::Choice_List named;
+        for (const auto& [label, id] : entries) {
+            std::string name = Model_Name_Of(id);
+            for (const Model& m : MODELS)
+                if (m.type == id && name == m.name) name += std::string(" (") + m.receiver + ")";
+            named.emplace_back(name.empty() ? label : name, id);
+        }
+        return platform::Choose_From_List("Receiver model (or give --model NAME):", named, std::cin,
+                                          std::cerr);
+    });
+}

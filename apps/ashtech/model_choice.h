@@ -1,0 +1,12 @@
+// The receiver models of the command line: their names, the module's model
+// types, and the module's interactive list shown with the same names.
+#pragma once
+
+#include <string>
+
+// The --model name of a model type ("" for none); the first name where two
+// share a type.
+std::string Model_Name_Of(int type);
+// Makes the module's selection list (shown when --model is left out on a
+// terminal) offer the models by their --model names.
+void Install_Model_Chooser();
