@@ -8,7 +8,8 @@
 
 std::optional<int> Guard_Inputs_And_Outputs(const std::vector<std::string>& inputs,
                                             const std::string& output,
-                                            const std::string& recording_directory) {
+                                            const std::string& recording_directory,
+                                            const std::string& rinex_directory) {
     std::string error;
     if (!input_files::Check_Readable(inputs, error)) {
         std::fprintf(stderr, "ashtech: %s\n", error.c_str());
@@ -27,6 +28,15 @@ std::optional<int> Guard_Inputs_And_Outputs(const std::vector<std::string>& inpu
                          "ashtech: the input %s is a raw file in the recording directory %s; "
                          "refusing to record over it\n",
                          input->c_str(), recording_directory.c_str());
+            return EXIT_USAGE;
+        }
+    }
+    if (!rinex_directory.empty()) {
+        if (auto input = same_file_guard::Input_Overwritten_By_Rinex(rinex_directory, inputs)) {
+            std::fprintf(stderr,
+                         "ashtech: the input %s is a RINEX file in the output directory %s; "
+                         "refusing to write over it\n",
+                         input->c_str(), rinex_directory.c_str());
             return EXIT_USAGE;
         }
     }

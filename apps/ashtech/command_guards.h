@@ -9,7 +9,8 @@
 #include <vector>
 
 // Inputs unreadable: exit 1. Output (-o, or standard output redirected to a
-// file) or recording directory holding an input: exit 2.
+// file), recording directory or RINEX directory holding an input: exit 2.
 std::optional<int> Guard_Inputs_And_Outputs(const std::vector<std::string>& inputs,
                                             const std::string& output,
-                                            const std::string& recording_directory);
+                                            const std::string& recording_directory,
+                                            const std::string& rinex_directory = "");

@@ -15,8 +15,9 @@
 #include "stop_signals.h"
 
 int Run_Decode(const Decode_Options& options) {
-    if (auto refused = Guard_Inputs_And_Outputs(options.files, options.session.output_path,
-                                                options.recording.directory))
+    if (auto refused =
+            Guard_Inputs_And_Outputs(options.files, options.session.output_path,
+                                     options.recording.directory, options.rinex.directory))
         return *refused;
     Module_Session session(options.session);
     std::string error;

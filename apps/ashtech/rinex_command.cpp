@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <memory>
 
+#include "command_guards.h"
 #include "commands.h"
 #include "contracts/host/ashtech_controls.h"
 #include "gps_calendar.h"
+#include "input_files.h"
 #include "platform/kernel/stream_source.h"
 #include "platform/process.h"
+#include "stop_signals.h"
 
 namespace {
 
@@ -20,12 +23,10 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int Run_Rinex(Rinex_Command_Options& options) {
-    platform::Catch_Stop_Signals();
-    for (const auto& path : options.files) {
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f) return Fail("cannot read " + path);
-        std::fclose(f);
-    }
+    if (auto refused =
+            Guard_Inputs_And_Outputs(options.files, "/dev/null", "", options.rinex.directory))
+        return *refused;
+    stop_signals::Catch();
     std::optional<int> model = Model_Type(options.model);
     if (!model) {
         std::fprintf(stderr, "ashtech: rinex needs --model (choices: %s)\n", Model_Choices());
@@ -51,7 +52,8 @@ int Run_Rinex(Rinex_Command_Options& options) {
     session_options.output_path = "/dev/null";
     Module_Session session(session_options);
     if (!session.Open(error)) return Fail(error);
-    auto source = std::make_unique<File_Source>(options.files, Stream_Source::Mode::Threaded);
+    auto source = std::make_unique<File_Source>(input_files::Open_Paths(options.files),
+                                                Stream_Source::Mode::Threaded);
     OvRawDecoder* raw = session.New_Decoder();
     if (!raw) return Fail("the module made no decoder");
     raw->InitDirect(source.get(), nullptr, *model, 0, false, CString(""));
@@ -69,7 +71,7 @@ int Run_Rinex(Rinex_Command_Options& options) {
     }
     source->Work();
     while (!source->Wait_Finished(0.2))
-        if (platform::Stop_Requested()) break;
+        if (stop_signals::Stop_Requested()) break;
 
     const bool written = output->Finish(options.quiet ? nullptr : stdout, error);
     const int epochs_received = output->Writer().Epochs_Received();
@@ -80,6 +82,7 @@ int Run_Rinex(Rinex_Command_Options& options) {
     output.reset();
     session.Close();
     if (!written) return Fail(error);
+    if (stop_signals::Stop_Requested()) return stop_signals::Exit_Status(EXIT_OK);
     if (epochs_written == 0)
         return Fail(epochs_received == 0
                         ? "no observation file: no epoch with a known GPS week in the input "

@@ -31,6 +31,24 @@ bool Digits(const std::string& s, size_t from, size_t count) {
     return true;
 }
 
+// The input (as given) that is a file in directory whose name the writer
+// could make.
+std::optional<std::string> Input_Written_Into(const std::string& directory,
+                                              const std::vector<std::string>& inputs,
+                                              bool (*writer_name)(const std::string&)) {
+    auto dir = Identity(directory, -1);
+    if (!dir) return std::nullopt;  // a new directory holds no input
+    for (const auto& input : inputs) {
+        if (input == "-") continue;
+        std::error_code ec;
+        auto real = std::filesystem::canonical(input, ec);
+        if (ec || !writer_name(real.filename().string())) continue;
+        if (auto parent = Identity(real.parent_path().string(), -1); parent && *parent == *dir)
+            return input;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> Input_Overwritten_By(const std::string& output,
@@ -57,17 +75,21 @@ bool Is_Recorder_File_Name(const std::string& name) {
 
 std::optional<std::string> Input_Overwritten_By_Recording(const std::string& directory,
                                                           const std::vector<std::string>& inputs) {
-    auto dir = Identity(directory, -1);
-    if (!dir) return std::nullopt;  // a new directory holds no input
-    for (const auto& input : inputs) {
-        if (input == "-") continue;
-        std::error_code ec;
-        auto real = std::filesystem::canonical(input, ec);
-        if (ec || !Is_Recorder_File_Name(real.filename().string())) continue;
-        if (auto parent = Identity(real.parent_path().string(), -1); parent && *parent == *dir)
-            return input;
-    }
-    return std::nullopt;
+    return Input_Written_Into(directory, inputs, &Is_Recorder_File_Name);
+}
+
+bool Is_Rinex_File_Name(const std::string& name) {
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".rnx") == 0) return true;
+    if (name.size() != 12 || name[8] != '.' || !Digits(name, 4, 3) || !Digits(name, 9, 2))
+        return false;
+    const char session = name[7], type = name[11];
+    const bool session_ok = session == '0' || (session >= 'a' && session <= 'x');
+    return session_ok && (type == 'o' || type == 'n' || type == 'g' || type == 'm');
+}
+
+std::optional<std::string> Input_Overwritten_By_Rinex(const std::string& directory,
+                                                      const std::vector<std::string>& inputs) {
+    return Input_Written_Into(directory, inputs, &Is_Rinex_File_Name);
 }
 
 }  // namespace same_file_guard

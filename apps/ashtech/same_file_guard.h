@@ -19,6 +19,15 @@ std::optional<std::string> Input_Overwritten_By(const std::string& output,
 std::optional<std::string> Input_Overwritten_By_Recording(const std::string& directory,
                                                           const std::vector<std::string>& inputs);
 
+// The same for a RINEX writer writing into directory (names of the form
+// Is_Rinex_File_Name gives).
+std::optional<std::string> Input_Overwritten_By_Rinex(const std::string& directory,
+                                                      const std::vector<std::string>& inputs);
+
+// Whether name has the form of a RINEX file the writer makes: "ssssdddf.yyt"
+// (2.11) or a long name ending in ".rnx" (3.04).
+bool Is_Rinex_File_Name(const std::string& name);
+
 // Whether name has the form of a recorder file: B or E, four site
 // characters, the hour letter, "." and a two-digit year and three-digit day
 // ("BMUC1A07.357"), or "ALM" with year and day ("ALM07.357").

@@ -102,6 +102,22 @@ TEST(SameFileGuard, RecorderFileNames) {
         EXPECT_FALSE(same_file_guard::Is_Recorder_File_Name(name)) << name;
 }
 
+TEST(SameFileGuard, RinexFileNamesInTheOutputDirectoryAreRefusedAsInputs) {
+    for (const char* name :
+         {"muc13600.07o", "muc1360a.07n", "MUC1360x.07g", "MUC100DEU_R_20073600000_01D_30S_MO.rnx"})
+        EXPECT_TRUE(same_file_guard::Is_Rinex_File_Name(name)) << name;
+    for (const char* name : {"muc1360y.07o", "muc13600.07x", "muc1360.07o", "z12_sample.bin"})
+        EXPECT_FALSE(same_file_guard::Is_Rinex_File_Name(name)) << name;
+
+    test_support::Temp_Dir dir;
+    const std::string rinex = dir.Write("muc13600.07o", "x");
+    const std::string stream = dir.Write("stream.bin", "x");
+    const std::string folder = dir.Path().string();
+    EXPECT_EQ(same_file_guard::Input_Overwritten_By_Rinex(folder, {stream, rinex}), rinex);
+    EXPECT_EQ(same_file_guard::Input_Overwritten_By_Rinex(folder, {stream}), std::nullopt);
+    EXPECT_EQ(same_file_guard::Input_Overwritten_By_Rinex(folder + "/new", {rinex}), std::nullopt);
+}
+
 TEST(ReplacingFile, TheTargetChangesOnlyOnCommit) {
     test_support::Temp_Dir dir;
     const std::string target = dir.Write("out.txt", "old");
