@@ -19,8 +19,9 @@ struct Recording_Options {
 };
 
 struct Decode_Options {
-    std::vector<std::string> files;
-    int model_type = -1;  // -1: the module's selection list
+    std::vector<std::string> files;  // streams, B files, folders of filesets
+    bool recursive = false;          // folders with their subfolders
+    int model_type = -1;             // -1: the module's selection list
     std::optional<int> week_reference;
     Recording_Options recording;
     Session_Options session;

@@ -10,40 +10,32 @@
 #include "platform/kernel/stream_source.h"
 #include "platform/process.h"
 #include "progress.h"
+#include "raw_inputs.h"
 #include "recording_setup.h"
 
-namespace {
-
-bool All_Readable(const std::vector<std::string>& files) {
-    for (const auto& path : files) {
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f) {
-            std::fprintf(stderr, "ashtech: cannot read %s: %s\n", path.c_str(),
-                         std::strerror(errno));
-            return false;
-        }
-        std::fclose(f);
-    }
-    return true;
-}
-
-}  // namespace
-
 int Run_Decode(const Decode_Options& options) {
-    if (!All_Readable(options.files)) return EXIT_FAILED;
+    if (!raw_inputs::All_Readable(options.files)) return EXIT_FAILED;
     Module_Session session(options.session);
     std::string error;
     if (!session.Open(error)) {
         std::fprintf(stderr, "ashtech: %s\n", error.c_str());
         return EXIT_FAILED;
     }
-    auto source = std::make_unique<File_Source>(options.files, Stream_Source::Mode::Threaded);
+    // Opened after the session, so that what the files report reaches its output.
+    std::optional<rawfiles::Prepared_Input> input =
+        raw_inputs::Open({options.files, options.week_reference, options.recursive});
+    if (!input) {
+        session.Close();
+        return EXIT_FAILED;
+    }
+    std::unique_ptr<rawfiles::Raw_Input_Source> source = std::move(input->source);
     OvRawDecoder* raw = session.New_Decoder();
     if (!raw) {
         std::fprintf(stderr, "ashtech: the module made no decoder\n");
         return EXIT_FAILED;
     }
-    raw->InitDirect(source.get(), nullptr, options.model_type, 0, false, CString(""));
+    raw->InitDirect(source.get(), nullptr, raw_inputs::Model_For(*input, options.model_type), 0,
+                    false, CString(""));
     Decoder* decoder = raw->GetDecoder();
     if (!decoder) {
         std::fprintf(stderr, "ashtech: no receiver model chosen (choices: %s)\n", Model_Choices());
@@ -52,10 +44,9 @@ int Run_Decode(const Decode_Options& options) {
     }
     auto& ashtech = static_cast<Ashtech&>(*decoder);
     if (options.week_reference) ashtech.Set_Week_Reference(*options.week_reference);
+    rawfiles::Set_Up_Decoder(ashtech, *input, options.week_reference);
     if (!options.recording.directory.empty()) {
-        std::string site = options.recording.site.empty()
-                               ? recording_setup::First_Site(options.files)
-                               : options.recording.site;
+        std::string site = raw_inputs::Recording_Site(*input, options.recording.site);
         if (!recording_setup::Start(ashtech, options.recording, site, error)) {
             std::fprintf(stderr, "ashtech: %s\n", error.c_str());
             raw->Destroy();

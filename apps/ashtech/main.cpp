@@ -9,6 +9,7 @@
 #include "gps_calendar.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
+#include "rawfiles/input_kind.h"
 
 namespace {
 
@@ -115,8 +116,13 @@ int main(int argc, char** argv) {
         "decode",
         "Decode recorded receiver streams (files read as one stream, in order) at full "
         "speed.\nExample: ashtech decode --model sca12 --week-ref 2007-12-23 capture.log");
-    cmd_decode->add_option("files", decode.files, "recorded stream files")->required();
-    cmd_decode->add_option("--model", dc.model, std::string("receiver model: ") + Model_Choices());
+    cmd_decode
+        ->add_option("files", decode.files, "recorded streams, B files or folders of filesets")
+        ->required();
+    cmd_decode->add_flag("-r,--recursive", decode.recursive, "take the filesets of subfolders too");
+    cmd_decode->add_option(
+        "--model", dc.model,
+        std::string("receiver model (B files name their own): ") + Model_Choices());
     cmd_decode->add_option("--week-ref", dc.week_ref,
                            "GPS week (e.g. 1459) or date (e.g. 2007-12-23) that resolves the "
                            "10-bit weeks of old receivers");
@@ -167,7 +173,8 @@ int main(int argc, char** argv) {
 
     if (*cmd_decode) {
         decode.session = Session_From(dc);
-        if (!Resolve_Model(dc.model, true, decode.model_type) ||
+        const bool named = rawfiles::All_Name_Their_Receiver(decode.files);
+        if (!Resolve_Model(dc.model, !named, decode.model_type) ||
             !Resolve_Week(dc.week_ref, decode.week_reference))
             return EXIT_USAGE;
         platform::Catch_Stop_Signals();

@@ -46,7 +46,8 @@ wire::Bytes Signal_Block(const Signal& s) {
     wire::I32(b, s.doppler);
     uint32_t magnitude =
         static_cast<uint32_t>(s.smoothing_cm < 0 ? -s.smoothing_cm : s.smoothing_cm);
-    uint32_t smoothing = (magnitude & 0x7FFFFFu) | (s.smoothing_cm < 0 ? 0x800000u : 0u) |
+    uint32_t smoothing = (magnitude & 0x7FFFFFu) |
+                         (s.smoothing_cm < 0 || s.smoothing_minus_zero ? 0x800000u : 0u) |
                          static_cast<uint32_t>(s.smooth_count) << 24;
     wire::U32(b, smoothing);
     return b;

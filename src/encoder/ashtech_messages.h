@@ -25,10 +25,11 @@ struct Signal {
     uint8_t polarity = 5;
     uint8_t ireg = 40;
     uint8_t phase_quality = 0;
-    double phase = 1234567.25;  // full carrier phase, cycles
-    double range = 0.07;        // raw range, s
-    int32_t doppler = 0;        // 0.0001 Hz
-    int32_t smoothing_cm = 0;   // smoothing correction, 0.01 m, signed
+    double phase = 1234567.25;          // full carrier phase, cycles
+    double range = 0.07;                // raw range, s
+    int32_t doppler = 0;                // 0.0001 Hz
+    int32_t smoothing_cm = 0;           // smoothing correction, 0.01 m, signed
+    bool smoothing_minus_zero = false;  // the sign bit set on a zero magnitude
     uint8_t smooth_count = 0;
 };
 

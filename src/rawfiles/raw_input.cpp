@@ -1,0 +1,175 @@
+#include "rawfiles/raw_input.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "decode/ashtech/ashtech.h"
+#include "rawfiles/input_kind.h"
+#include "rawfiles/rawfile_reports.h"
+
+namespace rawfiles {
+
+Raw_Input_Source::Raw_Input_Source(std::vector<Input_Piece> pieces, Rebuild_Options options,
+                                   std::optional<Rebuilt_Fileset> first, Mode mode, bool pausable)
+    : Object("Raw_Input_Source"),
+      Stream_Source("Raw_Input_Source", mode, pausable ? 4096 : 65536),
+      pieces_(std::move(pieces)),
+      options_(options),
+      first_(std::move(first)),
+      pausable_(pausable) {}
+
+bool Raw_Input_Source::IsInheritedFrom(const char* name) const {
+    return Same_Name(name, "Raw_Input_Source") ||
+           (pausable_ && Same_Name(name, Simulator_File_Server::ClassName())) ||
+           Stream_Source::IsInheritedFrom(name);
+}
+
+Raw_Input_Source::~Raw_Input_Source() {
+    Shutdown();
+    Close_Input();
+}
+
+unsigned long long Raw_Input_Source::Total_Size() const {
+    unsigned long long total = 0;
+    std::error_code ec;
+    for (const Input_Piece& p : pieces_)
+        for (const std::string* path : {&p.path, &p.set.e, &p.set.alm}) {
+            if (path->empty() || (path != &p.path && !p.is_fileset)) continue;
+            const auto size = std::filesystem::file_size(*path, ec);
+            if (!ec) total += size;
+        }
+    return total;
+}
+
+std::string Raw_Input_Source::Describe_Input() const {
+    if (!current_.empty()) return current_;
+    return pieces_.empty() ? std::string("(no file)") : pieces_.front().path;
+}
+
+bool Raw_Input_Source::Open_Next() {
+    while (next_ < pieces_.size()) {
+        const size_t index = next_++;
+        const Input_Piece& piece = pieces_[index];
+        current_ = piece.path;
+        if (piece.is_fileset) {
+            Rebuilt_Fileset rebuilt =
+                index == 0 && first_ ? std::move(*first_) : Rebuild_Stream(piece.set, options_);
+            first_.reset();
+            if (!rebuilt.ok) continue;
+            rebuilt_ = std::move(rebuilt.stream);
+            rebuilt_at_ = 0;
+            reading_rebuilt_ = true;
+            return true;
+        }
+        file_ = std::fopen(piece.path.c_str(), "rb");
+        if (file_) return true;
+        Report_Input_Problem(5001, std::strerror(errno));
+    }
+    return false;
+}
+
+bool Raw_Input_Source::Open_Input() {
+    return Open_Next();
+}
+
+void Raw_Input_Source::Close_Input() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    reading_rebuilt_ = false;
+    rebuilt_.clear();
+    rebuilt_.shrink_to_fit();
+}
+
+long Raw_Input_Source::Read_Input(unsigned char* buffer, size_t max) {
+    while (file_ || reading_rebuilt_) {
+        bool error = false;
+        if (reading_rebuilt_) {
+            const size_t n = std::min(max, rebuilt_.size() - rebuilt_at_);
+            if (n > 0) {
+                std::memcpy(buffer, rebuilt_.data() + rebuilt_at_, n);
+                rebuilt_at_ += n;
+                return static_cast<long>(n);
+            }
+        } else {
+            const size_t n = std::fread(buffer, 1, max, file_);
+            if (n > 0) return static_cast<long>(n);
+            error = std::ferror(file_) != 0;
+            if (error) Report_Input_Problem(5002, std::strerror(errno));
+        }
+        Close_Input();
+        if (!Open_Next()) return error ? INPUT_ERROR : INPUT_END;
+    }
+    return INPUT_END;
+}
+
+bool Expand_Inputs(const std::vector<std::string>& arguments, bool recursive,
+                   std::vector<Input_Piece>& pieces, std::string& error) {
+    for (const std::string& argument : arguments) {
+        const Input_Check check = Classify_Input(argument);
+        switch (check.kind) {
+            case Input_Kind::Refused:
+                error = argument + ": " + check.reason;
+                Report_At(__LINE__).Print_Out(REPORT_ERROR, 0,
+                                              CST(INPUT_REFUSED, argument, check.reason));
+                return false;
+            case Input_Kind::Mislabelled_Stream:
+                Report_At(__LINE__).Print_Out(REPORT_WARNING, 0, CST(STREAM_NOT_B, argument));
+                [[fallthrough]];
+            case Input_Kind::Stream:
+                pieces.push_back({false, argument, {}});
+                break;
+            case Input_Kind::B_File:
+                pieces.push_back({true, argument, Fileset_Of(argument)});
+                break;
+            case Input_Kind::Folder: {
+                std::vector<Fileset> sets = Filesets_In(argument, recursive);
+                if (sets.empty()) {
+                    Report_At(__LINE__).Print_Out(REPORT_WARNING, 0, CST(NO_FILESET, argument));
+                }
+                for (Fileset& s : sets) pieces.push_back({true, s.b, std::move(s)});
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+Prepared_Input Prepare_Inputs(const std::vector<std::string>& arguments,
+                              const Raw_Input_Options& options) {
+    Prepared_Input in;
+    if (!Expand_Inputs(arguments, options.recursive, in.pieces, in.error)) return in;
+    if (in.pieces.empty()) {
+        in.error = "no input";
+        return in;
+    }
+    const Rebuild_Options rebuild{options.week_reference};
+    std::optional<Rebuilt_Fileset> first;
+    in.has_filesets = std::any_of(in.pieces.begin(), in.pieces.end(),
+                                  [](const Input_Piece& p) { return p.is_fileset; });
+    if (in.pieces.front().is_fileset) {
+        first = Rebuild_Stream(in.pieces.front().set, rebuild);
+        if (first->ok) {
+            in.model_type = first->model_type;
+            in.week = first->week;
+            in.leap_seconds = first->leap_seconds;
+            in.site = first->site;
+            in.header = first->header;
+        }
+    }
+    in.source = std::make_unique<Raw_Input_Source>(in.pieces, rebuild, std::move(first),
+                                                   options.mode, options.pausable);
+    in.ok = true;
+    return in;
+}
+
+void Set_Up_Decoder(Ashtech& decoder, const Prepared_Input& input,
+                    std::optional<int> week_reference) {
+    if (!input.week) return;
+    decoder.Set_Week_Reference(week_reference.value_or(*input.week));
+    if (decoder.leap_seconds == 0 && input.leap_seconds > 0)
+        decoder.leap_seconds = decoder.leap_seconds_future = input.leap_seconds;
+}
+
+}  // namespace rawfiles
