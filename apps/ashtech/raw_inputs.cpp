@@ -20,6 +20,29 @@ std::optional<rawfiles::Prepared_Input> Open(const Input_Request& request) {
     return input;
 }
 
+std::optional<std::vector<Replay_Input>> Replay_Inputs(const std::string& argument, int model_type,
+                                                       std::optional<int> week_reference) {
+    std::vector<rawfiles::Input_Piece> pieces;
+    std::string error;
+    if (!rawfiles::Expand_Inputs({argument}, false, pieces, error)) {
+        std::fprintf(stderr, "ashtech: %s\n", error.c_str());
+        return std::nullopt;
+    }
+    rawfiles::Raw_Input_Options options;
+    options.week_reference = week_reference;
+    options.pausable = true;
+    std::vector<Replay_Input> receivers;
+    for (rawfiles::Input_Piece& piece : pieces) {
+        Replay_Input r;
+        r.tag = piece.path;
+        r.input = rawfiles::Prepare_Pieces({std::move(piece)}, options);
+        if (!r.input.ok) continue;
+        r.model_type = r.input.model_type.value_or(model_type);
+        receivers.push_back(std::move(r));
+    }
+    return receivers;
+}
+
 bool All_Readable(const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments) {
         const rawfiles::Input_Check check = rawfiles::Classify_Input(argument);

@@ -4,6 +4,7 @@
 // its inputs here.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,17 @@ struct Input_Request {
 // The byte source and what the decoder needs to know of the files; prints
 // why on standard error and gives nullopt when an input is refused.
 std::optional<rawfiles::Prepared_Input> Open(const Input_Request& request);
+// One receiver of a replay: a stream file, or one fileset.
+struct Replay_Input {
+    std::string tag;  // the file that names it
+    int model_type = 30;
+    rawfiles::Prepared_Input input;  // its pausable source and what its files tell
+};
+// The receivers of one replay argument: a stream file or a B file gives one,
+// a folder one per fileset. Prints why and gives nullopt when refused.
+std::optional<std::vector<Replay_Input>> Replay_Inputs(const std::string& argument, int model_type,
+                                                       std::optional<int> week_reference);
+
 // Every argument is one the program can read (nothing reported, nothing
 // opened for writing); else prints why and gives false.
 bool All_Readable(const std::vector<std::string>& arguments);

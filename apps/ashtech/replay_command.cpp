@@ -8,13 +8,14 @@
 #include "decode/ashtech/ashtech.h"
 #include "platform/kernel/stream_source.h"
 #include "platform/process.h"
+#include "raw_inputs.h"
 #include "shell/synchron_receiver_simulator.h"
 
 namespace {
 
 struct Receiver {
     std::string tag;
-    std::unique_ptr<Simulator_File_Server> source;
+    std::unique_ptr<Stream_Source> source;
     OvRawDecoder* raw = nullptr;
     Decoder* decoder = nullptr;
     SynchronReceiverSimulator* replay = nullptr;
@@ -43,33 +44,35 @@ int Run_Replay(const Replay_Options& options) {
     }
     std::vector<Receiver> receivers;
     for (size_t i = 0; i < options.files.size(); ++i) {
-        Receiver r;
         std::string file;
         int type;
         Split_Model(options.files[i], options.model_type, file, type);
-        if (std::FILE* f = std::fopen(file.c_str(), "rb"))
-            std::fclose(f);
-        else {
-            std::fprintf(stderr, "ashtech: cannot read %s\n", file.c_str());
+        std::optional<std::vector<raw_inputs::Replay_Input>> inputs =
+            raw_inputs::Replay_Inputs(file, type, options.week_reference);
+        if (!inputs) {
             for (auto& done : receivers) done.raw->Destroy();
             return EXIT_FAILED;
         }
-        r.tag = file;
-        r.source = std::make_unique<Simulator_File_Server>(std::vector<std::string>{file});
-        r.raw = session.New_Decoder();
-        r.raw->InitDirect(r.source.get(), nullptr, type, 0, false, CString(""));
-        r.decoder = r.raw->GetDecoder();
-        if (!r.decoder) {
-            std::fprintf(stderr, "ashtech: no decoder for %s\n", file.c_str());
-            r.raw->Destroy();
-            continue;
+        for (raw_inputs::Replay_Input& in : *inputs) {
+            Receiver r;
+            r.tag = in.tag;
+            r.source = std::move(in.input.source);
+            r.raw = session.New_Decoder();
+            r.raw->InitDirect(r.source.get(), nullptr, in.model_type, 0, false, CString(""));
+            r.decoder = r.raw->GetDecoder();
+            if (!r.decoder) {
+                std::fprintf(stderr, "ashtech: no decoder for %s\n", r.tag.c_str());
+                r.raw->Destroy();
+                continue;
+            }
+            auto* ashtech = static_cast<Ashtech*>(r.decoder);
+            if (options.week_reference) ashtech->Set_Week_Reference(*options.week_reference);
+            rawfiles::Set_Up_Decoder(*ashtech, in.input, options.week_reference);
+            r.replay = dynamic_cast<SynchronReceiverSimulator*>(r.raw);
+            session.Tag(r.raw, r.tag);
+            r.raw->Connect(&session.Target());
+            receivers.push_back(std::move(r));
         }
-        if (options.week_reference)
-            static_cast<Ashtech*>(r.decoder)->Set_Week_Reference(*options.week_reference);
-        r.replay = dynamic_cast<SynchronReceiverSimulator*>(r.raw);
-        session.Tag(r.raw, r.tag);
-        r.raw->Connect(&session.Target());
-        receivers.push_back(std::move(r));
     }
     // Each source runs to its first epoch and waits there.
     for (auto& r : receivers) {

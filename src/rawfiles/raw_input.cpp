@@ -138,8 +138,19 @@ bool Expand_Inputs(const std::vector<std::string>& arguments, bool recursive,
 
 Prepared_Input Prepare_Inputs(const std::vector<std::string>& arguments,
                               const Raw_Input_Options& options) {
+    std::vector<Input_Piece> pieces;
+    std::string error;
+    if (!Expand_Inputs(arguments, options.recursive, pieces, error)) {
+        Prepared_Input refused;
+        refused.error = error;
+        return refused;
+    }
+    return Prepare_Pieces(std::move(pieces), options);
+}
+
+Prepared_Input Prepare_Pieces(std::vector<Input_Piece> pieces, const Raw_Input_Options& options) {
     Prepared_Input in;
-    if (!Expand_Inputs(arguments, options.recursive, in.pieces, in.error)) return in;
+    in.pieces = std::move(pieces);
     if (in.pieces.empty()) {
         in.error = "no input";
         return in;

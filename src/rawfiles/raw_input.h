@@ -88,6 +88,9 @@ struct Prepared_Input {
 Prepared_Input Prepare_Inputs(const std::vector<std::string>& arguments,
                               const Raw_Input_Options& options);
 
+// The same for inputs already expanded (one receiver of a replay each).
+Prepared_Input Prepare_Pieces(std::vector<Input_Piece> pieces, const Raw_Input_Options& options);
+
 // The inputs as pieces: folders expanded to their filesets, B files to
 // theirs, streams as they are. False with the reason for a refused input.
 bool Expand_Inputs(const std::vector<std::string>& arguments, bool recursive,

@@ -126,3 +126,39 @@ TEST(Fileset_Edges, FilesAreReadForWhatTheyHoldOrRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Fileset_Replay, SeveralFilesetsPlayTogetherInTimeOrder) {
+    test_support::Temp_Dir dir;
+    // The base observes at even seconds, the rover at odd ones.
+    B_File_Fixture base("Z-XII3", "1C00", "4PRT", WEEK, 3),
+        moving("Z-XII3", "1C00", "4PRT", WEEK, 3);
+    for (double t = 30.0; t < 50.0; t += 2.0) {
+        base.Epoch(Position("BASE", t), {Satellite(5, 1)});
+        moving.Epoch(Position("ROV1", t + 1.0), {Satellite(7, 1)});
+    }
+    std::filesystem::create_directory(dir.Path() / "base");
+    dir.Write("base/BBASEA07.357", base.Bytes());
+    const std::string rover = dir.Write(B_NAME, moving.Bytes());
+    const cli_run::Result r = cli_run::Run(
+        "replay --quiet --format jsonl " + (dir.Path() / "base").string() + " " + rover, "replay");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The replay grants observation epochs in turn; positions without
+    // observations ride along with the next one.
+    std::map<std::string, int> epochs;
+    double last = 0.0;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) {
+        const nlohmann::json j = nlohmann::json::parse(line);
+        if (j["type"] != "obs") continue;
+        ++epochs[j["receiver"]];
+        const double t = j["sec"].get<double>();
+        EXPECT_GE(t, last - 1.0) << line;  // one epoch of slack between receivers
+        last = std::max(last, t);
+    }
+    EXPECT_EQ(epochs.size(), 2u);
+    EXPECT_EQ(epochs[rover], 9);
+}
+
+}  // namespace
