@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "batch_decode.h"
 #include "commands.h"
 #include "decode/system_version.h"
 #include "gps_calendar.h"
@@ -41,6 +42,17 @@ void Add_Recording_Options(CLI::App& cmd, Recording_Options& r) {
     cmd.add_option("--period", r.period_hours, "hours per B/E file pair (whole hours, at least 1)")
         ->needs(dir)
         ->check(CLI::Range(1u, 24u));
+}
+
+void Add_Batch_Options(CLI::App& cmd, Batch_Request& b) {
+    auto* dir = cmd.add_option("--batch", b.directory,
+                               "decode every fileset on its own into DIR/<B file>.jsonl, several "
+                               "at a time, with a summary table");
+    cmd.add_option("--jobs", b.jobs, "filesets at a time (default: the number of cores)")
+        ->needs(dir);
+    cmd.add_option("--shard", b.shard,
+                   "K/N: every N-th fileset from the K-th (one machine's share)")
+        ->needs(dir);
 }
 
 Session_Options Session_From(const Common& c) {
@@ -128,6 +140,8 @@ int main(int argc, char** argv) {
                            "10-bit weeks of old receivers");
     Add_Output_Options(*cmd_decode, dc);
     Add_Recording_Options(*cmd_decode, decode.recording);
+    Batch_Request batch;
+    Add_Batch_Options(*cmd_decode, batch);
 
     Common lc;
     Log_Options log;
@@ -178,6 +192,7 @@ int main(int argc, char** argv) {
             !Resolve_Week(dc.week_ref, decode.week_reference))
             return EXIT_USAGE;
         platform::Catch_Stop_Signals();
+        if (!batch.directory.empty()) return Run_Batch_Decode(decode, batch);
         return Run_Decode(decode);
     }
     if (*cmd_log) {

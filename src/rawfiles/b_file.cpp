@@ -25,6 +25,12 @@ bool Plausible(const PBN_RECORD& p) {
            std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
+// Drops what it is told.
+class Quiet_Errors final : public Error_Handler {
+  public:
+    void Record(const Report&) override {}
+};
+
 }  // namespace
 
 bool Looks_Like_B_Header(const unsigned char* data, size_t size) {
@@ -47,7 +53,11 @@ bool Parse_B_Header(const unsigned char* data, size_t size, B_Header& header) {
 }
 
 B_Read_Result Read_B_File(const std::string& name, const unsigned char* data, size_t size,
-                          B_Epoch_Visitor& visitor) {
+                          B_Epoch_Visitor& visitor, bool quiet) {
+    Quiet_Errors silent;
+    auto Report_At = [&](int line) {
+        return quiet ? silent.Set("RAWFILES", line) : rawfiles::Report_At(line);
+    };
     B_Read_Result result;
     B_Header header;
     if (!Parse_B_Header(data, size, header)) {

@@ -42,9 +42,10 @@ struct B_Read_Result {
     bool cut_short = false;  // reading ended before the end of the data
 };
 
-// Reads the epochs of a whole B file held in memory; name is used in reports.
+// Reads the epochs of a whole B file held in memory; name is used in
+// reports (none when quiet).
 B_Read_Result Read_B_File(const std::string& name, const unsigned char* data, size_t size,
-                          B_Epoch_Visitor& visitor);
+                          B_Epoch_Visitor& visitor, bool quiet = false);
 
 // Size of one raw record for a number of signal blocks.
 constexpr size_t Raw_Record_Size(int blocks) {

@@ -22,6 +22,18 @@ constexpr double WEEK = 604800.0;
 constexpr int TAGS_PER_HALF_HOUR = 36000;
 constexpr double MOSCOW_OFFSET = 10800.0;
 
+// The GPS time of each epoch from the session's week and the epochs' seconds
+// of week, which start again at the turn of the week.
+struct Epoch_Clock {
+    int week = 0;
+    double last_tow = -1.0;
+    double Time_Of(double tow) {
+        if (last_tow >= 604500.0 && tow < 300.0) ++week;
+        last_tow = tow;
+        return week * WEEK + tow;
+    }
+};
+
 // A navigation message and the GPS time at which the receiver sent it.
 struct Timed_Message {
     double time;
@@ -76,19 +88,14 @@ class Epoch_Writer final : public B_Epoch_Visitor {
         : out_(out), almanacs_(almanacs), ephemerides_(ephemerides), blocks_(blocks) {}
 
     void B_Epoch(const PBN_RECORD& p, const RAWDATA* records, size_t) override {
-        if (out_.epochs == 0) {
-            week_ = out_.week;
-        } else if (last_tow_ >= 604500.0 && p.tow < 300.0) {
-            ++week_;
-        }
-        const double t = week_ * WEEK + p.tow;
+        if (out_.epochs == 0) clock_.week = out_.week;
+        const double t = clock_.Time_Of(p.tow);
         if (out_.epochs == 0) {
             out_.first_epoch = t;
             out_.leap_seconds = Leap_Seconds_At(t);
         } else {
             Flush_Before(t);
         }
-        last_tow_ = p.tow;
         out_.last_epoch = t;
 
         const int tag = Sequence_Tag(p.tow);
@@ -146,8 +153,7 @@ class Epoch_Writer final : public B_Epoch_Visitor {
     std::deque<Timed_Message>& almanacs_;
     std::deque<Timed_Message>& ephemerides_;
     int blocks_;
-    int week_ = 0;
-    double last_tow_ = 0.0;
+    Epoch_Clock clock_;
     bool seen_[256] = {};
 };
 
@@ -204,12 +210,10 @@ Rebuilt_Fileset Rebuild_Stream(const std::string& name, const std::vector<unsign
     Rebuilt_Fileset out;
     out.bytes_read = b.size() + e.size() + alm.size();
     if (!Parse_B_Header(b.data(), b.size(), out.header)) {
-        B_Epoch_Visitor* none = nullptr;
         struct Ignore final : B_Epoch_Visitor {
             void B_Epoch(const PBN_RECORD&, const RAWDATA*, size_t) override {}
         } ignore;
-        none = &ignore;
-        Read_B_File(name, b.data(), b.size(), *none);  // reports why
+        Read_B_File(name, b.data(), b.size(), ignore);  // reports why
         return out;
     }
     out.ok = true;
@@ -220,7 +224,8 @@ Rebuilt_Fileset Rebuild_Stream(const std::string& name, const std::vector<unsign
     const int leap = Leap_Seconds_At(week * WEEK);
 
     std::deque<Timed_Message> almanacs, ephemerides;
-    const Almanac_File a = Read_Almanac_File(name, alm.data(), alm.size());
+    const Almanac_File a =
+        alm.empty() ? Almanac_File{} : Read_Almanac_File(name, alm.data(), alm.size());
     double first_almanac = INFINITY;
     for (const nav_messages::Sal& m : a.gps) {
         const double t = Nearest_Week(m.msg_week, week) * WEEK + m.msg_second;
@@ -252,6 +257,34 @@ Rebuilt_Fileset Rebuild_Stream(const std::string& name, const std::vector<unsign
     out.cut_short = read.cut_short;
     if (out.epochs == 0) out.leap_seconds = leap;
     return out;
+}
+
+B_Survey Survey_B_File(const Fileset& set, std::optional<int> week_reference) {
+    B_Survey survey;
+    std::vector<unsigned char> b;
+    std::string error;
+    B_Header header;
+    if (!Read_Whole_File(set.b, b, error) || !Parse_B_Header(b.data(), b.size(), header))
+        return survey;
+    const int reference = week_reference ? *week_reference
+                          : set.named    ? Gps_Week_Of_Date(set.name.year, set.name.day)
+                                         : -1;
+    struct Counter final : B_Epoch_Visitor {
+        B_Survey& s;
+        Epoch_Clock clock;
+        bool seen[256] = {};
+        Counter(B_Survey& survey, int week) : s(survey) { clock.week = week; }
+        void B_Epoch(const PBN_RECORD& p, const RAWDATA* records, size_t) override {
+            const double t = clock.Time_Of(p.tow);
+            if (s.epochs++ == 0) s.first_epoch = t;
+            s.last_epoch = t;
+            for (int i = 0; i < p.raw_count; ++i) seen[records[i].svprn] = true;
+        }
+    } counter(survey, Nearest_Week(header.week, reference));
+    Read_B_File(set.b, b.data(), b.size(), counter, true);
+    for (bool s : counter.seen) survey.satellites += s;
+    survey.ok = true;
+    return survey;
 }
 
 Rebuilt_Fileset Rebuild_Stream(const Fileset& set, const Rebuild_Options& options) {

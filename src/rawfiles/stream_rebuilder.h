@@ -45,6 +45,15 @@ Rebuilt_Fileset Rebuild_Stream(const std::string& name, const std::vector<unsign
                                const std::vector<unsigned char>& e,
                                const std::vector<unsigned char>& alm, int week_reference);
 
+// What a B file holds, counted without reports (batch summaries).
+struct B_Survey {
+    bool ok = false;
+    size_t epochs = 0;
+    int satellites = 0;
+    double first_epoch = 0.0, last_epoch = 0.0;  // GPS seconds
+};
+B_Survey Survey_B_File(const Fileset& set, std::optional<int> week_reference = std::nullopt);
+
 // The identification reply that gives a B header's texts.
 std::string Rid_Text_Of(const B_Header& header);
 // The decoder's model type of a header's receiver.
