@@ -8,6 +8,7 @@
 #include "command_target.h"
 #include "decoder_target.h"
 #include "met_sentence_target.h"
+#include "rawfile_targets.h"
 #include "waas_target.h"
 
 namespace fuzz_targets {
@@ -23,7 +24,9 @@ inline constexpr Named_Target ALL_TARGETS[] = {
     {"decoder_z12", &Decoder_Z12},     {"decoder_sca12", &Decoder_SCA12},
     {"decoder_gg24", &Decoder_GG24},   {"decoder_z18", &Decoder_Z18},
     {"met_sentence", &Met_Sentence},   {"waas", &Waas_Records},
-    {"commands", &Command_Operations},
+    {"commands", &Command_Operations}, {"rawfiles_b", &Rawfiles_B},
+    {"rawfiles_e", &Rawfiles_E},       {"rawfiles_s", &Rawfiles_S},
+    {"rawfiles_alm", &Rawfiles_Alm},
 };
 
 }  // namespace fuzz_targets

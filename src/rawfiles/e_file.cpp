@@ -49,8 +49,14 @@ bool Glonass_Tail(const unsigned char* r) {
     return r[TAIL] == 1 && r[TAIL + 1] == 0 && r[TAIL + 2] == 0 && r[TAIL + 3] == 0;
 }
 
+// tb as the recorder stores it: a 32-bit count of seconds made double.
+bool Whole_Int32(double v) {
+    return v >= -2147483648.0 && v <= 2147483647.0 && v == std::floor(v);
+}
+
 bool Plausible_Glonass(const unsigned char* r) {
     if (r[SLOT] < 33 || r[SLOT] > 56 || !Glonass_Tail(r)) return false;
+    if (!Whole_Int32(Le<double>(r + TB))) return false;
     const int k = static_cast<int8_t>(r[K]);
     return Le<double>(r + FREQUENCY) == FIRST_CHANNEL_HZ + k * CHANNEL_STEP_HZ;
 }
@@ -107,7 +113,8 @@ nav_messages::Sng Glonass_Message_Of(const E_Record& r) {
     m.slot = b[SLOT] - 32;
     m.word2 = Le<int32_t>(b + WORD_2);
     m.word1 = Le<int32_t>(b + WORD_1);
-    m.tb = static_cast<int32_t>(Le<double>(b + TB));
+    const double tb = Le<double>(b + TB);
+    m.tb = Whole_Int32(tb) ? static_cast<int32_t>(tb) : 0;
     m.clock2 = Le<float>(b + CLOCK_2);
     m.clock1 = Le<float>(b + CLOCK_1);
     m.term3 = Le<double>(b + TERM_3);

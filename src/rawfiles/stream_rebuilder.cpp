@@ -69,9 +69,11 @@ ashtech_messages::Signal Signal_Of(const CHAN_OBS& o) {
     s.doppler = o.doppler;
     // Stored as +-magnitude x 0.01 in single precision: the nearest count of
     // centimetres gives the magnitude back.
-    const long magnitude =
-        std::isfinite(o.smoothing) ? std::lround(std::fabs(o.smoothing) * 100.0) : 0;
-    const int32_t cm = static_cast<int32_t>(magnitude & 0x7FFFFF);
+    // A value no receiver sends (NaN, beyond 23 bits) gives the largest.
+    constexpr double LARGEST = 0x7FFFFF;
+    const double centimetres = std::fabs(static_cast<double>(o.smoothing)) * 100.0;
+    const int32_t cm = centimetres < LARGEST ? static_cast<int32_t>(std::lround(centimetres))
+                                             : static_cast<int32_t>(LARGEST);
     const bool negative = std::signbit(o.smoothing);
     s.smoothing_cm = negative ? -cm : cm;
     s.smoothing_minus_zero = negative && cm == 0;
