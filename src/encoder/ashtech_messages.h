@@ -65,6 +65,10 @@ wire::Bytes Pbn_Body(const Position_Fix& p, Checksum sum = Checksum::Good);
 wire::Bytes Mpc(const Observation& o, Checksum sum = Checksum::Good);
 wire::Bytes Mca(const Observation& o, Checksum sum = Checksum::Good);
 wire::Bytes Pbn(const Position_Fix& p, Checksum sum = Checksum::Good);
+// The same messages appended to out (long streams without a copy per message).
+void Append_Mpc(wire::Bytes& out, const Observation& o, Checksum sum = Checksum::Good);
+void Append_Mca(wire::Bytes& out, const Observation& o, Checksum sum = Checksum::Good);
+void Append_Pbn(wire::Bytes& out, const Position_Fix& p, Checksum sum = Checksum::Good);
 
 // Text replies: "$PASHR," + tag + text, then "*" and the XOR checksum of the
 // characters between "$" and "*" in hex, then CR LF.

@@ -115,8 +115,10 @@ class Epoch_Writer final : public B_Epoch_Visitor {
             o.azimuth = r.azimuth;
             o.channel = r.channel;
             for (int k = 0; k < 3; ++k) o.signals[k] = Signal_Of(r.obs[k]);
-            wire::Append(out_.stream,
-                         blocks_ == 3 ? ashtech_messages::Mpc(o) : ashtech_messages::Mca(o));
+            if (blocks_ == 3)
+                ashtech_messages::Append_Mpc(out_.stream, o);
+            else
+                ashtech_messages::Append_Mca(out_.stream, o);
             seen_[r.svprn] = true;
         }
         ashtech_messages::Position_Fix f;
@@ -131,7 +133,7 @@ class Epoch_Writer final : public B_Epoch_Visitor {
         f.vz = p.vz;
         f.clock_drift = static_cast<float>(p.clock_drift);
         f.pdop = p.pdop;
-        wire::Append(out_.stream, ashtech_messages::Pbn(f));
+        ashtech_messages::Append_Pbn(out_.stream, f);
         ++out_.epochs;
         out_.raw_records += n;
     }
