@@ -59,12 +59,12 @@ int Run_Decode(const Decode_Options& options) {
     bool show_progress = !options.session.quiet && platform::Stderr_Is_Terminal();
     Progress_Line progress(source->Total_Size());
     while (!source->Wait_Finished(0.2)) {
-        if (show_progress) progress.Update(source->Bytes_Read());
+        if (show_progress) progress.Update(source->Input_Bytes_Read());
         if (platform::Stop_Requested()) break;
     }
     progress.Finish();
     session.Flush();
-    session.Summary().Set_Bytes(source->Bytes_Read());
+    session.Summary().Set_Bytes(source->Input_Bytes_Read());
     Record_Message_Counts(ashtech, session.Summary());
     raw->Stop();
     raw->Destroy();

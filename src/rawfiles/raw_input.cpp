@@ -31,15 +31,25 @@ Raw_Input_Source::~Raw_Input_Source() {
     Close_Input();
 }
 
-unsigned long long Raw_Input_Source::Total_Size() const {
+namespace {
+
+unsigned long long Piece_Size(const Input_Piece& p) {
     unsigned long long total = 0;
     std::error_code ec;
-    for (const Input_Piece& p : pieces_)
-        for (const std::string* path : {&p.path, &p.set.e, &p.set.alm}) {
-            if (path->empty() || (path != &p.path && !p.is_fileset)) continue;
-            const auto size = std::filesystem::file_size(*path, ec);
-            if (!ec) total += size;
-        }
+    const std::string* paths[] = {&p.path, &p.set.e, &p.set.alm};
+    for (const std::string* path : paths) {
+        if (path->empty() || (path != &p.path && !p.is_fileset)) continue;
+        const auto size = std::filesystem::file_size(*path, ec);
+        if (!ec) total += size;
+    }
+    return total;
+}
+
+}  // namespace
+
+unsigned long long Raw_Input_Source::Total_Size() const {
+    unsigned long long total = 0;
+    for (const Input_Piece& p : pieces_) total += Piece_Size(p);
     return total;
 }
 
@@ -53,6 +63,8 @@ bool Raw_Input_Source::Open_Next() {
         const size_t index = next_++;
         const Input_Piece& piece = pieces_[index];
         current_ = piece.path;
+        before_piece_ = input_read_.load();
+        fileset_size_ = piece.is_fileset ? Piece_Size(piece) : 0;
         if (piece.is_fileset) {
             Rebuilt_Fileset rebuilt =
                 index == 0 && first_ ? std::move(*first_) : Rebuild_Stream(piece.set, options_);
@@ -90,10 +102,14 @@ long Raw_Input_Source::Read_Input(unsigned char* buffer, size_t max) {
             if (n > 0) {
                 std::memcpy(buffer, rebuilt_.data() + rebuilt_at_, n);
                 rebuilt_at_ += n;
+                input_read_ = before_piece_ + static_cast<unsigned long long>(
+                                                  static_cast<double>(fileset_size_) * rebuilt_at_ /
+                                                  static_cast<double>(rebuilt_.size()));
                 return static_cast<long>(n);
             }
         } else {
             const size_t n = std::fread(buffer, 1, max, file_);
+            input_read_ += n;
             if (n > 0) return static_cast<long>(n);
             error = std::ferror(file_) != 0;
             if (error) Report_Input_Problem(5002, std::strerror(errno));

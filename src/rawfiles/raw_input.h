@@ -9,6 +9,7 @@
 //   in.source->Work();
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,9 @@ class Raw_Input_Source final : public Stream_Source {
     ~Raw_Input_Source() override;
     // Size of all input files in bytes (for progress display).
     unsigned long long Total_Size() const;
+    // How much of that has been read: stream files byte for byte, a fileset
+    // in proportion to its rebuilt stream. Safe from any thread.
+    unsigned long long Input_Bytes_Read() const { return input_read_.load(); }
     bool IsInheritedFrom(const char* name) const override;
 
   protected:
@@ -58,6 +62,9 @@ class Raw_Input_Source final : public Stream_Source {
     std::vector<unsigned char> rebuilt_;
     size_t rebuilt_at_ = 0;
     bool reading_rebuilt_ = false;
+    unsigned long long fileset_size_ = 0;  // bytes of the fileset being read
+    unsigned long long before_piece_ = 0;  // input bytes of the pieces before it
+    std::atomic<unsigned long long> input_read_{0};
     std::string current_;
     bool pausable_;
 };
