@@ -16,17 +16,6 @@ namespace batch {
 
 namespace {
 
-unsigned long long Fileset_Bytes(const rawfiles::Fileset& set) {
-    unsigned long long total = 0;
-    std::error_code ec;
-    for (const std::string* path : {&set.b, &set.e, &set.s, &set.alm}) {
-        if (path->empty()) continue;
-        const auto size = std::filesystem::file_size(*path, ec);
-        if (!ec) total += size;
-    }
-    return total;
-}
-
 std::string Gps_Text(double gps_seconds) {
     if (gps_seconds <= 0.0) return "-";
     const long days = static_cast<long>(gps_seconds / 86400.0);
@@ -53,7 +42,7 @@ Result Run(std::vector<rawfiles::Fileset> sets, const Job& job, const Options& o
     std::vector<unsigned long long> sizes;
     unsigned long long total_bytes = 0;
     for (const rawfiles::Fileset& s : result.sets)
-        total_bytes += sizes.emplace_back(Fileset_Bytes(s));
+        total_bytes += sizes.emplace_back(rawfiles::Fileset_Bytes(s));
 
     unsigned workers =
         options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());

@@ -126,6 +126,17 @@ std::vector<Fileset> Filesets_In(const std::string& folder, bool recursive) {
     return sets;
 }
 
+unsigned long long Fileset_Bytes(const Fileset& set) {
+    unsigned long long total = 0;
+    std::error_code ec;
+    for (const std::string* path : {&set.b, &set.e, &set.s, &set.alm}) {
+        if (path->empty()) continue;
+        const auto size = fs::file_size(*path, ec);
+        if (!ec) total += size;
+    }
+    return total;
+}
+
 std::vector<Fileset> Shard(const std::vector<Fileset>& all, int k, int n) {
     std::vector<Fileset> share;
     if (n < 1 || k < 1 || k > n) return share;

@@ -36,6 +36,9 @@ Fileset Fileset_Of(const std::string& b_path);
 // order of their paths.
 std::vector<Fileset> Filesets_In(const std::string& folder, bool recursive);
 
+// Bytes of all the files of a fileset.
+unsigned long long Fileset_Bytes(const Fileset& set);
+
 // Every K-th of N filesets, from the K-th (1-based): one machine's share.
 std::vector<Fileset> Shard(const std::vector<Fileset>& all, int k, int n);
 

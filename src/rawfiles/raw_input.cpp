@@ -34,15 +34,10 @@ Raw_Input_Source::~Raw_Input_Source() {
 namespace {
 
 unsigned long long Piece_Size(const Input_Piece& p) {
-    unsigned long long total = 0;
+    if (p.is_fileset) return Fileset_Bytes(p.set);
     std::error_code ec;
-    const std::string* paths[] = {&p.path, &p.set.e, &p.set.alm};
-    for (const std::string* path : paths) {
-        if (path->empty() || (path != &p.path && !p.is_fileset)) continue;
-        const auto size = std::filesystem::file_size(*path, ec);
-        if (!ec) total += size;
-    }
-    return total;
+    const auto size = std::filesystem::file_size(p.path, ec);
+    return ec ? 0 : size;
 }
 
 }  // namespace
