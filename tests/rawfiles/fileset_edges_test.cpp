@@ -20,10 +20,12 @@ const char* const B_NAME = "BROV1A07.357";
 
 // A rover session: ROV1, "????" while moving, then ROV2; the epochs of
 // second 61 and 62 carry no raw records, second 92.999 is a 1-ms clock step,
-// and satellite 9 has a warning on L1 in the last epoch.
+// satellite 9 has a warning on L1 in the last epoch, and the smoothing
+// corrections are negative, zero, minus zero and positive.
 B_File_Fixture Rover(int blocks = 3) {
     B_File_Fixture b("Z-XII3", "1C00", "4PRT", WEEK, blocks);
-    const std::vector<RAWDATA> sky = {Satellite(5, 1), Satellite(9, 2, 0), Satellite(12, 3, 4567)};
+    std::vector<RAWDATA> sky = {Satellite(5, 1), Satellite(9, 2, 0), Satellite(12, 3, 4567)};
+    sky[1].obs[2].smoothing = -0.0f;  // the sign bit on a zero magnitude
     for (double t : {30.0, 31.0, 32.0}) b.Epoch(Position("ROV1", t), sky);
     for (double t : {61.0, 62.0}) b.Epoch(Position("????", t), {});
     b.Epoch(Position("????", 92.999), sky);
