@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Peak resident memory of the full module path for 100 MB and for 1 GB of
-# input: one generated 100 MiB stream file, read once and ten times in a row
-# by a file source.
+# input: generated stream files of 100 MiB and of 1000 MiB, each read once by
+# a file source. The long stream runs on across the end of its GPS week, as a
+# receiver's output does.
 #
 #   bash bench/peak_memory.sh [BUILD_DIR] [MODEL]
 set -euo pipefail
@@ -23,7 +24,7 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$build/bin/ashtech-bench-stream" "$model" 100 "$work/$model.bin" > /dev/null
-for repeat in 1 10; do
-  "$build/bin/ashtech-bench-memory" "$work/$model.bin" "$repeat" "$type"
+for mib in 100 1000; do
+  "$build/bin/ashtech-bench-stream" "$model" "$mib" "$work/$model.bin" > /dev/null
+  "$build/bin/ashtech-bench-memory" "$work/$model.bin" 1 "$type"
 done

@@ -5,6 +5,7 @@
 
 #include "encoder/ashtech_messages.h"
 #include "encoder/nav_messages.h"
+#include "encoder/week_time.h"
 
 namespace bench_streams {
 
@@ -39,7 +40,8 @@ ashtech_messages::Signal Signal_Of(const Geometry& g, double wavelength, double 
     ashtech_messages::Signal s;
     s.range = (g.range + extra_m) / C;
     s.phase = (g.range - extra_m) / wavelength - 1.0e8;
-    s.doppler = static_cast<int32_t>(std::lround(-g.rate / wavelength * 1e4));
+    // Positive while the range grows, as receivers count it.
+    s.doppler = static_cast<int32_t>(std::lround(g.rate / wavelength * 1e4));
     s.ireg = static_cast<uint8_t>(20 + g.elevation / 3);
     s.smoothing_cm = static_cast<int32_t>(std::lround(std::sin(g.range) * 25.0));
     s.smooth_count = 100;
@@ -55,12 +57,21 @@ int Gps_Prn(long n, int j) {
     return 1 + static_cast<int>((n / 3600 * 3 + j) % GPS_SATELLITES);
 }
 
+// The time of a message as the receiver sends it: the second of week wraps
+// at the week's end.
+week_time::Week_Second Sent_At(double t) {
+    return week_time::Split(FIRST_WEEK, t);
+}
+
 nav_messages::Snv Ephemeris_Of(int prn, double t) {
+    const week_time::Week_Second sent = Sent_At(t);
     nav_messages::Snv m;
     m.prn = prn;
-    m.week = FIRST_WEEK;
-    m.tow = static_cast<int32_t>(t);
-    m.toe = static_cast<int32_t>(std::floor(t / 7200.0) * 7200.0 + 7200.0);
+    m.week = sent.week;
+    m.tow = static_cast<int32_t>(sent.second);
+    // The next two-hour mark; past the week's end it belongs to the next week.
+    m.toe = static_cast<int32_t>(
+        week_time::Split(0, std::floor(sent.second / 7200.0) * 7200.0 + 7200.0).second);
     m.toc = m.toe;
     m.iode = m.iodc = (m.toe / 7200 + prn) % 256;
     m.m0 = 0.01 * prn;
@@ -69,26 +80,28 @@ nav_messages::Snv Ephemeris_Of(int prn, double t) {
 }
 
 nav_messages::Sal Almanac_Of(int prn, double t) {
+    const week_time::Week_Second sent = Sent_At(t);
     nav_messages::Sal m;
     m.prn = prn;
     m.m0 = 0.02 * prn;
-    m.alm_week = FIRST_WEEK & 0xFF;
-    m.msg_week = FIRST_WEEK;
-    m.msg_second = static_cast<int32_t>(t);
+    m.alm_week = static_cast<unsigned>(sent.week) & 0xFF;
+    m.msg_week = static_cast<unsigned>(sent.week);
+    m.msg_second = static_cast<int32_t>(sent.second);
     return m;
 }
 
 nav_messages::Ion Ionosphere_Of(double t) {
+    const week_time::Week_Second sent = Sent_At(t);
     nav_messages::Ion m;
-    m.wnt = m.wn_lsf = m.week = m.reception_week = FIRST_WEEK;
+    m.wnt = m.wn_lsf = m.week = m.reception_week = static_cast<unsigned>(sent.week);
     m.dtls = m.dtlsf = LEAP_SECONDS;
-    m.second = m.reception_second = static_cast<uint32_t>(t);
+    m.second = m.reception_second = static_cast<uint32_t>(sent.second);
     return m;
 }
 
 ashtech_messages::Position_Fix Fix_Of(double t, long n) {
     ashtech_messages::Position_Fix p;
-    p.time_ms = static_cast<int32_t>(std::lround(t * 1000.0));
+    p.time_ms = static_cast<int32_t>(std::lround(Sent_At(t).second * 1000.0));
     p.site = "BNCH";
     p.x = 4177000.0 + 0.8 * std::sin(n * 0.37);
     p.y = 855000.0 + 0.6 * std::cos(n * 0.23);

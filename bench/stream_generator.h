@@ -25,7 +25,9 @@ Stream Z12(size_t min_bytes);
 // SNG and SAG beside the GPS navigation messages.
 Stream GG24(size_t min_bytes);
 
-// Time of the first epoch of both streams.
+// Time of the first epoch of both streams. Their time goes on as a
+// receiver's does: past the end of the week the second of week starts again
+// at 0 and the week goes on by one.
 constexpr int FIRST_WEEK = 2100;
 constexpr int FIRST_SECOND = 200000;
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "commands.h"
-#include "decode/ashtech/ashtech.h"
+#include "contracts/host/ashtech_controls.h"
 #include "message_counts.h"
 #include "platform/kernel/stream_source.h"
 #include "platform/process.h"
@@ -36,13 +36,13 @@ int Run_Decode(const Decode_Options& options) {
     }
     raw->InitDirect(source.get(), nullptr, raw_inputs::Model_For(*input, options.model_type), 0,
                     false, CString(""));
-    Decoder* decoder = raw->GetDecoder();
-    if (!decoder) {
+    Ashtech_Controls* controls = Ashtech_Controls_Of(raw);
+    if (!controls) {
         std::fprintf(stderr, "ashtech: no receiver model chosen (choices: %s)\n", Model_Choices());
         raw->Destroy();
         return EXIT_USAGE;
     }
-    auto& ashtech = static_cast<Ashtech&>(*decoder);
+    Ashtech_Controls& ashtech = *controls;
     if (options.week_reference) ashtech.Set_Week_Reference(*options.week_reference);
     rawfiles::Set_Up_Decoder(ashtech, *input, options.week_reference);
     if (!options.recording.directory.empty()) {

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "commands.h"
-#include "decode/ashtech/ashtech.h"
+#include "contracts/host/ashtech_controls.h"
 #include "gps_calendar.h"
 #include "message_counts.h"
 #include "platform/clock.h"
@@ -41,8 +41,8 @@ int Run_Log(const Log_Options& options) {
     settings.model_type = options.model_type;
     raw->Init(&settings);
     Decoder* decoder = raw->GetDecoder();
-    auto* ashtech = static_cast<Ashtech*>(decoder);
-    if (!ashtech || ashtech->port_letter == ' ' || port->Line_Lost()) {
+    Ashtech_Controls* ashtech = Ashtech_Controls_Of(raw);
+    if (!ashtech || !ashtech->Receiver_Port_Found() || port->Line_Lost()) {
         std::fprintf(stderr, "ashtech: the receiver on %s could not be started\n",
                      port->Describe().c_str());
         raw->Stop();

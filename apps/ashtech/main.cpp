@@ -10,6 +10,7 @@
 #include "gps_calendar.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
+#include "qc_command.h"
 #include "rawfiles/input_kind.h"
 
 namespace {
@@ -177,6 +178,7 @@ int main(int argc, char** argv) {
                            std::string("model of the files without @MODEL: ") + Model_Choices());
     cmd_replay->add_option("--week-ref", rc.week_ref, "GPS week or date for 10-bit weeks");
     Add_Output_Options(*cmd_replay, rc);
+    Qc_Command qc(app);
 
     try {
         app.parse(argc, argv);
@@ -185,6 +187,7 @@ int main(int argc, char** argv) {
         return code == 0 ? EXIT_OK : EXIT_USAGE;
     }
 
+    if (qc.Chosen()) return qc.Run();
     if (*cmd_decode) {
         decode.session = Session_From(dc);
         const bool named = rawfiles::All_Name_Their_Receiver(decode.files);

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "decode/ashtech/ashtech.h"
+#include "contracts/host/ashtech_controls.h"
 #include "gps_calendar.h"
 
 namespace recording_setup {
@@ -24,7 +24,7 @@ char* Name_Callback(double gps_seconds, int& year, int& day_of_year) {
 }
 }  // namespace
 
-bool Start(Ashtech& decoder, const Recording_Options& options, const std::string& site,
+bool Start(Ashtech_Controls& decoder, const Recording_Options& options, const std::string& site,
            std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(options.directory, ec);

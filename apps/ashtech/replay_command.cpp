@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "commands.h"
-#include "decode/ashtech/ashtech.h"
+#include "contracts/host/ashtech_controls.h"
 #include "platform/kernel/stream_source.h"
 #include "platform/process.h"
 #include "raw_inputs.h"
@@ -65,9 +65,10 @@ int Run_Replay(const Replay_Options& options) {
                 r.raw->Destroy();
                 continue;
             }
-            auto* ashtech = static_cast<Ashtech*>(r.decoder);
-            if (options.week_reference) ashtech->Set_Week_Reference(*options.week_reference);
-            rawfiles::Set_Up_Decoder(*ashtech, in.input, options.week_reference);
+            if (Ashtech_Controls* controls = Ashtech_Controls_Of(r.raw)) {
+                if (options.week_reference) controls->Set_Week_Reference(*options.week_reference);
+                rawfiles::Set_Up_Decoder(*controls, in.input, options.week_reference);
+            }
             r.replay = dynamic_cast<SynchronReceiverSimulator*>(r.raw);
             session.Tag(r.raw, r.tag);
             r.raw->Connect(&session.Target());

@@ -27,7 +27,7 @@ class Reading_Window : public CWnd {
     long blocks_ = 0;
 };
 
-class Fuzz_Host : public OvDataTarget {
+class Fuzz_Host final : public OvDataTarget {
   public:
     Fuzz_Host() {
         loop_.Set_Drop_Handler([](UINT message, WPARAM wparam, LPARAM) {
@@ -36,7 +36,7 @@ class Fuzz_Host : public OvDataTarget {
         });
         window_.Create_Window(nullptr, &loop_);
     }
-    ~Fuzz_Host() override { window_.DestroyWindow(); }
+    ~Fuzz_Host() { window_.DestroyWindow(); }
 
     OvUnknown* GetInterface(int) override { return nullptr; }
     CWnd* GetWindow() override { return &window_; }

@@ -2,14 +2,36 @@
 
 #include "platform/host/window.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+namespace {
+
+// The system's queue of a Windows thread holds a bounded number of posted
+// messages: while it is full the post waits for the host to make room, as
+// long as the window lives. Elsewhere the host's loop bounds its queue.
+bool Post_Or_Wait(HWND hwnd, WPARAM block, LPARAM decoder) {
+#if defined(_WIN32)
+    for (;;) {
+        if (PostMessageA(hwnd, WM_DATA_BLOCK, block, decoder)) return true;
+        if (GetLastError() != ERROR_NOT_ENOUGH_QUOTA || !IsWindow(hwnd)) return false;
+        Sleep(1);
+    }
+#else
+    return PostMessageA(hwnd, WM_DATA_BLOCK, block, decoder);
+#endif
+}
+
+}  // namespace
+
 bool Post_Block(OvDataTarget* target, OvRawDecoder* decoder, Posted_Block* block,
                 On_Post_Failure how) {
     if (!block) return false;
     CWnd* window = target ? target->GetWindow() : nullptr;
     HWND hwnd = window ? window->GetSafeHwnd() : nullptr;
     if (hwnd && IsWindow(hwnd) &&
-        PostMessageA(hwnd, WM_DATA_BLOCK, reinterpret_cast<WPARAM>(block),
-                     reinterpret_cast<LPARAM>(decoder)))
+        Post_Or_Wait(hwnd, reinterpret_cast<WPARAM>(block), reinterpret_cast<LPARAM>(decoder)))
         return true;
     ADataBlock* data = block->Data_Block();
     if (how == On_Post_Failure::Delete)

@@ -2,8 +2,6 @@
 // decoder, neither owned) and how it hands a block over.
 #pragma once
 
-#include <type_traits>
-
 #include "contracts/blocks/a_data_block.h"
 #include "contracts/host/ov_data_target.h"
 #include "contracts/host/ov_raw_decoder.h"
@@ -17,14 +15,11 @@ enum class On_Post_Failure { Release, Delete };
 bool Post_Block(OvDataTarget* target, OvRawDecoder* decoder, Posted_Block* block,
                 On_Post_Failure how);
 
-// The pointer a block is posted with: the block object's own address, which
-// is where its Posted_Block part lies.
+// The pointer a block is posted with: its Posted_Block part, which begins
+// the block object.
 template <class Block>
 Posted_Block* Posting_Pointer(Block* block) {
-    if constexpr (std::is_base_of_v<Posted_Block_Base, Block>)
-        return static_cast<Posted_Block_Base*>(block);
-    else
-        return static_cast<ADataBlock*>(block);
+    return static_cast<ADataBlock*>(block);
 }
 
 class Adaptor_Target {

@@ -54,9 +54,11 @@ struct Epoch {
     int week = 0;
     double receiver_seconds = 0.0;     // the time tag as sent: week x 604800 + tow
     double gps_seconds = 0.0;          // the time tag written (after clock repair), GPS s
+    double seconds_of_week = 0.0;      // the same within the week, to the nanosecond
     double clock_offset_s = 0.0;       // receiver clock offset, s (after clock repair)
     double clock_drift = 0.0;          // receiver clock drift as the position record gives it
     int clock_step_ms = 0;             // k: ms added to the time tag, codes and clock
+    bool clock_jump = false;           // the clock jumped here by other than whole ms
     bool dual = false;                 // the records carry C/A, L1 and L2 blocks
     std::string site;                  // the position record's site field
     double x = 0.0, y = 0.0, z = 0.0;  // the receiver's position, m
@@ -69,7 +71,23 @@ enum class Clock_Mode { Repair, Keep };
 struct Options {
     Code_Mode code = Code_Mode::Smoothed;
     Clock_Mode clock = Clock_Mode::Repair;
+    // The receiver's signal count is already in dB-Hz (firmware that says
+    // so); otherwise the strength tables convert it.
+    bool raw_signal_strength = false;
 };
+
+// Steps of the receiver clock are whole milliseconds within this margin.
+constexpr double CLOCK_STEP_TOLERANCE_S = 1e-5;
+
+// The satellite of a raw record's number as sent: GPS 1-32 (0 is 32 in
+// dual-frequency records), GLONASS slots from 33 on. False for a number that
+// names no satellite.
+bool Satellite_Of(int svprn, bool dual, char& system, int& number);
+
+// The dB-Hz of a signal count for a block, by the receiver's tables.
+int Strength_Dbhz(int ireg, Block block);
+// The RINEX signal-strength digit of a signal count: 1-9, 0 for none.
+int Strength_Digit(int ireg);
 
 // A jump of the receiver clock that is not a whole 1-ms step (left as it is).
 struct Clock_Jump {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "decode/ashtech/ashtech.h"
+#include "contracts/host/ashtech_controls.h"
 #include "rawfiles/input_kind.h"
 #include "rawfiles/rawfile_reports.h"
 
@@ -186,12 +186,11 @@ Prepared_Input Prepare_Pieces(std::vector<Input_Piece> pieces, const Raw_Input_O
     return in;
 }
 
-void Set_Up_Decoder(Ashtech& decoder, const Prepared_Input& input,
+void Set_Up_Decoder(Ashtech_Controls& decoder, const Prepared_Input& input,
                     std::optional<int> week_reference) {
     if (!input.week) return;
     decoder.Set_Week_Reference(week_reference.value_or(*input.week));
-    if (decoder.leap_seconds == 0 && input.leap_seconds > 0)
-        decoder.leap_seconds = decoder.leap_seconds_future = input.leap_seconds;
+    decoder.Set_Leap_Seconds(input.leap_seconds);
 }
 
 }  // namespace rawfiles

@@ -19,7 +19,7 @@
 #include "rawfiles/fileset.h"
 #include "rawfiles/stream_rebuilder.h"
 
-class Ashtech;
+class Ashtech_Controls;
 
 namespace rawfiles {
 
@@ -105,7 +105,7 @@ bool Expand_Inputs(const std::vector<std::string>& arguments, bool recursive,
 
 // Gives the decoder the session's week (unless the host set one) and the
 // leap seconds that the files do not carry. Call before the stream starts.
-void Set_Up_Decoder(Ashtech& decoder, const Prepared_Input& input,
+void Set_Up_Decoder(Ashtech_Controls& decoder, const Prepared_Input& input,
                     std::optional<int> week_reference = std::nullopt);
 
 }  // namespace rawfiles

@@ -3,13 +3,33 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/host/message_loop.h"
+#include "platform/kernel/reports.h"
 #include "platform/kernel/stream_source.h"
 #include "shell/receiver_models.h"
+
+namespace {
+
+constexpr const char* SOURCE_FILE = "SHELL\\ASHTECH_RAW";
+constexpr int REPORT_EPHEMERIS_REFUSED = 5600;
+const Catalogue_Entry SHELL_REPORTS[] = {
+    {REPORT_EPHEMERIS_REFUSED,
+     "Ephemeris request refused: the decoder instance has no window for its request lock"},
+};
+const Catalogue_Section shell_reports(SHELL_REPORTS, 1);
+
+Error_Handler::Located Report_At(int line) {
+    return Error_Handler::Default().Set(SOURCE_FILE, line);
+}
+
+}  // namespace
 
 CAshtechRaw::CAshtechRaw(CWnd* parent) : CDialog(DIALOG_TEMPLATE, parent) {}
 
 CAshtechRaw::~CAshtechRaw() {
     if (Holds_Resources()) Stop();
+    // The window's own loop ends first: a window goes while no loop delivers to it.
+    own_loop.reset();
     DestroyWindow();
 }
 
@@ -25,18 +45,28 @@ const char* CAshtechRaw::GetTypeName() {
 
 bool CAshtechRaw::Create(OvUnknown*) {
     if (GetSafeHwnd()) return false;
-    return CDialog::Create(DIALOG_TEMPLATE, nullptr);
+    if (!CDialog::Create(DIALOG_TEMPLATE, nullptr)) return false;
+    // The window binds to the loop of this thread. A thread without one gets
+    // a loop of the window's own, so that the request lock's timer runs.
+    if (!platform::Message_Loop::Current()) {
+        own_loop = std::make_unique<platform::Loop_Thread>();
+        own_loop->Loop().Attach(GetSafeHwnd());
+    }
+    return true;
 }
 
 bool CAshtechRaw::QueryEphemeris(int) {
-    bool asked = false;
-    if (decoder && timer_id.load() == 0) {
-        decoder->Get_Ephemeris();
-        asked = true;
+    if (!decoder || timer_id.load() != 0) return false;
+    // The lock first: a request that no timer can end would leave the
+    // receiver open to repeated requests.
+    const UINT_PTR id = SetTimer(REQUEST_TIMER_ID, REQUEST_LOCK_MS, nullptr);
+    if (id == 0) {
+        Report_At(__LINE__).Print_Out(REPORT_WARNING, 0, CST(REPORT_EPHEMERIS_REFUSED));
+        return false;
     }
-    if (timer_id.load() == 0)
-        timer_id = static_cast<uint32_t>(SetTimer(REQUEST_TIMER_ID, REQUEST_LOCK_MS, nullptr));
-    return asked;
+    timer_id = static_cast<uint32_t>(id);
+    decoder->Get_Ephemeris();
+    return true;
 }
 
 void CAshtechRaw::OnTimer(UINT_PTR id) {

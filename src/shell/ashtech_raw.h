@@ -1,9 +1,18 @@
 // The raw decoder instance of the Ashtech receivers: the host's handle on one
 // receiver connection. Its hidden window exists only for the timer that keeps
 // repeated ephemeris requests from reaching the receiver.
+//
+// The window is made with the instance (the factory's CreateRawDecoder) and
+// binds to the message loop of the creating thread, whose pumping then
+// delivers the timer: a host that constructs a platform::Message_Loop on that
+// thread must keep pumping it (Run, Pump_Pending, Pump_For). On a thread
+// without a loop the instance runs a loop of its own on a thread of its own.
 #pragma once
 
+#include <memory>
+
 #include "platform/host/dialog.h"
+#include "platform/host/loop_thread.h"
 #include "shell/raw_decoder.h"
 
 // Marker interface of this family's instances.
@@ -50,6 +59,8 @@ class CAshtechRaw : public CDialog, public CRawDecoder, public OvAshtechRaw {
     CWnd* Timer_Window() override { return this; }
 
     int chosen_model_type = NO_MODEL;
+    // The window's loop when the creating thread had none.
+    std::unique_ptr<platform::Loop_Thread> own_loop;
 
   private:
     bool Replays() const;

@@ -45,7 +45,6 @@ class CRawDecoder : public OvRawDecoder, public SynchronReceiverSimulator {
     static constexpr unsigned long STOP_GRACE_MS = 100;
 
     CRawDecoder();
-    ~CRawDecoder() override;
     CRawDecoder(const CRawDecoder&) = delete;
     CRawDecoder& operator=(const CRawDecoder&) = delete;
 
@@ -80,6 +79,8 @@ class CRawDecoder : public OvRawDecoder, public SynchronReceiverSimulator {
     virtual bool ReviewSettings(DecoderSettings*) { return false; }  // 49
     // Builds the receiver decoder for the settings' model; the base builds none.
     virtual bool CreateReceiverDecoder(DecoderSettings*) { return false; }  // 50
+    // Declared after slot 50: its table entries follow the host's slots.
+    ~CRawDecoder() override;
 
     // Seconds since the GPS origin up to which a replayed source may run.
     double Release_Time() const { return release_time.load(); }

@@ -10,13 +10,13 @@
 // Marker interface of this family's factory.
 class OvAshtechRawFactory : public OvDecoderFactory {
   protected:
-    ~OvAshtechRawFactory() override = default;
+    ~OvAshtechRawFactory() = default;
 };
 
-class CAshtechRawFactory : public OvAshtechRawFactory {
+class CAshtechRawFactory final : public OvAshtechRawFactory {
   public:
     CAshtechRawFactory() = default;
-    ~CAshtechRawFactory() override = default;
+    ~CAshtechRawFactory() = default;
     CAshtechRawFactory(const CAshtechRawFactory&) = delete;
     CAshtechRawFactory& operator=(const CAshtechRawFactory&) = delete;
 

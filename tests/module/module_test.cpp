@@ -48,7 +48,12 @@ std::string Module_Path() {
 
 std::string Platform_Path() {
     const char* dir = std::getenv("ASHTECH_BUILD_DIR");
-    return std::string(dir ? dir : ".") + "/lib/" +
+#if defined(_WIN32)
+    const char* folder = "/bin/";  // a DLL that programs load lies beside them
+#else
+    const char* folder = "/lib/";
+#endif
+    return std::string(dir ? dir : ".") + folder +
            platform::Dynamic_Library::File_Name("ashtech_platform");
 }
 

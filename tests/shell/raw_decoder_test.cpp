@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "platform/clock.h"
 #include "platform/host/message_loop.h"
@@ -11,6 +13,7 @@
 #include "shell/ashtech_raw.h"
 #include "shell_doubles.h"
 #include "support/recording_port.h"
+#include "support/report_capture.h"
 
 namespace {
 
@@ -76,13 +79,39 @@ TEST_F(Raw_Decoder_Test, EphemerisRequestsAreLockedForTwoSeconds) {
     EXPECT_EQ(Calls_Made(), (Calls{"eph", "eph"}));
 }
 
-TEST_F(Raw_Decoder_Test, WithoutAWindowThereIsNoLock) {
+TEST_F(Raw_Decoder_Test, AnInstanceMadeWithoutALoopRunsItsOwnForTheLock) {
+    Script_Decoder* loopless_script = nullptr;
+    Scripted_Raw* loopless = nullptr;
+    std::thread maker([&] {
+        loopless = new Scripted_Raw([&] { return loopless_script = new Script_Decoder(); });
+        loopless->Create(nullptr);
+    });
+    maker.join();
+    Memory_Source loopless_source{{}};
+    ASSERT_TRUE(loopless->InitDirect(&loopless_source, &port, 30, 0, false, ""));
+    ASSERT_NE(loopless_script, nullptr);
+    loopless_script->calls.clear();
+
+    EXPECT_TRUE(loopless->QueryEphemeris(0));
+    EXPECT_FALSE(loopless->QueryEphemeris(0)) << "locked";
+    clock.Advance(2.0);
+    // The instance's own loop thread delivers the timer message.
+    for (int i = 0; i < 5000 && loopless->Timer_Id() != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(loopless->Timer_Id(), 0u) << "the lock ended";
+    EXPECT_TRUE(loopless->QueryEphemeris(0));
+    EXPECT_EQ(loopless_script->calls, (Calls{"eph", "eph"}));
+    loopless->Destroy();
+}
+
+TEST_F(Raw_Decoder_Test, WithoutAWindowRequestsAreRefusedWithAReport) {
+    test_support::Report_Capture reports;
     raw->DestroyWindow();
     Start();
-    EXPECT_TRUE(raw->QueryEphemeris(0));
-    EXPECT_TRUE(raw->QueryEphemeris(0));
-    EXPECT_EQ(Calls_Made(), (Calls{"eph", "eph"}));
-    EXPECT_EQ(raw->Timer_Id(), 0u);
+    EXPECT_FALSE(raw->QueryEphemeris(0));
+    EXPECT_FALSE(raw->QueryEphemeris(0));
+    EXPECT_EQ(reports.Count(5600), 2) << reports.Dump();
+    EXPECT_EQ(Calls_Made(), Calls{}) << "nothing reaches the receiver";
 }
 
 TEST_F(Raw_Decoder_Test, ConnectWiresEveryServerThenAsksForNavigationData) {

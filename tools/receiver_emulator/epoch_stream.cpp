@@ -12,14 +12,16 @@ std::string Text(const wire::Bytes& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-// One signal of satellite k at time t (seconds): a slowly growing range and
-// a Doppler of its own.
+// One signal of satellite k at time t (seconds): a receding satellite whose
+// range grows at a rate of its own. Range, phase and Doppler change together,
+// as a receiver counts them: the Doppler is positive while the range grows.
 ashtech_messages::Signal Signal_Of(int k, double t, double carrier_hz) {
     ashtech_messages::Signal s;
     s.ireg = static_cast<uint8_t>(40 + 3 * k);
-    s.range = 0.068 + 0.0013 * k + 2.0e-6 * t;
+    const double doppler_l1_hz = 400.0 + 250.0 * k;
+    s.range = 0.068 + 0.0013 * k + doppler_l1_hz / L1_HZ * t;
     s.phase = s.range * carrier_hz;
-    s.doppler = static_cast<int32_t>(-(400.0 + 250.0 * k) * carrier_hz / L1_HZ * 10000.0);
+    s.doppler = static_cast<int32_t>(doppler_l1_hz * carrier_hz / L1_HZ * 10000.0);
     return s;
 }
 

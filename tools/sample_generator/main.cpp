@@ -18,7 +18,9 @@ int main(int argc, char** argv) {
                    "GLONASS, SNG, SAG)")
         ->check(CLI::IsMember({"z12", "gg24"}));
     app.add_option("--week", plan.week, "GPS week of the scenario");
-    app.add_option("--start", plan.start, "first epoch, GPS second of week");
+    app.add_option("--start", plan.start,
+                   "first epoch, GPS second of week (later epochs wrap to the next week)")
+        ->check(CLI::Range(0.0, 604799.0));
     app.add_option("--epochs", plan.epochs, "number of one-second epochs")
         ->check(CLI::PositiveNumber);
     app.add_option("-o,--output", output, "file to write")->required();

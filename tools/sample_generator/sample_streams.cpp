@@ -5,6 +5,7 @@
 
 #include "encoder/ashtech_messages.h"
 #include "encoder/nav_messages.h"
+#include "encoder/week_time.h"
 #include "scenario.h"
 
 namespace sample_streams {
@@ -42,7 +43,8 @@ ashtech_messages::Signal Make_Signal(double range_m, double rate_mps, double wav
     ashtech_messages::Signal s;
     s.range = range_m / C + CLOCK_BIAS_S;
     s.phase = phase_cycles;
-    s.doppler = static_cast<int32_t>(std::lround(-rate_mps / wavelength * 1e4));
+    // Receivers count Doppler with the range rate: positive while the satellite recedes.
+    s.doppler = static_cast<int32_t>(std::lround(rate_mps / wavelength * 1e4));
     s.ireg = static_cast<uint8_t>(std::min(60.0, 20.0 + elevation / 2.0));
     s.warning = 0;
     s.good_bad = 22;
@@ -56,14 +58,20 @@ uint16_t Seq_Of(double t) {
     return static_cast<uint16_t>(std::lround(std::fmod(t, 1800.0) * 20.0) % 36000);
 }
 
-nav_messages::Snv Snv_Of(const Orbit& o, int week, double tow) {
+// The time of a message as the receiver sends it: week and second of week.
+week_time::Week_Second Sent_At(const Plan& plan, double t) {
+    return week_time::Split(plan.week, t);
+}
+
+nav_messages::Snv Snv_Of(const Orbit& o, week_time::Week_Second sent) {
     nav_messages::Snv m;
     m.prn = o.prn;
-    m.week = week;
-    m.tow = static_cast<int32_t>(tow);
-    m.toe = static_cast<int32_t>(o.toe);
+    m.week = sent.week;
+    m.tow = static_cast<int32_t>(sent.second);
+    // An ephemeris for the next week keeps the week of its transmission.
+    m.toe = static_cast<int32_t>(week_time::Split(0, o.toe).second);
     m.toc = m.toe;
-    m.iode = m.iodc = (static_cast<int>(o.toe / 7200.0) + o.prn) % 256;
+    m.iode = m.iodc = (m.toe / 7200 + o.prn) % 256;
     m.af0 = static_cast<float>(o.af0);
     m.af1 = static_cast<float>(o.af1);
     m.af2 = 0.0f;
@@ -80,7 +88,7 @@ nav_messages::Snv Snv_Of(const Orbit& o, int week, double tow) {
     return m;
 }
 
-nav_messages::Sal Sal_Of(const Orbit& o, int week, double t) {
+nav_messages::Sal Sal_Of(const Orbit& o, week_time::Week_Second sent) {
     nav_messages::Sal m;
     m.prn = o.prn;
     m.e = static_cast<float>(o.e);
@@ -93,23 +101,23 @@ nav_messages::Sal Sal_Of(const Orbit& o, int week, double t) {
     m.m0 = o.m0 / PI;
     m.af0 = static_cast<float>(o.af0);
     m.af1 = static_cast<float>(o.af1);
-    m.alm_week = static_cast<unsigned>(week) & 0xFF;
-    m.msg_week = static_cast<unsigned>(week);
-    m.msg_second = static_cast<int32_t>(t);
+    m.alm_week = static_cast<unsigned>(sent.week) & 0xFF;
+    m.msg_week = static_cast<unsigned>(sent.week);
+    m.msg_second = static_cast<int32_t>(sent.second);
     return m;
 }
 
-nav_messages::Ion Ion_Of(int week, double t) {
+nav_messages::Ion Ion_Of(week_time::Week_Second sent) {
     nav_messages::Ion m;
-    m.wnt = m.wn_lsf = m.week = m.reception_week = static_cast<unsigned>(week);
+    m.wnt = m.wn_lsf = m.week = m.reception_week = static_cast<unsigned>(sent.week);
     m.dtls = m.dtlsf = LEAP_SECONDS;
-    m.second = m.reception_second = static_cast<uint32_t>(t);
+    m.second = m.reception_second = static_cast<uint32_t>(sent.second);
     return m;
 }
 
-ashtech_messages::Position_Fix Fix_Of(const Sky& sky, double t, int epoch) {
+ashtech_messages::Position_Fix Fix_Of(const Sky& sky, week_time::Week_Second sent, int epoch) {
     ashtech_messages::Position_Fix p;
-    p.time_ms = static_cast<int32_t>(std::lround(t * 1000.0));
+    p.time_ms = static_cast<int32_t>(std::lround(sent.second * 1000.0));
     p.site = "MUC1";
     p.x = sky.Receiver().x + 0.8 * std::sin(epoch * 0.37);
     p.y = sky.Receiver().y + 0.6 * std::cos(epoch * 0.23);
@@ -127,21 +135,21 @@ void Ephemerides(wire::Bytes& out, const Sky& sky, const Plan& plan, double t);
 // ionosphere/UTC parameters and the ephemerides that give the week.
 void Navigation_Header(wire::Bytes& out, const Sky& sky, const Plan& plan, const char* rid) {
     wire::Append(out, ashtech_messages::Rid(rid));
-    wire::Append(out, nav_messages::Ion_Message(Ion_Of(plan.week, plan.start - 2)));
+    wire::Append(out, nav_messages::Ion_Message(Ion_Of(Sent_At(plan, plan.start - 2))));
     Ephemerides(out, sky, plan, plan.start - 1);
 }
 
 // The GPS almanac, sent once the receiver knows its time.
 void Gps_Almanac(wire::Bytes& out, const Sky& sky, const Plan& plan, double t) {
     for (const Orbit& o : sky.Orbits())
-        if (o.prn <= 32) wire::Append(out, nav_messages::Sal_Message(Sal_Of(o, plan.week, t)));
+        if (o.prn <= 32) wire::Append(out, nav_messages::Sal_Message(Sal_Of(o, Sent_At(plan, t))));
 }
 
 void Ephemerides(wire::Bytes& out, const Sky& sky, const Plan& plan, double t) {
     for (const Sighting& s : sky.Visible(t, 5.0, false))
         for (const Orbit& o : sky.Orbits())
             if (o.prn == s.prn)
-                wire::Append(out, nav_messages::Snv_Message(Snv_Of(o, plan.week, t)));
+                wire::Append(out, nav_messages::Snv_Message(Snv_Of(o, Sent_At(plan, t))));
 }
 
 nav_messages::Sng Sng_Of(const Sky& sky, int prn, double t) {
@@ -227,7 +235,7 @@ wire::Bytes Z12(const Plan& plan) {
                             l2.Cycles(s.prn, s.range_m - l2_iono, lambda2), s.elevation_deg - 10.0);
             wire::Append(out, ashtech_messages::Mpc(o));
         }
-        wire::Append(out, ashtech_messages::Pbn(Fix_Of(sky, t, n)));
+        wire::Append(out, ashtech_messages::Pbn(Fix_Of(sky, Sent_At(plan, t), n)));
         if (n == 0) Gps_Almanac(out, sky, plan, t);
         if (n > 0 && n % plan.nav_period == 0) Ephemerides(out, sky, plan, t);
     }
@@ -268,7 +276,7 @@ wire::Bytes GG24(const Plan& plan) {
             if (is_glonass) o.signals[0].range += LEAP_SECONDS;
             wire::Append(out, ashtech_messages::Mca(o));
         }
-        wire::Append(out, ashtech_messages::Pbn(Fix_Of(sky, t, n)));
+        wire::Append(out, ashtech_messages::Pbn(Fix_Of(sky, Sent_At(plan, t), n)));
         if (n == 0) {
             Gps_Almanac(out, sky, plan, t);
             for (const Orbit& o : sky.Orbits())

@@ -8,7 +8,7 @@ namespace sample_streams {
 
 struct Plan {
     int week = 1459;          // GPS week
-    double start = 268050.0;  // first epoch, GPS second of week
+    double start = 268050.0;  // first epoch, GPS second of week; the time wraps at its end
     int epochs = 300;         // at one second
     int nav_period = 120;     // SNV (and SNG) repeated every so many seconds
     double lat = 48.1486, lon = 11.5680, height = 545.0;

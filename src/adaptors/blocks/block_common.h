@@ -45,7 +45,9 @@ class Block_Common : public Interface {
   protected:
     explicit Block_Common(const Block_Defaults& defaults)
         : defaults_(defaults), status_(defaults.status), station_id_(defaults.station_id) {}
-    ~Block_Common() override = default;
+    // Virtual here, after every slot of the interface: Delete and Release
+    // destroy the most derived block.
+    virtual ~Block_Common() = default;
 
     // Finishes a clone: the copy keeps this block's station id; its status is
     // the class default it was constructed with.

@@ -9,18 +9,14 @@
 #include "adaptors/blocks/block_common.h"
 #include "contracts/blocks/a_raw_obs_block.h"
 
-class RawObsBlock : public Posted_Block_Base, public Block_Common<ARawObsBlock> {
+// Its ADataBlock part is its primary base: the object begins with it.
+class RawObsBlock final : public Block_Common<ARawObsBlock> {
   public:
     RawObsBlock();
 
     // The signal index of an observation type: 0, 1, 2 for the types 0, 1, 2
     // (C/A, L1, L2); -1 for any other type.
     static FreqType GetFreqTypeFromObsType(ObsType type);
-
-    // Both Posted_Block parts answer alike.
-    Block_Kind Kind() const override { return ARawObsBlock::Kind(); }
-    ADataBlock* Data_Block() override { return this; }
-    ARawObsBlock* Obs_Block() override { return this; }
 
     NotifyData* Clone() override;
     double Sec() const override { return epoch_.sec; }

@@ -1,4 +1,6 @@
-// The common operations of every data block.
+// The common operations of every data block, in table order after those of
+// NotifyData (slots 0 to 3): Release is slot 4, RSec slot 10; the kind and
+// the observation interface follow in slots 11 and 12.
 #pragma once
 
 #include "contracts/blocks/notify_data.h"
@@ -16,10 +18,27 @@ class ADataBlock : public NotifyData {
     // Seconds since GPS week 0.
     virtual double RSec() const = 0;
 
-    ADataBlock* Data_Block() override { return this; }
-    ARawObsBlock* Obs_Block() override { return nullptr; }
+    virtual Block_Kind Kind() const = 0;
+    // The observation interface, null for every other kind.
+    virtual ARawObsBlock* Obs_Block() { return nullptr; }
 
   protected:
     ADataBlock() = default;
-    ~ADataBlock() override = default;
+    ~ADataBlock() = default;
 };
+
+inline Block_Kind Posted_Block::Kind() const {
+    return Data_Block()->Kind();
+}
+
+inline ADataBlock* Posted_Block::Data_Block() {
+    return static_cast<ADataBlock*>(this);
+}
+
+inline const ADataBlock* Posted_Block::Data_Block() const {
+    return static_cast<const ADataBlock*>(this);
+}
+
+inline ARawObsBlock* Posted_Block::Obs_Block() {
+    return Data_Block()->Obs_Block();
+}

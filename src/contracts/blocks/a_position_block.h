@@ -28,5 +28,5 @@ class APositionBlock : public ADataBlock {
 
   protected:
     APositionBlock() = default;
-    ~APositionBlock() override = default;
+    ~APositionBlock() = default;
 };

@@ -18,5 +18,5 @@ class ARawObsBlock : public virtual ADataBlock, public virtual ObsData {
 
   protected:
     ARawObsBlock() {}
-    ~ARawObsBlock() override = default;
+    ~ARawObsBlock() = default;
 };

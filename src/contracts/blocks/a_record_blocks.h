@@ -12,7 +12,7 @@ class ARawAlmBlock : public ADataBlock {
     virtual const almanac& Record() const = 0;
 
   protected:
-    ~ARawAlmBlock() override = default;
+    ~ARawAlmBlock() = default;
 };
 
 class ARawEphBlock : public ADataBlock {
@@ -21,7 +21,7 @@ class ARawEphBlock : public ADataBlock {
     virtual const KeplerData& Record() const = 0;
 
   protected:
-    ~ARawEphBlock() override = default;
+    ~ARawEphBlock() = default;
 };
 
 class ARawEphGloBlock : public ADataBlock {
@@ -30,7 +30,7 @@ class ARawEphGloBlock : public ADataBlock {
     virtual const GlonassEph& Record() const = 0;
 
   protected:
-    ~ARawEphGloBlock() override = default;
+    ~ARawEphGloBlock() = default;
 };
 
 class AIonoRawBlock : public ADataBlock {
@@ -39,7 +39,7 @@ class AIonoRawBlock : public ADataBlock {
     virtual const IONOT& Record() const = 0;
 
   protected:
-    ~AIonoRawBlock() override = default;
+    ~AIonoRawBlock() = default;
 };
 
 class AUTCTimeBlock : public ADataBlock {
@@ -48,7 +48,7 @@ class AUTCTimeBlock : public ADataBlock {
     virtual const UTCT& Record() const = 0;
 
   protected:
-    ~AUTCTimeBlock() override = default;
+    ~AUTCTimeBlock() = default;
 };
 
 class AVoltageBlock : public ADataBlock {
@@ -57,5 +57,5 @@ class AVoltageBlock : public ADataBlock {
     virtual const Voltage_Data& Record() const = 0;
 
   protected:
-    ~AVoltageBlock() override = default;
+    ~AVoltageBlock() = default;
 };

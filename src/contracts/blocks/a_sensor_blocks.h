@@ -13,7 +13,7 @@ class AMetTiltData : public ADataBlock {
     virtual const CString& Second_Text() const = 0;
 
   protected:
-    ~AMetTiltData() override = default;
+    ~AMetTiltData() = default;
 };
 
 class ATiltData : public ADataBlock {
@@ -23,7 +23,7 @@ class ATiltData : public ADataBlock {
     virtual double Tilt_Y_NorthSouth() const = 0;
 
   protected:
-    ~ATiltData() override = default;
+    ~ATiltData() = default;
 };
 
 class AWeatherData : public ADataBlock {
@@ -39,5 +39,5 @@ class AWeatherData : public ADataBlock {
     virtual double Pressure() const = 0;
 
   protected:
-    ~AWeatherData() override = default;
+    ~AWeatherData() = default;
 };

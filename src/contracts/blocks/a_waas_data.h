@@ -27,5 +27,5 @@ class AWAASData : public ADataBlock {
     virtual double GetDelay(int k) const = 0;
 
   protected:
-    ~AWAASData() override = default;
+    ~AWAASData() = default;
 };

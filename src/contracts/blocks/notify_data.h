@@ -7,8 +7,8 @@
 // The host's archive for block serialisation.
 class SOArchive;
 
-// Posted_Block comes first, so that a block beginning with its NotifyData
-// part also begins with its Posted_Block part.
+// Posted_Block is an empty base at the start of the NotifyData part; it adds
+// nothing to the table, whose slots 0 to 3 are the operations below.
 class NotifyData : public Posted_Block, public virtual RefCount {
   public:
     NotifyData(const NotifyData&) = delete;
@@ -23,5 +23,5 @@ class NotifyData : public Posted_Block, public virtual RefCount {
 
   protected:
     NotifyData() = default;
-    ~NotifyData() override = default;
+    ~NotifyData() = default;
 };

@@ -40,5 +40,5 @@ class ObsData {
     ObsData() = default;
     ObsData(const ObsData&) = default;
     ObsData& operator=(const ObsData&) = default;
-    virtual ~ObsData() = default;
+    ~ObsData() = default;
 };

@@ -3,8 +3,11 @@
 // The first parameter of WM_DATA_BLOCK points at a Posted_Block: a host reads
 // it as reinterpret_cast<Posted_Block*>(wparam), asks for the block's kind
 // and reaches the block's data through Data_Block() (and Obs_Block() for
-// observation blocks). Every block object begins with a Posted_Block part, so
-// the pointer the module posts is the block object's own address.
+// observation blocks). Posted_Block is an empty base at the start of every
+// block's ADataBlock part, and that part begins the block object (for the
+// observation block as its primary virtual base), so the pointer the module
+// posts is the block object's own address and its ADataBlock address alike:
+// a host that reads the parameter as ADataBlock* finds Release in slot 4.
 #pragma once
 
 class ADataBlock;
@@ -27,24 +30,19 @@ enum class Block_Kind {
 
 class Posted_Block {
   public:
-    virtual Block_Kind Kind() const = 0;
+    Block_Kind Kind() const;
     // The block's common operations (never null).
-    virtual ADataBlock* Data_Block() = 0;
+    ADataBlock* Data_Block();
+    const ADataBlock* Data_Block() const;
     // The observation interface, null for every other kind.
-    virtual ARawObsBlock* Obs_Block() = 0;
+    ARawObsBlock* Obs_Block();
 
   protected:
     Posted_Block() = default;
     Posted_Block(const Posted_Block&) = default;
     Posted_Block& operator=(const Posted_Block&) = default;
-    virtual ~Posted_Block() = default;
+    ~Posted_Block() = default;
 };
 
-// The leading part of a block class whose interface does not begin the
-// object (one with virtual interface bases): it puts a Posted_Block at the
-// object's start. The block class overrides the three operations.
-class Posted_Block_Base : public Posted_Block {
-  protected:
-    Posted_Block_Base() = default;
-    ~Posted_Block_Base() override = default;
-};
+// The inline definitions above need the complete ADataBlock.
+#include "contracts/blocks/a_data_block.h"

@@ -16,8 +16,9 @@ class RefCount {
     RefCount(const RefCount& other);
     // Copies the name; registers nothing.
     RefCount& operator=(const RefCount& other);
-    // Deregisters the name.
-    virtual ~RefCount();
+    // Deregisters the name. Not virtual: a block's table holds its operations
+    // alone, and a block is ended through Delete or Release.
+    ~RefCount();
 
   private:
     CString m_className;

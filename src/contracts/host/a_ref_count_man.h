@@ -9,5 +9,5 @@ class ARefCountMan {
     virtual void ObjectDestroyed(int kind, const char* class_name) = 0;
 
   protected:
-    virtual ~ARefCountMan();
+    ~ARefCountMan() = default;
 };

@@ -13,5 +13,5 @@ class OvDataTarget {
     virtual CWnd* GetWindow() = 0;
 
   protected:
-    virtual ~OvDataTarget();
+    ~OvDataTarget() = default;
 };

@@ -21,5 +21,5 @@ class OvDecoderFactory : public OvUnknown {
     virtual const char* GetName() = 0;
 
   protected:
-    ~OvDecoderFactory() override = default;
+    ~OvDecoderFactory() = default;
 };

@@ -14,5 +14,5 @@ class OvInterMan : public OvUnknown {
     virtual void Unregister(int id, OvUnknown* object) = 0;
 
   protected:
-    ~OvInterMan() override;
+    ~OvInterMan() = default;
 };

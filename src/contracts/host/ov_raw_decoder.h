@@ -34,6 +34,15 @@ class OvDecoder {
 };
 
 // The operations a host drives a raw decoder instance with, in slot order.
+//
+// InitDirect (20) builds the decoder and makes it the client of the host's
+// source, but does not start the source: the host calls the source's Work
+// once Connect (4) has wired the outputs. QueryEphemeris (13) is locked for
+// 2 s by a timer of the instance's hidden window, which binds to the message
+// loop of the thread that made the instance: a host that runs a loop there
+// keeps pumping it; on a thread without one the instance runs its own.
+// Beyond these slots, hosts reach the decoder through Ashtech_Controls
+// (ashtech_controls.h).
 class OvRawDecoder : public OvDecoder {
   public:
     virtual int Destroy() = 0;                           // 0

@@ -9,7 +9,8 @@ class OvUnknown {
     virtual int Release() = 0;
 
   protected:
-    // Declared last so that the operations keep their slots. An interface is
-    // never deleted through this pointer: Release ends it.
-    virtual ~OvUnknown();
+    // Not virtual, so that the table holds the operations alone, in slot
+    // order: an interface is never deleted through this pointer, Release
+    // ends it.
+    ~OvUnknown() = default;
 };

@@ -25,14 +25,11 @@
 #include <ctime>
 #include <mutex>
 
+#include "contracts/host/ashtech_controls.h"
 #include "decode/ashtech/big_endian_io.h"
 #include "decode/ashtech/raw_epoch_sink.h"
 #include "decode/ashtech/raw_records.h"
 #include "decode/framework/constellation_decoders.h"
-
-// Name callback of raw recording: given GPS seconds, fills year and day of
-// year and returns a malloc'ed prefix (normally a directory and separator).
-using Raw_File_Name_Callback = char* (*)(double gps_seconds, int& year, int& day_of_year);
 
 // The SAL/ALM message as read (fields in message order, semicircle units).
 struct ALMSTRCT {
@@ -71,7 +68,8 @@ struct GLOALM_STRCT {
     unsigned short checksum;
 };
 
-class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO {
+// Hosts reach the decoder through Ashtech_Controls (contracts/host/ashtech_controls.h).
+class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO, public Ashtech_Controls {
   public:
     static constexpr const char* CLASS_NAME = "Ashtech Base";
 
@@ -199,25 +197,24 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO {
     bool Set_Pos(double x, double y, double z, char*, char*) override { return Set_Pos(x, y, z); }
     bool Get_RID();
 
-    // --- Raw recording ---
-    // Virtual, so that a host holding the decoder of a loaded module can call it.
-    virtual void Set_E_B_File(Raw_File_Name_Callback callback, unsigned long period,
-                              char const* site);
+    // --- Raw recording (Ashtech_Controls) ---
+    void Set_E_B_File(Raw_File_Name_Callback callback, unsigned long period,
+                      char const* site) override;
 
     // --- Raw-epoch sinks ---
     // Consumers of the raw epochs and navigation records (see
-    // raw_epoch_sink.h). Virtual, like the recording set-up, so that a host of
-    // the loaded module can attach its own; the sink must outlive its
-    // attachment. Safe while the stream runs.
-    virtual void Add_Raw_Sink(Raw_Epoch_Sink* sink);
-    virtual void Remove_Raw_Sink(Raw_Epoch_Sink* sink);
+    // raw_epoch_sink.h), attached by hosts through Ashtech_Controls; the sink
+    // must outlive its attachment. Safe while the stream runs.
+    void Add_Raw_Sink(Raw_Epoch_Sink* sink) override;
+    void Remove_Raw_Sink(Raw_Epoch_Sink* sink) override;
 
     // --- Week reference ---
     // An optional GPS week that resolves 10-bit weeks (nearest week with the
     // same value modulo 1024) and seeds the receiver week while no ephemeris
     // has taught it. A negative value removes it (the default).
-    virtual void Set_Week_Reference(int week);
-    int Week_Reference() const { return week_reference; }
+    void Set_Week_Reference(int week) override;
+    int Week_Reference() const override { return week_reference; }
+    void Set_Leap_Seconds(int seconds) override;
     // A week as sent, resolved: by the reference when set, else weeks below
     // 800 get 1024 added.
     unsigned Resolve_Week(unsigned week) const;
@@ -231,6 +228,10 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO {
         return s >= 0 && s < STATE_COUNT ? message_counts[s].load(std::memory_order_relaxed) : 0;
     }
     std::atomic<unsigned long> message_counts[STATE_COUNT] = {};
+    // The same for hosts, by tag (host_controls.cpp).
+    unsigned long Message_Count(Ashtech_Message tag) const override;
+    bool Receiver_Port_Found() const override { return port_letter.load() != ' '; }
+    void* Host_Interface(int id) override;
 
     // Identification code: the two type letters of the last RID reply, the
     // first in the low byte; 0 before any reply.

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "decode/ashtech/ashtech.h"
+#include "decode/ashtech/strength_tables.h"
 
 namespace {
 
@@ -80,22 +81,6 @@ inline void Fold(unsigned char& sum, uint64_t bits, int bytes) {
     }
 }
 
-// Signal-strength table: entry i is the low byte of
-// ceil(10 log10(i^2 B 314.159... / (4 a^2 N^2)) + 0.5).
-struct Strength_Table {
-    unsigned char value[256];
-};
-Strength_Table Build_Table(double n, double a, double b) {
-    Strength_Table t{};
-    for (int i = 1; i < 256; ++i) {
-        const double ratio =
-            static_cast<double>(i) * i * b * 314.1592653589793 / (4.0 * a * a * n * n);
-        const long v = static_cast<long>(std::ceil(10.0 * std::log10(ratio) + 0.5));
-        t.value[i] = static_cast<unsigned char>(static_cast<unsigned long>(v) & 0xFFu);
-    }
-    return t;
-}
-
 // A GPS second as the unsigned count the request times are kept in.
 unsigned Whole_Seconds(double t) {
     if (!(t > 0.0)) return 0;
@@ -116,13 +101,11 @@ int Model_Row(int model) {
 }  // namespace
 
 const unsigned char* Ashtech::CA_table() {
-    static const Strength_Table table = Build_Table(3580.0, 1.0, 920000.0);
-    return table.value;
+    return strength_tables::CA();
 }
 
 const unsigned char* Ashtech::P_table() {
-    static const Strength_Table table = Build_Table(19494.0, 1.6, 9210000.0);
-    return table.value;
+    return strength_tables::P();
 }
 
 bool Ashtech::read_CA_L1_L2(Byte_Server& source) {

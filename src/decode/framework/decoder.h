@@ -73,6 +73,11 @@ class Decoder : public Byte_Client,
     // Command channel: the port that receives the command bytes.
     bool Connect(Byte_Client* port) override;
 
+    // A further interface of this decoder for hosts, by the id it declares
+    // (say Ashtech_Controls::HOST_INTERFACE_ID), or null. Virtual, so that a
+    // host reaches it across the module boundary without the decoder's code.
+    virtual void* Host_Interface(int) { return nullptr; }
+
     static const char* ClassName() { return CLASS_NAME; }
     const char* Name() const override { return ClassName(); }
     bool IsValid() const override;

@@ -27,7 +27,7 @@
 
 namespace platform {
 
-class Host_Data_Target : public OvDataTarget {
+class Host_Data_Target final : public OvDataTarget {
   public:
     struct Options {
         // Messages the window's queue may hold before posters wait (0: no limit).
@@ -40,7 +40,7 @@ class Host_Data_Target : public OvDataTarget {
     explicit Host_Data_Target(Message_Handler handler);
     Host_Data_Target(Message_Handler handler, Options options);
     // Closes the target.
-    ~Host_Data_Target() override;
+    ~Host_Data_Target();
     Host_Data_Target(const Host_Data_Target&) = delete;
     Host_Data_Target& operator=(const Host_Data_Target&) = delete;
 

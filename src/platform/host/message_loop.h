@@ -32,6 +32,13 @@
 // constructed it or last delivered for it) never wait, and a waiting post fails as soon as its
 // window or the loop goes. A thread that waits for room must not hold
 // anything the loop's thread needs to make progress.
+//
+// On Windows the loop is the thread's system queue (GetMessage, PeekMessage,
+// DispatchMessage) and the windows are the system's: a window belongs to the
+// thread that creates it, whatever loop is named; timers are the system's and
+// run in real time; messages still queued when a window is destroyed on its
+// own thread go to the drop handler; the queue limit is recorded but the
+// system's queue is the bound; Queued answers only whether messages wait.
 #pragma once
 
 #include <cstddef>

@@ -55,6 +55,21 @@ class CWnd {
     virtual void OnTimer(UINT_PTR id);
 };
 
+#if defined(_WIN32)
+// On Windows these are the system's own functions (user32), declared as
+// <windows.h> declares them; a window belongs to the thread that created it,
+// and SetTimer and DestroyWindow work on that thread only.
+extern "C" {
+__declspec(dllimport) int __stdcall PostMessageA(HWND hwnd, UINT message, WPARAM wparam,
+                                                 LPARAM lparam);
+__declspec(dllimport) int __stdcall IsWindow(HWND hwnd);
+__declspec(dllimport) UINT_PTR
+    __stdcall SetTimer(HWND hwnd, UINT_PTR id, UINT period_ms, TIMERPROC proc);
+__declspec(dllimport) int __stdcall KillTimer(HWND hwnd, UINT_PTR id);
+__declspec(dllimport) int __stdcall EnableWindow(HWND hwnd, int enable);
+__declspec(dllimport) int __stdcall IsWindowEnabled(HWND hwnd);
+}
+#else
 // Queues a message for the window; false when the handle is not a live
 // window that has a message loop.
 bool PostMessageA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
@@ -70,3 +85,4 @@ bool KillTimer(HWND hwnd, UINT_PTR id);
 // before (false also for no window).
 bool EnableWindow(HWND hwnd, bool enable);
 bool IsWindowEnabled(HWND hwnd);
+#endif

@@ -2,7 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/host/window.h"
-#include "platform/host/window_registry.h"
+#include "platform/host/posix/window_registry.h"
 
 namespace platform {
 

@@ -1,13 +1,9 @@
 #include "platform/host/window.h"
 
 #include "platform/host/message_loop.h"
-#include "platform/host/window_registry.h"
+#include "platform/host/posix/window_registry.h"
 
 using platform::detail::Window_Registry;
-
-CWnd::~CWnd() {
-    CWnd::DestroyWindow();
-}
 
 bool CWnd::Create_Window(CWnd* parent, platform::Message_Loop* loop) {
     if (m_hWnd.load()) return false;
@@ -45,22 +41,10 @@ bool CWnd::IsWindowEnabled() const {
     return ::IsWindowEnabled(GetSafeHwnd());
 }
 
-LRESULT CWnd::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_TIMER) {
-        OnTimer(wparam);
-        return 0;
-    }
-    return DefWindowProc(message, wparam, lparam);
-}
-
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     auto handler = Window_Registry::Get().Handler_Of(GetSafeHwnd());
     if (handler && *handler) (*handler)(message, wparam, lparam);
     return 0;
-}
-
-void CWnd::OnTimer(UINT_PTR id) {
-    DefWindowProc(WM_TIMER, id, 0);
 }
 
 bool PostMessageA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {

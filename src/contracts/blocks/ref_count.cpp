@@ -1,15 +1,20 @@
+// Instance registration of the data blocks. It lives in the platform library
+// with the other contract classes, so that a host that checks or casts a
+// block's dynamic type links without the decoder module.
 #include "contracts/blocks/ref_count.h"
 
-#include "adaptors/blocks/registration.h"
 #include "contracts/host/a_ref_count_man.h"
+#include "platform/host/sync_objects.h"
 #include "platform/host/win_app.h"
 
+namespace {
+
+// Serialises the calls into the host's instance manager (initial and maximum
+// count 1).
 CSemaphore& Block_Registration_Semaphore() {
     static CSemaphore semaphore(1, 1);
     return semaphore;
 }
-
-namespace {
 
 // Tells the host's instance manager, if the application object is one.
 void Tell_Instance_Manager(const CString& class_name, bool created) {

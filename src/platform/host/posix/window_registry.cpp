@@ -1,4 +1,4 @@
-#include "platform/host/window_registry.h"
+#include "platform/host/posix/window_registry.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,0 +1,87 @@
+#include "qc_stream_input.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "commands.h"
+#include "decode/ashtech/ashtech.h"
+#include "module_session.h"
+#include "platform/kernel/reports.h"
+#include "platform/kernel/stream_source.h"
+#include "platform/process.h"
+
+namespace {
+
+// The module's decoder behind its host interface.
+Ashtech* Ashtech_Of(OvRawDecoder& raw) {
+    Decoder* decoder = raw.GetDecoder();
+    return decoder ? static_cast<Ashtech*>(decoder) : nullptr;
+}
+
+// Counts every report by number, then passes it on.
+class Report_Tap final : public Report_Sink {
+  public:
+    Report_Tap(const std::function<void(int)>& count, Report_Sink& next)
+        : count_(count), next_(next) {}
+    void Publish(const Report& report) override {
+        if (count_) count_(report.number);
+        next_.Publish(report);
+    }
+
+  private:
+    const std::function<void(int)>& count_;
+    Report_Sink& next_;
+};
+
+bool Readable(const std::vector<std::string>& files, std::string& error) {
+    for (const auto& path : files) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) {
+            error = "cannot read " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        std::fclose(f);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Decode_Into(const Qc_Stream_Input& input, Raw_Epoch_Sink& sink,
+                 const std::function<void(int)>& on_report, std::string& error) {
+    if (!Readable(input.files, error)) return false;
+    Session_Options quiet;
+    quiet.quiet = true;  // reports are counted into the report; errors still show
+    Module_Session session(quiet);
+    if (!session.Open(error)) return false;
+    Report_Sink& session_sink = Current_Report_Sink();
+    Report_Tap tap(on_report, session_sink);
+    Set_Report_Sink(&tap);
+    auto source = std::make_unique<File_Source>(input.files, Stream_Source::Mode::Threaded);
+    OvRawDecoder* raw = session.New_Decoder();
+    bool ok = raw != nullptr;
+    if (!ok) error = "the module made no decoder";
+    Ashtech* ashtech = nullptr;
+    if (ok) {
+        raw->InitDirect(source.get(), nullptr, input.model_type, 0, false, CString(""));
+        ashtech = Ashtech_Of(*raw);
+        ok = ashtech != nullptr;
+        if (!ok) error = std::string("no receiver model chosen (choices: ") + Model_Choices() + ")";
+    }
+    if (ok) {
+        if (input.week_reference) ashtech->Set_Week_Reference(*input.week_reference);
+        ashtech->Add_Raw_Sink(&sink);
+        source->Work();
+        while (!source->Wait_Finished(0.2))
+            if (platform::Stop_Requested()) break;
+        ashtech->Remove_Raw_Sink(&sink);
+        raw->Stop();
+    }
+    if (raw) raw->Destroy();
+    source.reset();
+    Set_Report_Sink(&session_sink);
+    session.Close();
+    return ok;
+}

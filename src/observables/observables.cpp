@@ -1,0 +1,197 @@
+// Raw records to physical units, by the receiver's own flags.
+#include "observables/observables.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "decode/ashtech/strength_tables.h"
+
+namespace observables {
+
+namespace {
+
+constexpr int FIRST_GLONASS = 33;
+constexpr int LAST_GLONASS = 57;
+constexpr int MAX_NUMBER = 64;
+
+// Warning bits of a signal block.
+constexpr uint8_t PHASE_QUESTIONABLE = 0x04;
+constexpr uint8_t CODE_QUESTIONABLE = 0x08;
+constexpr uint8_t CODE_NOT_PRECISE = 0x10;
+constexpr uint8_t ENCRYPTED_CODE = 0x20;
+constexpr uint8_t POSSIBLE_SLIP = 0x40;
+constexpr uint8_t LOSS_OF_LOCK = 0x80;
+
+constexpr int LLI_SLIP = 1;
+constexpr int LLI_ANTI_SPOOFING = 4;
+
+int Slot_Of(char system, int number) {
+    return (system == 'R' ? 32 : 0) + number;
+}
+
+}  // namespace
+
+bool Satellite_Of(int svprn, bool dual, char& system, int& number) {
+    if (svprn == 0 && dual) svprn = 32;
+    if (svprn >= 1 && svprn < FIRST_GLONASS) {
+        system = 'G';
+        number = svprn;
+        return true;
+    }
+    if (svprn >= FIRST_GLONASS && svprn <= LAST_GLONASS) {
+        system = 'R';
+        number = svprn - 32;
+        return true;
+    }
+    return false;
+}
+
+int Strength_Dbhz(int ireg, Block block) {
+    if (ireg < 0 || ireg > 255) return 0;
+    return (block == CA ? strength_tables::CA() : strength_tables::P())[ireg];
+}
+
+int Strength_Digit(int ireg) {
+    const int digit = (ireg - 30) / 20;
+    if (ireg < 30 || digit < 1) return 0;
+    return digit > 9 ? 9 : digit;
+}
+
+struct Converter::State {
+    bool has_previous = false;
+    double previous_time = 0.0;
+    double previous_offset_s = 0.0;  // as sent
+    double previous_rate = 0.0;      // clock change per second, steps removed
+    int steps_ms = 0;                // the sum of the steps so far
+    bool seen[MAX_NUMBER] = {};      // satellites of the previous epoch
+};
+
+Converter::Converter(Options options) : options_(options), state_(std::make_shared<State>()) {}
+
+void Converter::Restart() {
+    *state_ = State{};
+    jumps_.clear();
+}
+
+namespace {
+
+Signal Convert_Signal(const CHAN_OBS& o, Block block, bool raw_strength, double leap_s) {
+    Signal s;
+    s.present = true;
+    s.warning = o.warning;
+    s.good_bad = o.good_bad;
+    s.ireg = o.ireg;
+    const bool p_block = block != CA;
+    if (o.raw_range != 0.0 && !(o.warning & CODE_QUESTIONABLE)) {
+        s.has_code = true;
+        s.code_m = (o.raw_range - leap_s) * SPEED_OF_LIGHT;
+        if (o.warning & CODE_NOT_PRECISE) s.code_ssi = 1;
+    }
+    if (o.phase != 0.0 && !(o.warning & PHASE_QUESTIONABLE)) {
+        s.has_phase = true;
+        s.phase_cycles = o.phase;
+        s.has_doppler = true;
+        s.doppler_hz = -static_cast<double>(o.doppler) * 0.0001;
+        s.ssi = Strength_Digit(o.ireg);
+    }
+    if (o.warning & (POSSIBLE_SLIP | LOSS_OF_LOCK)) {
+        s.lli |= LLI_SLIP;
+        if (p_block) s.code_lli |= LLI_SLIP;
+    }
+    if (p_block && (o.warning & ENCRYPTED_CODE)) {
+        s.lli |= LLI_ANTI_SPOOFING;
+        s.code_lli |= LLI_ANTI_SPOOFING;
+    }
+    if (o.ireg > 0) {
+        s.has_snr = true;
+        s.snr_dbhz = raw_strength ? o.ireg : Strength_Dbhz(o.ireg, block);
+    }
+    return s;
+}
+
+}  // namespace
+
+Epoch Converter::Convert(const Raw_Epoch& raw) {
+    Epoch e;
+    State& st = *state_;
+    e.week = raw.week;
+    e.receiver_seconds = raw.gps_seconds;
+    e.dual = raw.blocks == 3;
+    const PBN_RECORD& pos = *raw.position;
+    size_t site_length = 0;
+    while (site_length < sizeof pos.site && pos.site[site_length] != '\0') ++site_length;
+    e.site.assign(pos.site, site_length);
+    e.x = pos.x;
+    e.y = pos.y;
+    e.z = pos.z;
+    e.clock_drift = pos.clock_drift;
+
+    // The clock: a change between two epochs that, after the drift, is a
+    // whole number of milliseconds is a step of the receiver's clock.
+    const double offset_s = pos.clock_offset / SPEED_OF_LIGHT;
+    if (st.has_previous) {
+        const double dt = raw.gps_seconds - st.previous_time;
+        const double change = offset_s - st.previous_offset_s;
+        const double unexplained = change - st.previous_rate * dt;
+        const double ms = std::nearbyint(unexplained * 1000.0);
+        int step = 0;
+        if (ms != 0.0 && std::fabs(unexplained - ms * 0.001) < CLOCK_STEP_TOLERANCE_S &&
+            std::fabs(ms) < 1e6) {
+            step = static_cast<int>(ms);
+        } else if (std::fabs(unexplained) >= CLOCK_STEP_TOLERANCE_S) {
+            e.clock_jump = true;
+            jumps_.push_back({raw.gps_seconds, unexplained});
+        }
+        st.steps_ms += step;
+        if (dt > 0.0 && !e.clock_jump) st.previous_rate = (change - step * 0.001) / dt;
+    }
+    const int k = options_.clock == Clock_Mode::Repair ? -st.steps_ms : 0;
+    e.clock_step_ms = k;
+    const double shift_s = k * 0.001;
+    e.gps_seconds = raw.gps_seconds + shift_s;
+    e.seconds_of_week = pos.tow + shift_s;
+    e.clock_offset_s = offset_s + shift_s;
+
+    bool seen_now[MAX_NUMBER] = {};
+    const int count = raw.count < 0 ? 0 : raw.count > 24 ? 24 : raw.count;
+    const int blocks = e.dual ? 3 : 1;
+    e.satellites.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const RAWDATA& r = raw.records[i];
+        Satellite sat;
+        if (!Satellite_Of(r.svprn, e.dual, sat.system, sat.number)) continue;
+        sat.svprn = r.svprn;
+        sat.elevation_deg = r.elevation;
+        sat.azimuth_deg = r.azimuth * 2.0;
+        sat.channel = r.channel;
+        // GLONASS ranges come on the UTC time scale: whole leap seconds above
+        // the time of flight, which is always below one second.
+        const double leap_s = sat.system == 'R' ? std::floor(r.obs[0].raw_range) : 0.0;
+        for (int b = 0; b < blocks; ++b) {
+            Signal& s = sat.signals[b];
+            const CHAN_OBS& o = r.obs[b];
+            s = Convert_Signal(o, static_cast<Block>(b), options_.raw_signal_strength,
+                               leap_s > 0.0 ? leap_s : 0.0);
+            if (s.has_code) {
+                if (options_.code == Code_Mode::Smoothed) s.code_m -= o.smoothing;
+                s.code_m += shift_s * SPEED_OF_LIGHT;
+            }
+        }
+        const int slot = Slot_Of(sat.system, sat.number);
+        if (slot < MAX_NUMBER) {
+            if (st.has_previous && !st.seen[slot])
+                for (Signal& s : sat.signals)
+                    if (s.present) s.lli |= LLI_SLIP;
+            seen_now[slot] = true;
+        }
+        e.satellites.push_back(sat);
+    }
+
+    std::memcpy(st.seen, seen_now, sizeof seen_now);
+    st.has_previous = true;
+    st.previous_time = raw.gps_seconds;
+    st.previous_offset_s = offset_s;
+    return e;
+}
+
+}  // namespace observables

@@ -1,0 +1,83 @@
+// Collects a session as the decoder delivers it (observables epochs, the
+// navigation records, the receiver's identification and the decoder's
+// reports) and computes its quality figures at the end.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "observables/observables.h"
+#include "platform/kernel/records.h"
+#include "qc/broadcast_orbit.h"
+#include "qc/session_report.h"
+
+namespace qc {
+
+struct Options {
+    double mask_deg = 10.0;
+    std::optional<Ecef> position;  // the station's known position
+};
+
+// What is kept of one satellite at one epoch.
+struct Sample {
+    uint32_t epoch = 0;                  // index into the session's epochs
+    float elevation = 0, azimuth = 0;    // as the receiver gives them
+    double code[3] = {}, phase[3] = {};  // m, cycles; by observables::Block
+    float snr[3] = {};
+    uint16_t has_code = 0, has_phase = 0, has_snr = 0;  // bit per block
+    uint8_t lli = 0;                                    // bit per block: loss of lock
+    bool counter_reset = false;  // the receiver's lock (smoothing) count fell
+};
+
+struct Kept_Epoch {
+    double time = 0.0;  // GPS seconds
+    double clock_offset_s = 0.0, clock_drift = 0.0;
+    int clock_step_ms = 0;
+    double x = 0, y = 0, z = 0;
+};
+
+struct Session_Data {
+    std::vector<Kept_Epoch> epochs;
+    std::map<int, std::vector<Sample>> samples;  // by satellite key (System_Key)
+    Broadcast_Orbits orbits;
+    std::map<int, int> glonass_channels;  // slot -> frequency channel
+    std::map<std::string, std::size_t> rejected;
+    std::string site, model, board, firmware;
+    bool dual = false;
+};
+
+// Satellite key: system letter x 1000 + number.
+inline int System_Key(char system, int number) {
+    return system * 1000 + number;
+}
+
+class Session_Accumulator {
+  public:
+    // raw, when given, is the epoch as received: its smoothing counts show
+    // where the receiver restarted its lock on a signal.
+    void Add_Epoch(const observables::Epoch& epoch, const Raw_Epoch* raw = nullptr);
+    void Add_Gps_Ephemeris(const KeplerData& k) { data_.orbits.Add(k); }
+    void Add_Glonass_Ephemeris(const GlonassEph& g) { data_.glonass_channels[g.slot] = g.k; }
+    void Set_Identity(const std::string& model, const std::string& board,
+                      const std::string& firmware);
+    // Any thread.
+    void Add_Report(int number);
+
+    const Session_Data& Data() const { return data_; }
+    Session_Report Finish(const Options& options) const;
+
+  private:
+    bool Counter_Fell(int key, const Raw_Epoch& raw, int svprn);
+
+    Session_Data data_;
+    std::map<int, std::array<uint16_t, 3>> lock_counts_;  // by satellite key
+    mutable std::mutex reports_mutex_;
+    std::map<int, std::size_t> reports_;
+};
+
+}  // namespace qc

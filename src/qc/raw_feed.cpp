@@ -1,0 +1,25 @@
+#include "qc/raw_feed.h"
+
+#include <cstring>
+#include <string>
+
+namespace qc {
+
+namespace {
+// A fixed-size text field, up to its first NUL.
+template <std::size_t N>
+std::string Text_Of(const char (&field)[N]) {
+    return std::string(field, strnlen(field, N));
+}
+}  // namespace
+
+void Raw_Feed::Raw_Epoch_Closed(const Raw_Epoch& epoch) {
+    if (!epoch.position) return;
+    session_.Add_Epoch(converter_.Convert(epoch), &epoch);
+}
+
+void Raw_Feed::Raw_Identification(const Raw_Identity& id) {
+    session_.Set_Identity(Text_Of(id.model), Text_Of(id.board), Text_Of(id.firmware));
+}
+
+}  // namespace qc

@@ -1,0 +1,85 @@
+// The receiver's own figures: its clock and its position.
+#include <cmath>
+
+#include "qc/analysis.h"
+#include "qc/geodesy.h"
+#include "qc/statistics.h"
+
+namespace qc {
+
+namespace {
+constexpr double MS = 1e-3;
+constexpr double PI = 3.14159265358979323846;
+constexpr std::size_t SCATTER_POINTS = 2000;
+}  // namespace
+
+void Clock_Figures(const Session_Data& data, Session_Report& report, std::vector<bool>& stepped) {
+    const auto& epochs = data.epochs;
+    stepped.assign(epochs.size(), false);
+    if (epochs.empty()) return;
+    Clock_Report& clock = report.clock;
+    clock.offset_first_s = epochs.front().clock_offset_s;
+    clock.offset_last_s = epochs.back().clock_offset_s;
+    // The offset made continuous across the steps, fitted by a line.
+    double correction = 0.0;
+    double st = 0, so = 0, stt = 0, sto = 0, drift_sum = 0;
+    const double t0 = epochs.front().time;
+    for (std::size_t i = 0; i < epochs.size(); ++i) {
+        const Kept_Epoch& e = epochs[i];
+        if (i > 0) {
+            const Kept_Epoch& p = epochs[i - 1];
+            int ms = e.clock_step_ms - p.clock_step_ms;
+            // A whole-millisecond jump the conversion left in the offset.
+            const double jump = e.clock_offset_s - p.clock_offset_s;
+            if (ms == 0 && std::abs(jump) > 0.5 * MS &&
+                std::abs(jump / MS - std::round(jump / MS)) < 0.05) {
+                ms = static_cast<int>(std::lround(jump / MS));
+                correction -= ms * MS;
+            }
+            if (ms != 0) {
+                clock.step_times.push_back(e.time);
+                clock.step_ms.push_back(ms);
+                stepped[i] = true;
+            }
+        }
+        const double t = e.time - t0, o = e.clock_offset_s + correction;
+        st += t, so += o, stt += t * t, sto += t * o;
+        drift_sum += e.clock_drift;
+    }
+    const double n = static_cast<double>(epochs.size());
+    const double denominator = n * stt - st * st;
+    clock.drift = denominator > 0 ? (n * sto - st * so) / denominator : 0.0;
+    clock.drift_reported_mean = drift_sum / n;
+}
+
+void Position_Figures(const Session_Data& data, const Options& options, Session_Report& report) {
+    Position_Report& p = report.position;
+    Running_Stats x, y, z;
+    for (const Kept_Epoch& e : data.epochs)
+        if (e.x != 0.0 || e.y != 0.0 || e.z != 0.0) x.Add(e.x), y.Add(e.y), z.Add(e.z);
+    p.count = x.Count();
+    if (!p.count) return;
+    p.x = x.Mean(), p.y = y.Mean(), p.z = z.Mean();
+    const Geodetic at = To_Geodetic({p.x, p.y, p.z});
+    p.lat_deg = at.lat_rad * 180.0 / PI;
+    p.lon_deg = at.lon_rad * 180.0 / PI;
+    p.height_m = at.height_m;
+    Running_Stats north, east, up;
+    const std::size_t every = std::max<std::size_t>(1, p.count / SCATTER_POINTS);
+    std::size_t k = 0;
+    for (const Kept_Epoch& e : data.epochs) {
+        if (e.x == 0.0 && e.y == 0.0 && e.z == 0.0) continue;
+        const Neu d = To_Neu(at, {e.x - p.x, e.y - p.y, e.z - p.z});
+        north.Add(d.north), east.Add(d.east), up.Add(d.up);
+        if (k++ % every == 0)
+            p.scatter.emplace_back(static_cast<float>(d.north), static_cast<float>(d.east));
+    }
+    p.sigma_north = north.Sigma(), p.sigma_east = east.Sigma(), p.sigma_up = up.Sigma();
+    if (options.position) {
+        const Ecef& g = *options.position;
+        p.distance_from_given = std::sqrt((p.x - g.x) * (p.x - g.x) + (p.y - g.y) * (p.y - g.y) +
+                                          (p.z - g.z) * (p.z - g.z));
+    }
+}
+
+}  // namespace qc

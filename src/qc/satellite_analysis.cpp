@@ -1,0 +1,263 @@
+// Per satellite: the epochs above the mask, the counts per signal, slips,
+// multipath and signal strength.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "qc/analysis.h"
+#include "qc/geodesy.h"
+#include "qc/slip_detector.h"
+
+namespace qc {
+
+namespace {
+
+constexpr std::size_t MIN_MP_ARC = 10;  // values an arc needs for its multipath
+constexpr std::size_t TRACK_POINTS = 400;
+constexpr std::size_t MULTIPATH_POINTS = 600;
+const char* const BLOCK_NAMES[3] = {"CA", "P1", "P2"};
+
+struct Look {
+    float elevation = 0, azimuth = 0;
+};
+
+// Elevation and azimuth of one satellite at every epoch of the session, from
+// the broadcast ephemerides.
+std::vector<Look> Ephemeris_Looks(const Session_Data& data, int prn, const Ecef& receiver,
+                                  const Geodetic& at) {
+    std::vector<Look> looks(data.epochs.size());
+    for (std::size_t i = 0; i < data.epochs.size(); ++i) {
+        auto p = data.orbits.Position(prn, data.epochs[i].time);
+        if (!p) continue;
+        Look_Angles a = Look_From(receiver, at, *p);
+        looks[i] = {static_cast<float>(a.elevation_deg), static_cast<float>(a.azimuth_deg)};
+    }
+    return looks;
+}
+
+std::string Name_Of(char system, int number) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%c%02d", system, number % 100);
+    return text;
+}
+
+void Add(Mean_Sigma& m, Running_Stats& s, double v) {
+    s.Add(v);
+    m.count = s.Count(), m.mean = s.Mean(), m.sigma = s.Sigma();
+}
+
+void Add(Rms_Figure& f, Rms& r, double v) {
+    r.Add(v);
+    f.count = r.Count(), f.rms = r.Value();
+}
+
+// Accumulators behind the figures of the report.
+struct Figures {
+    Rms mp1, mp2;
+    std::array<Rms, ELEVATION_BINS> mp1_bins{}, mp2_bins{};
+    std::array<Running_Stats, ELEVATION_BINS> s1_bins{}, s2_bins{};
+};
+
+struct Arc_Value {
+    double time;
+    float elevation;
+    double mp1, mp2;
+};
+
+class Satellite_Pass {
+  public:
+    // combinations: the carriers are known, so slips and multipath can be
+    // computed from the data.
+    Satellite_Pass(Satellite_Report& sat, Figures& session, Session_Report& report,
+                   Carriers carriers, bool combinations, std::size_t samples)
+        : sat_(sat),
+          session_(session),
+          report_(report),
+          carriers_(carriers),
+          combinations_(combinations),
+          detector_(carriers),
+          mp_every_(std::max<std::size_t>(1, samples / MULTIPATH_POINTS)) {}
+
+    void Break() {
+        Close_Arc();
+        detector_.Restart();
+    }
+
+    void Sample_Above_Mask(const Sample& s, double time, float elevation, Track_Point& point) {
+        const bool l1_phase = s.has_phase & 3;
+        if (l1_phase) ++sat_.have;
+        const int l1 = (s.has_phase & 1) ? 0 : 1;  // C/A phase, else L1 P phase
+        const int c1 = (s.has_code & 2) ? 1 : 0;   // P1 code, else C/A code
+        const bool code1 = s.has_code & (1u << c1);
+        Slip_Input in;
+        in.lli = s.lli & 7;
+        in.counter_reset = s.counter_reset;
+        in.dual = combinations_ && l1_phase && code1 && (s.has_code & 4) && (s.has_phase & 4);
+        in.single = combinations_ && !in.dual && l1_phase && code1;
+        in.p1 = s.code[c1], in.p2 = s.code[2], in.c1 = s.code[c1];
+        in.l1_m = s.phase[l1] * carriers_.Lambda1();
+        in.l2_m = s.phase[2] * carriers_.Lambda2();
+        if (auto method = detector_.Check(in)) {
+            sat_.slips.push_back({time, *method});
+            point.slip = true;
+            Close_Arc();
+        }
+        if (in.dual) {
+            const double alpha = (carriers_.f1 / carriers_.f2) * (carriers_.f1 / carriers_.f2);
+            const double gf = in.l1_m - in.l2_m;
+            arc_.push_back({time, elevation, in.p1 - in.l1_m - 2.0 / (alpha - 1.0) * gf,
+                            in.p2 - in.l2_m - 2.0 * alpha / (alpha - 1.0) * gf});
+        }
+        const int bin = Elevation_Bin(elevation);
+        if (s.has_snr & 3) {
+            double s1 = (s.has_snr & 1) ? s.snr[0] : s.snr[1];
+            Add(sat_.s1, s1_, s1);
+            Add(report_.s1_by_elevation[bin], session_.s1_bins[bin], s1);
+        }
+        if (s.has_snr & 4) {
+            Add(sat_.s2, s2_, s.snr[2]);
+            Add(report_.s2_by_elevation[bin], session_.s2_bins[bin], s.snr[2]);
+        }
+    }
+
+    void Close_Arc() {
+        if (arc_.size() >= MIN_MP_ARC) {
+            double m1 = 0, m2 = 0;
+            for (const Arc_Value& v : arc_) m1 += v.mp1, m2 += v.mp2;
+            m1 /= static_cast<double>(arc_.size());
+            m2 /= static_cast<double>(arc_.size());
+            for (const Arc_Value& v : arc_) {
+                const double d1 = v.mp1 - m1, d2 = v.mp2 - m2;
+                const int bin = Elevation_Bin(v.elevation);
+                Add(sat_.mp1, mp1_, d1);
+                Add(sat_.mp2, mp2_, d2);
+                Add(sat_.mp1_by_elevation[bin], mp1_bins_[bin], d1);
+                Add(sat_.mp2_by_elevation[bin], mp2_bins_[bin], d2);
+                Add(report_.mp1, session_.mp1, d1);
+                Add(report_.mp2, session_.mp2, d2);
+                Add(report_.mp1_by_elevation[bin], session_.mp1_bins[bin], d1);
+                Add(report_.mp2_by_elevation[bin], session_.mp2_bins[bin], d2);
+                if (mp_count_++ % mp_every_ == 0)
+                    sat_.multipath.push_back(
+                        {v.time, static_cast<float>(d1), static_cast<float>(d2)});
+            }
+        }
+        arc_.clear();
+    }
+
+  private:
+    Satellite_Report& sat_;
+    Figures& session_;
+    Session_Report& report_;
+    Carriers carriers_;
+    bool combinations_;
+    Slip_Detector detector_;
+    std::vector<Arc_Value> arc_;
+    Running_Stats s1_, s2_;
+    Rms mp1_, mp2_;
+    std::array<Rms, ELEVATION_BINS> mp1_bins_{}, mp2_bins_{};
+    std::size_t mp_every_, mp_count_ = 0;
+};
+
+Carriers Carriers_Of(const Session_Data& data, char system, int number, bool& known) {
+    known = true;
+    if (system != 'R') return Gps_Carriers();
+    auto it = data.glonass_channels.find(number);
+    known = it != data.glonass_channels.end();
+    return known ? Glonass_Carriers(it->second) : Gps_Carriers();
+}
+
+void Analyse_Satellite(const Session_Data& data, const Options& options,
+                       const std::vector<bool>& clock_stepped, const std::vector<Sample>& samples,
+                       const std::vector<Look>* looks, Satellite_Report& sat, Figures& figures,
+                       Session_Report& report) {
+    bool carriers_known = true;
+    const Carriers carriers = Carriers_Of(data, sat.system, sat.number, carriers_known);
+    Satellite_Pass pass(sat, figures, report, carriers, carriers_known, samples.size());
+    const double max_step = 1.5 * (report.interval > 0 ? report.interval : 1.0);
+    const std::size_t track_every = std::max<std::size_t>(1, samples.size() / TRACK_POINTS);
+    double previous = -1e300, span_start = 0;
+    bool above_before = false;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const Sample& s = samples[i];
+        const double time = data.epochs[s.epoch].time;
+        Track_Point point;
+        point.time = time;
+        point.elevation = looks ? (*looks)[s.epoch].elevation : s.elevation;
+        point.azimuth = looks ? (*looks)[s.epoch].azimuth : s.azimuth;
+        if (s.has_snr & 3) point.snr = (s.has_snr & 1) ? s.snr[0] : s.snr[1];
+        if (s.has_code || s.has_phase) ++sat.epochs;
+        const bool continuous = time - previous <= max_step;
+        if (!continuous) {
+            if (i > 0) sat.tracked.emplace_back(span_start, previous);
+            span_start = time;
+        }
+        previous = time;
+        const bool above = point.elevation >= options.mask_deg;
+        if (!above) {
+            ++sat.below_mask;
+        } else {
+            if (!continuous || !above_before || clock_stepped[s.epoch]) pass.Break();
+            for (int b = 0; b < 3; ++b) {
+                if (!((s.has_code | s.has_phase) & (1u << b))) continue;
+                Signal_Count& count = sat.signals[BLOCK_NAMES[b]];
+                if (s.has_code & (1u << b)) ++count.code;
+                if (s.has_phase & (1u << b)) ++count.phase;
+            }
+            pass.Sample_Above_Mask(s, time, point.elevation, point);
+        }
+        above_before = above;
+        if (i % track_every == 0 || point.slip) sat.track.push_back(point);
+    }
+    if (!samples.empty()) sat.tracked.emplace_back(span_start, previous);
+    pass.Close_Arc();
+    if (!looks)
+        for (const Sample& s : samples)
+            if (s.elevation >= options.mask_deg) ++sat.expected;
+    for (auto& [name, count] : sat.signals)
+        count.ratio = sat.expected ? static_cast<double>(count.phase) / sat.expected : 0.0;
+}
+
+}  // namespace
+
+void Satellite_Figures(const Session_Data& data, const Options& options,
+                       const std::vector<bool>& clock_stepped, Session_Report& report) {
+    const Ecef receiver = options.position
+                              ? *options.position
+                              : Ecef{report.position.x, report.position.y, report.position.z};
+    const bool located = options.position || report.position.count > 0;
+    const Geodetic at = To_Geodetic(receiver);
+    Figures figures;
+    std::vector<int> keys;
+    for (const auto& [key, samples] : data.samples) keys.push_back(key);
+    if (located)
+        for (int prn : data.orbits.Satellites())
+            if (!data.samples.count(System_Key('G', prn))) keys.push_back(System_Key('G', prn));
+    std::sort(keys.begin(), keys.end());
+    static const std::vector<Sample> none;
+    for (int key : keys) {
+        Satellite_Report sat;
+        sat.system = static_cast<char>(key / 1000);
+        sat.number = key % 1000;
+        sat.name = Name_Of(sat.system, sat.number);
+        std::vector<Look> looks;
+        const bool from_orbit = located && sat.system == 'G' && data.orbits.Has(sat.number);
+        if (from_orbit) {
+            looks = Ephemeris_Looks(data, sat.number, receiver, at);
+            for (const Look& l : looks)
+                if (l.elevation >= options.mask_deg) ++sat.expected;
+        }
+        sat.elevation_from_ephemeris = from_orbit;
+        auto it = data.samples.find(key);
+        const auto& samples = it == data.samples.end() ? none : it->second;
+        Analyse_Satellite(data, options, clock_stepped, samples, from_orbit ? &looks : nullptr, sat,
+                          figures, report);
+        if (sat.expected == 0 && samples.empty()) continue;
+        report.observations_expected += sat.expected;
+        report.observations_have += sat.have;
+        report.slips += sat.slips.size();
+        report.satellites.push_back(std::move(sat));
+    }
+}
+
+}  // namespace qc

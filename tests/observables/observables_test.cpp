@@ -1,0 +1,203 @@
+// Raw records to observables: blanking, loss-of-lock and anti-spoofing bits,
+// signal strength, GLONASS ranges and the repair of the 1-ms clock steps.
+#include "observables/observables.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using observables::Block;
+using observables::SPEED_OF_LIGHT;
+
+CHAN_OBS Block_Of(double range_s, double phase, int32_t doppler, uint8_t warning, uint8_t ireg) {
+    CHAN_OBS o{};
+    o.raw_range = range_s;
+    o.phase = phase;
+    o.doppler = doppler;
+    o.warning = warning;
+    o.ireg = ireg;
+    o.smoothing = 1.25f;
+    return o;
+}
+
+// One epoch of raw records, kept alive for the Raw_Epoch that points into it.
+struct Raw_Fixture {
+    PBN_RECORD position{};
+    std::vector<RAWDATA> records;
+    int blocks = 3;
+    double time = 0.0;
+    Raw_Epoch Epoch() {
+        Raw_Epoch e;
+        e.week = 2000;
+        e.gps_seconds = 2000 * 604800.0 + time;
+        position.tow = time;
+        position.raw_count = static_cast<uint8_t>(records.size());
+        e.position = &position;
+        e.records = records.data();
+        e.count = static_cast<int>(records.size());
+        e.blocks = blocks;
+        return e;
+    }
+    RAWDATA& Add(int svprn, const CHAN_OBS& all) {
+        RAWDATA r{};
+        r.svprn = static_cast<uint8_t>(svprn);
+        r.elevation = 45;
+        r.azimuth = 60;
+        r.channel = 3;
+        r.obs[0] = r.obs[1] = r.obs[2] = all;
+        records.push_back(r);
+        return records.back();
+    }
+};
+
+TEST(Observables, SignalStrengthTablesAndDigit) {
+    struct Case {
+        int ireg, ca, p, digit;
+    } cases[] = {{0, 0, 0, 0},    {1, 9, 0, 0},    {2, 15, 6, 0},    {10, 29, 20, 0},
+                 {49, 42, 34, 0}, {50, 42, 34, 1}, {100, 49, 40, 3}, {255, 57, 48, 9}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(observables::Strength_Dbhz(c.ireg, observables::CA), c.ca) << c.ireg;
+        EXPECT_EQ(observables::Strength_Dbhz(c.ireg, observables::P1), c.p) << c.ireg;
+        EXPECT_EQ(observables::Strength_Digit(c.ireg), c.digit) << c.ireg;
+    }
+}
+
+TEST(Observables, SatelliteNumbers) {
+    struct Case {
+        int svprn;
+        bool dual, ok;
+        char system;
+        int number;
+    } cases[] = {{0, true, true, 'G', 32}, {0, false, false, 0, 0},    {5, false, true, 'G', 5},
+                 {33, true, true, 'R', 1}, {57, false, true, 'R', 25}, {58, true, false, 0, 0}};
+    for (const Case& c : cases) {
+        char system = 0;
+        int number = 0;
+        EXPECT_EQ(observables::Satellite_Of(c.svprn, c.dual, system, number), c.ok) << c.svprn;
+        if (c.ok) {
+            EXPECT_EQ(system, c.system);
+            EXPECT_EQ(number, c.number);
+        }
+    }
+}
+
+// Each warning bit blanks or flags what the receiver says, and nothing else.
+TEST(Observables, WarningBitsBlankAndFlag) {
+    struct Case {
+        uint8_t warning;
+        double range, phase;
+        bool code, phase_kept;
+        int ca_lli, p_lli, p_code_lli, code_ssi;
+    } cases[] = {
+        {0x00, 0.07, 1e6, true, true, 0, 0, 0, 0},  {0x04, 0.07, 1e6, true, false, 0, 0, 0, 0},
+        {0x08, 0.07, 1e6, false, true, 0, 0, 0, 0}, {0x10, 0.07, 1e6, true, true, 0, 0, 0, 1},
+        {0x20, 0.07, 1e6, true, true, 0, 4, 4, 0},  {0x40, 0.07, 1e6, true, true, 1, 1, 1, 0},
+        {0x80, 0.07, 1e6, true, true, 1, 1, 1, 0},  {0xA0, 0.07, 1e6, true, true, 1, 5, 5, 0},
+        {0x00, 0.0, 1e6, false, true, 0, 0, 0, 0},  {0x00, 0.07, 0.0, true, false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Raw_Fixture f;
+        f.Add(7, Block_Of(c.range, c.phase, 12345, c.warning, 100));
+        observables::Converter converter;
+        const observables::Epoch e = converter.Convert(f.Epoch());
+        ASSERT_EQ(e.satellites.size(), 1u);
+        const auto& ca = e.satellites[0].signals[observables::CA];
+        const auto& p2 = e.satellites[0].signals[observables::P2];
+        SCOPED_TRACE(testing::Message() << "warning " << int(c.warning));
+        EXPECT_EQ(ca.has_code, c.code);
+        EXPECT_EQ(p2.has_code, c.code);
+        EXPECT_EQ(ca.has_phase, c.phase_kept);
+        EXPECT_EQ(ca.has_doppler, c.phase_kept);
+        EXPECT_TRUE(ca.has_snr);
+        EXPECT_EQ(ca.lli, c.ca_lli);
+        EXPECT_EQ(ca.code_lli, 0);
+        EXPECT_EQ(p2.lli, c.p_lli);
+        EXPECT_EQ(p2.code_lli, c.p_code_lli);
+        EXPECT_EQ(ca.code_ssi, c.code_ssi);
+        if (c.code) {
+            EXPECT_DOUBLE_EQ(ca.code_m, c.range * SPEED_OF_LIGHT - 1.25);
+        }
+        if (c.phase_kept) {
+            EXPECT_EQ(ca.phase_cycles, c.phase);
+            EXPECT_DOUBLE_EQ(ca.doppler_hz, -1.2345);
+            EXPECT_EQ(ca.ssi, 3);
+        }
+        EXPECT_EQ(ca.snr_dbhz, 49);
+        EXPECT_EQ(p2.snr_dbhz, 40);
+    }
+}
+
+TEST(Observables, RawCodeAndGlonassRange) {
+    Raw_Fixture f;
+    f.blocks = 1;
+    f.Add(40, Block_Of(13.07, 5e5, 0, 0, 100));
+    observables::Converter converter({observables::Code_Mode::Raw});
+    const auto e = converter.Convert(f.Epoch());
+    ASSERT_EQ(e.satellites.size(), 1u);
+    EXPECT_EQ(e.satellites[0].system, 'R');
+    EXPECT_EQ(e.satellites[0].number, 8);
+    EXPECT_NEAR(e.satellites[0].signals[0].code_m, 0.07 * SPEED_OF_LIGHT, 1e-6);
+    EXPECT_FALSE(e.satellites[0].signals[1].present);  // C/A only
+}
+
+// A satellite that was not in the previous epoch gets the slip bit on its
+// phases; the first epoch of a file has nothing to compare with.
+TEST(Observables, NewSatelliteMarksSlipUntilRestart) {
+    Raw_Fixture f;
+    f.Add(3, Block_Of(0.07, 1e6, 0, 0, 100));
+    observables::Converter converter;
+    EXPECT_EQ(converter.Convert(f.Epoch()).satellites[0].signals[0].lli, 0);
+    f.time = 30;
+    f.Add(9, Block_Of(0.07, 1e6, 0, 0, 100));
+    auto e = converter.Convert(f.Epoch());
+    EXPECT_EQ(e.satellites[0].signals[0].lli, 0);
+    EXPECT_EQ(e.satellites[1].signals[0].lli, 1);
+    EXPECT_EQ(e.satellites[1].signals[0].code_lli, 0);
+    converter.Restart();
+    f.time = 60;
+    f.records.pop_back();
+    EXPECT_EQ(converter.Convert(f.Epoch()).satellites[0].signals[0].lli, 0);
+}
+
+// A receiver clock that drifts and steps by whole milliseconds comes out
+// continuous; phases stay as sent; a jump of another size stays and is noted.
+TEST(Observables, ClockStepsRepairedOrKept) {
+    const double drift = 2e-8;  // s/s
+    struct Step {
+        double time, offset_ms;  // the clock as the position record gives it
+    };
+    const std::vector<Step> clock = {{0, 0.3},
+                                     {30, 0.3 + drift * 30e3},
+                                     {60, 1.3 + drift * 60e3},  // +1 ms
+                                     {90, 1.3 + drift * 90e3},
+                                     {120, -0.7 + drift * 120e3},   // -2 ms
+                                     {150, -0.2 + drift * 150e3}};  // 0.5 ms: a jump
+    const int expected_k[] = {0, 0, -1, -1, 1, 1};
+    for (const auto mode : {observables::Clock_Mode::Repair, observables::Clock_Mode::Keep}) {
+        observables::Converter converter({observables::Code_Mode::Raw, mode});
+        for (size_t i = 0; i < clock.size(); ++i) {
+            Raw_Fixture f;
+            f.time = clock[i].time;
+            f.position.clock_offset = clock[i].offset_ms * 1e-3 * SPEED_OF_LIGHT;
+            const double range = 0.07 + clock[i].offset_ms * 1e-3;
+            f.Add(5, Block_Of(range, 1234567.25, 0, 0, 100));
+            const auto e = converter.Convert(f.Epoch());
+            const int k = mode == observables::Clock_Mode::Repair ? expected_k[i] : 0;
+            SCOPED_TRACE(testing::Message() << "epoch " << i);
+            EXPECT_EQ(e.clock_step_ms, k);
+            EXPECT_NEAR(e.seconds_of_week - clock[i].time, k * 1e-3, 1e-12);
+            EXPECT_NEAR(e.clock_offset_s, (clock[i].offset_ms + k) * 1e-3, 1e-12);
+            EXPECT_NEAR(e.satellites[0].signals[0].code_m, (range + k * 1e-3) * SPEED_OF_LIGHT,
+                        1e-6);
+            EXPECT_EQ(e.satellites[0].signals[0].phase_cycles, 1234567.25);
+            EXPECT_EQ(e.clock_jump, i == 5);
+        }
+        ASSERT_EQ(converter.Clock_Jumps().size(), 1u);
+        EXPECT_NEAR(converter.Clock_Jumps()[0].jump_s, 0.5e-3, 1e-7);
+    }
+}
+
+}  // namespace
