@@ -46,8 +46,9 @@ std::optional<std::vector<Replay_Input>> Replay_Inputs(const std::string& argume
 bool All_Readable(const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments) {
         const rawfiles::Input_Check check = rawfiles::Classify_Input(argument);
-        if (check.kind == rawfiles::Input_Kind::Refused) {
-            std::fprintf(stderr, "ashtech: %s: %s\n", argument.c_str(), check.reason.c_str());
+        if (check.kind == rawfiles::Input_Kind::Refused ||
+            check.kind == rawfiles::Input_Kind::Unreadable) {
+            std::fprintf(stderr, "ashtech: %s\n", rawfiles::Refusal_Text(argument, check).c_str());
             return false;
         }
     }

@@ -18,6 +18,11 @@ Input_Check Refuse(const std::string& why) {
 
 }  // namespace
 
+std::string Refusal_Text(const std::string& path, const Input_Check& check) {
+    return check.kind == Input_Kind::Unreadable ? "cannot read " + path + ": " + check.reason
+                                                : path + ": " + check.reason;
+}
+
 bool All_Name_Their_Receiver(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
         std::error_code ec;
@@ -36,7 +41,7 @@ Input_Check Classify_Input(const std::string& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return {Input_Kind::Folder, {}};
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return Refuse(std::string("cannot be read: ") + std::strerror(errno));
+    if (!f) return {Input_Kind::Unreadable, std::strerror(errno)};
     unsigned char head[64] = {};
     const size_t n = std::fread(head, 1, sizeof head, f);
     std::fclose(f);

@@ -14,6 +14,7 @@ enum class Input_Kind {
     Mislabelled_Stream,  // named like a B file
     B_File,
     Folder,
+    Unreadable,  // reason: the system's
     Refused
 };
 
@@ -24,6 +25,8 @@ struct Input_Check {
 
 // Nothing is reported: the caller tells why.
 Input_Check Classify_Input(const std::string& path);
+// "cannot read PATH: REASON" or "PATH: REASON" for an input not taken.
+std::string Refusal_Text(const std::string& path, const Input_Check& check);
 
 // True when every argument is a B file or a folder (nothing reported): the
 // inputs then name their receivers themselves.

@@ -120,8 +120,9 @@ bool Expand_Inputs(const std::vector<std::string>& arguments, bool recursive,
     for (const std::string& argument : arguments) {
         const Input_Check check = Classify_Input(argument);
         switch (check.kind) {
+            case Input_Kind::Unreadable:
             case Input_Kind::Refused:
-                error = argument + ": " + check.reason;
+                error = Refusal_Text(argument, check);
                 Report_At(__LINE__).Print_Out(REPORT_ERROR, 0,
                                               CST(INPUT_REFUSED, argument, check.reason));
                 return false;

@@ -61,6 +61,11 @@ TEST(Sample_Filesets, DecodeLikeTheirStreamAndRecordAgainByteForByte) {
         for (auto [number, count] : files.reports)
             if (!Files_Only(number)) files_reports[number] = count;
         EXPECT_EQ(files_reports, stream_reports);
+
+        // The quality checks read the fileset as well, without --model.
+        const cli_run::Result qc = cli_run::Run("qc " + b_file, "qc");
+        EXPECT_EQ(qc.status, 0) << qc.err;
+        EXPECT_NE(qc.out.find("SUM "), std::string::npos) << qc.out;
     }
 }
 
