@@ -124,7 +124,7 @@ int Run_Batch_Decode(const Decode_Options& options, const Batch_Request& request
     std::error_code ec;
     fs::create_directories(out_dir, ec);
     if (ec) {
-        std::fprintf(stderr, "ashtech: cannot make %s: %s\n", out_dir.c_str(),
+        std::fprintf(stderr, "ashtech: cannot make %s: %s\n", out_dir.string().c_str(),
                      ec.message().c_str());
         return EXIT_FAILED;
     }
