@@ -21,7 +21,7 @@ shift $(($# < 3 ? $# : 3))
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   targets=(decoder_z12 decoder_sca12 decoder_gg24 decoder_z18 met_sentence waas commands
-    program_options)
+    program_options rawfiles_b rawfiles_e rawfiles_s rawfiles_alm)
 fi
 
 work=$build/fuzz-run
@@ -37,10 +37,11 @@ rm -rf "$work/seeds"
 
 run_one() {
   local target=$1
-  mkdir -p "$work/corpus/$target" "$work/artifacts/$target"
+  mkdir -p "$work/corpus/$target" "$work/artifacts/$target" "$work/seeds/$target"
   "$build/bin/fuzz_$target" -max_total_time="$seconds" -max_len=8192 -timeout=25 \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/artifacts/$target/" \
-    "$work/corpus/$target" "$work/seeds/$target" > "$work/$target.log" 2>&1
+    "$work/corpus/$target" "$work/seeds/$target" $(ls -d "fuzz/regressions/$target" 2>/dev/null) \
+    > "$work/$target.log" 2>&1
 }
 
 declare -A job_target=()

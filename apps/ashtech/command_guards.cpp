@@ -4,17 +4,15 @@
 
 #include "commands.h"
 #include "input_files.h"
+#include "raw_inputs.h"
 #include "same_file_guard.h"
 
 std::optional<int> Guard_Inputs_And_Outputs(const std::vector<std::string>& inputs,
                                             const std::string& output,
                                             const std::string& recording_directory,
                                             const std::string& rinex_directory) {
-    std::string error;
-    if (!input_files::Check_Readable(inputs, error)) {
-        std::fprintf(stderr, "ashtech: %s\n", error.c_str());
-        return EXIT_FAILED;
-    }
+    // Streams, B files and folders of filesets; each refusal names its file.
+    if (!raw_inputs::All_Readable(input_files::Open_Paths(inputs))) return EXIT_FAILED;
     if (auto input = same_file_guard::Input_Overwritten_By(output, inputs)) {
         std::fprintf(stderr, "ashtech: the output %s is the input %s; refusing to overwrite it\n",
                      output.empty() || output == "-" ? "(standard output)" : output.c_str(),

@@ -20,9 +20,10 @@ struct Recording_Options {
 };
 
 struct Decode_Options {
-    std::vector<std::string> files;
-    int model_type = -1;     // -1: the module's selection list
-    std::string model_name;  // as given with --model, "" for none
+    std::vector<std::string> files;  // streams, B files, folders of filesets
+    bool recursive = false;          // folders with their subfolders
+    int model_type = -1;             // -1: the module's selection list
+    std::string model_name;          // as given with --model, "" for none
     std::optional<int> week_reference;
     Recording_Options recording;
     Rinex_Settings rinex;

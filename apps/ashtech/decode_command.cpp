@@ -10,6 +10,7 @@
 #include "platform/kernel/stream_source.h"
 #include "platform/process.h"
 #include "progress.h"
+#include "raw_inputs.h"
 #include "recording_setup.h"
 #include "run_ending.h"
 #include "stop_signals.h"
@@ -25,14 +26,21 @@ int Run_Decode(const Decode_Options& options) {
         std::fprintf(stderr, "ashtech: %s\n", error.c_str());
         return EXIT_FAILED;
     }
-    auto source = std::make_unique<File_Source>(input_files::Open_Paths(options.files),
-                                                Stream_Source::Mode::Threaded);
+    // Opened after the session, so that what the files report reaches its output.
+    std::optional<rawfiles::Prepared_Input> input = raw_inputs::Open(
+        {input_files::Open_Paths(options.files), options.week_reference, options.recursive});
+    if (!input) {
+        session.Close();
+        return EXIT_FAILED;
+    }
+    std::unique_ptr<rawfiles::Raw_Input_Source> source = std::move(input->source);
     OvRawDecoder* raw = session.New_Decoder();
     if (!raw) {
         std::fprintf(stderr, "ashtech: the module made no decoder\n");
         return EXIT_FAILED;
     }
-    raw->InitDirect(source.get(), nullptr, options.model_type, 0, false, CString(""));
+    raw->InitDirect(source.get(), nullptr, raw_inputs::Model_For(*input, options.model_type), 0,
+                    false, CString(""));
     Ashtech_Controls* controls = Ashtech_Controls_Of(raw);
     if (!controls) {
         std::fprintf(stderr, "ashtech: no receiver model chosen (choices: %s)\n", Model_Choices());
@@ -43,10 +51,9 @@ int Run_Decode(const Decode_Options& options) {
     }
     Ashtech_Controls& ashtech = *controls;
     if (options.week_reference) ashtech.Set_Week_Reference(*options.week_reference);
+    rawfiles::Set_Up_Decoder(ashtech, *input, options.week_reference);
     if (!options.recording.directory.empty()) {
-        std::string site = options.recording.site.empty()
-                               ? recording_setup::First_Site(options.files)
-                               : options.recording.site;
+        std::string site = raw_inputs::Recording_Site(*input, options.recording.site);
         session.Watch_Recording(options.recording.directory);
         if (!recording_setup::Start(ashtech, options.recording, site, error)) {
             std::fprintf(stderr, "ashtech: %s\n", error.c_str());
@@ -71,13 +78,13 @@ int Run_Decode(const Decode_Options& options) {
     source->Work();
 
     while (!source->Wait_Finished(0.2)) {
-        progress.Update(source->Bytes_Read(), session.Summary().Epochs());
+        progress.Update(source->Input_Bytes_Read(), session.Summary().Epochs());
         if (stop_signals::Stop_Requested()) break;
     }
     progress.Finish();
     session.Set_Progress(nullptr);
     session.Flush();
-    session.Summary().Set_Bytes(source->Bytes_Read());
+    session.Summary().Set_Bytes(source->Input_Bytes_Read());
     Record_Message_Counts(ashtech, session.Summary());
     const bool rinex_written = Finish_Rinex_Output(rinex, options.session.quiet);
     const std::string identification = Identification_Letters(ashtech.Identification_Code());

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "batch_decode.h"
 #include "commands.h"
 #include "decode/system_version.h"
 #include "model_choice.h"
@@ -11,6 +12,7 @@
 #include "platform/process.h"
 #include "platform/terminal.h"
 #include "qc_command.h"
+#include "rawfiles/input_kind.h"
 #include "rinex_command.h"
 #include "stop_signals.h"
 
@@ -59,6 +61,17 @@ void Add_Recording_Options(CLI::App& cmd, Recording_Options& r) {
     cmd.add_option("--period", r.period_hours, "hours per B/E file pair, 1 to 24 hours (default 1)")
         ->needs(dir)
         ->check(CLI::Range(1u, 24u).description(""));
+}
+
+void Add_Batch_Options(CLI::App& cmd, Batch_Request& b) {
+    auto* dir = cmd.add_option("--batch", b.directory,
+                               "decode every fileset on its own into DIR/<B file>.jsonl, several "
+                               "at a time, with a summary table");
+    cmd.add_option("--jobs", b.jobs, "filesets at a time (default: the number of cores)")
+        ->needs(dir);
+    cmd.add_option("--shard", b.shard,
+                   "K/N: every N-th fileset from the K-th (one machine's share)")
+        ->needs(dir);
 }
 
 // The session options, or a message for a bad filter.
@@ -133,15 +146,22 @@ int main(int argc, char** argv) {
         "decode",
         "Decode recorded receiver streams (files read as one stream, in order) at full "
         "speed.\nExample: ashtech decode --model sca12 --week-ref 2007-12-23 capture.log");
-    cmd_decode->add_option("files", decode.files, "recorded stream files; - reads standard input")
+    cmd_decode
+        ->add_option("files", decode.files,
+                     "recorded streams, B files or folders of filesets; - reads standard input")
         ->required();
-    cmd_decode->add_option("--model", dc.model, std::string("receiver model: ") + Model_Choices());
+    cmd_decode->add_flag("-r,--recursive", decode.recursive, "take the filesets of subfolders too");
+    cmd_decode->add_option(
+        "--model", dc.model,
+        std::string("receiver model (B files name their own): ") + Model_Choices());
     cmd_decode->add_option("--week-ref", dc.week_ref,
                            "GPS week 1 to 9999 (e.g. 1459) or date (e.g. 2007-12-23) that "
                            "resolves the 10-bit weeks of old receivers");
     Add_Output_Options(*cmd_decode, dc);
     Add_Recording_Options(*cmd_decode, decode.recording);
     Add_Rinex_Output_Options(*cmd_decode, decode.rinex);
+    Batch_Request batch;
+    Add_Batch_Options(*cmd_decode, batch);
 
     Common lc;
     Log_Options log;
@@ -203,12 +223,14 @@ int main(int argc, char** argv) {
     if (qc.Chosen()) return qc.Run();
     if (auto status = rinex_command.Run_If_Chosen()) return *status;
     if (*cmd_decode) {
-        if (!Session_From(dc, decode.session) ||
-            !Resolve_Model(dc.model, true, decode.model_type) ||
+        if (!Session_From(dc, decode.session)) return EXIT_USAGE;
+        const bool named = rawfiles::All_Name_Their_Receiver(decode.files);
+        if (!Resolve_Model(dc.model, !named, decode.model_type) ||
             !Resolve_Week(dc.week_ref, decode.week_reference))
             return EXIT_USAGE;
         decode.model_name = dc.model;
         stop_signals::Catch();
+        if (!batch.directory.empty()) return Run_Batch_Decode(decode, batch);
         return Run_Decode(decode);
     }
     if (*cmd_log) {

@@ -12,6 +12,7 @@
 #include "qc/report_files.h"
 #include "qc/text_summary.h"
 #include "qc_stream_input.h"
+#include "rawfiles/input_kind.h"
 
 std::optional<std::vector<double>> Parse_Position(const std::string& text) {
     std::vector<double> values;
@@ -37,11 +38,13 @@ Qc_Command::Qc_Command(CLI::App& app) {
         "Check the quality of a session: span, gaps, observations above the mask, cycle "
         "slips, multipath, signal strength, clock and position.\n"
         "Example: ashtech qc --model z12 --plots qc/ --json qc.json day.bin");
-    command_->add_option("files", options_.files, "recorded stream files, read as one stream")
-        ->required();
     command_
-        ->add_option("--model", options_.model, std::string("receiver model: ") + Model_Choices())
+        ->add_option("files", options_.files,
+                     "recorded streams (read as one stream), B files or folders of filesets")
         ->required();
+    command_->add_option(
+        "--model", options_.model,
+        std::string("receiver model (B files name their own): ") + Model_Choices());
     command_->add_option("--week-ref", options_.week_ref,
                          "GPS week or date YYYY-MM-DD for the 10-bit weeks of old receivers");
     command_->add_option("--mask", options_.mask_deg, "elevation mask in degrees (default 10)")
@@ -56,7 +59,13 @@ Qc_Command::Qc_Command(CLI::App& app) {
 int Qc_Command::Run() const {
     Qc_Stream_Input input;
     input.files = options_.files;
-    const auto model = Model_Type(options_.model);
+    const bool named = options_.model.empty() && rawfiles::All_Name_Their_Receiver(input.files);
+    if (options_.model.empty() && !named) {
+        std::fprintf(stderr, "ashtech: qc needs --model for receiver streams (choices: %s)\n",
+                     Model_Choices());
+        return EXIT_USAGE;
+    }
+    const auto model = named ? std::optional<int>(-1) : Model_Type(options_.model);
     if (!model) {
         std::fprintf(stderr, "ashtech: unknown model '%s' (choices: %s)\n", options_.model.c_str(),
                      Model_Choices());

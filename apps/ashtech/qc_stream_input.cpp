@@ -11,6 +11,8 @@
 #include "platform/kernel/reports.h"
 #include "platform/kernel/stream_source.h"
 #include "platform/process.h"
+#include "raw_inputs.h"
+#include "rawfiles/input_kind.h"
 
 namespace {
 
@@ -29,14 +31,15 @@ class Report_Tap final : public Report_Sink {
     Report_Sink& next_;
 };
 
+// Streams, B files and folders of filesets.
 bool Readable(const std::vector<std::string>& files, std::string& error) {
     for (const auto& path : files) {
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f) {
-            error = "cannot read " + path + ": " + std::strerror(errno);
+        const rawfiles::Input_Check check = rawfiles::Classify_Input(path);
+        if (check.kind == rawfiles::Input_Kind::Refused ||
+            check.kind == rawfiles::Input_Kind::Unreadable) {
+            error = rawfiles::Refusal_Text(path, check);
             return false;
         }
-        std::fclose(f);
     }
     return true;
 }
@@ -53,19 +56,30 @@ bool Decode_Into(const Qc_Stream_Input& input, Raw_Epoch_Sink& sink,
     Report_Sink& session_sink = Current_Report_Sink();
     Report_Tap tap(on_report, session_sink);
     Set_Report_Sink(&tap);
-    auto source = std::make_unique<File_Source>(input.files, Stream_Source::Mode::Threaded);
+    rawfiles::Raw_Input_Options reading;
+    reading.week_reference = input.week_reference;
+    rawfiles::Prepared_Input prepared = rawfiles::Prepare_Inputs(input.files, reading);
+    if (!prepared.ok) {
+        error = prepared.error;
+        Set_Report_Sink(&session_sink);
+        session.Close();
+        return false;
+    }
+    std::unique_ptr<Stream_Source> source = std::move(prepared.source);
     OvRawDecoder* raw = session.New_Decoder();
     bool ok = raw != nullptr;
     if (!ok) error = "the module made no decoder";
     Ashtech_Controls* ashtech = nullptr;
     if (ok) {
-        raw->InitDirect(source.get(), nullptr, input.model_type, 0, false, CString(""));
+        raw->InitDirect(source.get(), nullptr, raw_inputs::Model_For(prepared, input.model_type), 0,
+                        false, CString(""));
         ashtech = Ashtech_Controls_Of(raw);
         ok = ashtech != nullptr;
         if (!ok) error = std::string("no receiver model chosen (choices: ") + Model_Choices() + ")";
     }
     if (ok) {
         if (input.week_reference) ashtech->Set_Week_Reference(*input.week_reference);
+        rawfiles::Set_Up_Decoder(*ashtech, prepared, input.week_reference);
         ashtech->Add_Raw_Sink(&sink);
         source->Work();
         while (!source->Wait_Finished(0.2))

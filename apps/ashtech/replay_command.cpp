@@ -9,6 +9,8 @@
 #include "contracts/host/ashtech_controls.h"
 #include "input_files.h"
 #include "platform/kernel/stream_source.h"
+#include "platform/process.h"
+#include "raw_inputs.h"
 #include "run_ending.h"
 #include "shell/synchron_receiver_simulator.h"
 #include "stop_signals.h"
@@ -17,7 +19,7 @@ namespace {
 
 struct Receiver {
     std::string tag;
-    std::unique_ptr<Simulator_File_Server> source;
+    std::unique_ptr<Stream_Source> source;
     OvRawDecoder* raw = nullptr;
     Decoder* decoder = nullptr;
     SynchronReceiverSimulator* replay = nullptr;
@@ -64,27 +66,33 @@ int Run_Replay(const Replay_Options& options) {
     }
     std::vector<Receiver> receivers;
     for (size_t i = 0; i < files.size(); ++i) {
-        Receiver r;
-        const std::string& file = files[i];
-        const int type = types[i];
-        r.tag = file;
-        r.source = std::make_unique<Simulator_File_Server>(
-            std::vector<std::string>{input_files::Open_Path(file)});
-        r.raw = session.New_Decoder();
-        r.raw->InitDirect(r.source.get(), nullptr, type, 0, false, CString(""));
-        r.decoder = r.raw->GetDecoder();
-        if (!r.decoder) {
-            std::fprintf(stderr, "ashtech: no decoder for %s\n", file.c_str());
-            r.raw->Destroy();
-            continue;
+        std::optional<std::vector<raw_inputs::Replay_Input>> inputs = raw_inputs::Replay_Inputs(
+            input_files::Open_Path(files[i]), types[i], options.week_reference);
+        if (!inputs) {
+            for (auto& done : receivers) done.raw->Destroy();
+            return EXIT_FAILED;
         }
-        Ashtech_Controls* controls = Ashtech_Controls_Of(r.raw);
-        if (options.week_reference && controls)
-            controls->Set_Week_Reference(*options.week_reference);
-        r.replay = dynamic_cast<SynchronReceiverSimulator*>(r.raw);
-        session.Tag(r.raw, r.tag);
-        r.raw->Connect(&session.Target());
-        receivers.push_back(std::move(r));
+        for (raw_inputs::Replay_Input& in : *inputs) {
+            Receiver r;
+            r.tag = in.tag;
+            r.source = std::move(in.input.source);
+            r.raw = session.New_Decoder();
+            r.raw->InitDirect(r.source.get(), nullptr, in.model_type, 0, false, CString(""));
+            r.decoder = r.raw->GetDecoder();
+            if (!r.decoder) {
+                std::fprintf(stderr, "ashtech: no decoder for %s\n", r.tag.c_str());
+                r.raw->Destroy();
+                continue;
+            }
+            if (Ashtech_Controls* controls = Ashtech_Controls_Of(r.raw)) {
+                if (options.week_reference) controls->Set_Week_Reference(*options.week_reference);
+                rawfiles::Set_Up_Decoder(*controls, in.input, options.week_reference);
+            }
+            r.replay = dynamic_cast<SynchronReceiverSimulator*>(r.raw);
+            session.Tag(r.raw, r.tag);
+            r.raw->Connect(&session.Target());
+            receivers.push_back(std::move(r));
+        }
     }
     // Each source runs to its first epoch and waits there.
     for (auto& r : receivers) {

@@ -42,7 +42,13 @@ std::optional<std::string> Input_Written_Into(const std::string& directory,
         if (input == "-") continue;
         std::error_code ec;
         auto real = std::filesystem::canonical(input, ec);
-        if (ec || !writer_name(real.filename().string())) continue;
+        if (ec) continue;
+        // A folder of inputs that is the output folder itself.
+        if (std::filesystem::is_directory(real, ec)) {
+            if (auto folder = Identity(real.string(), -1); folder && *folder == *dir) return input;
+            continue;
+        }
+        if (!writer_name(real.filename().string())) continue;
         if (auto parent = Identity(real.parent_path().string(), -1); parent && *parent == *dir)
             return input;
     }

@@ -9,6 +9,7 @@
 #include "decoder_target.h"
 #include "met_sentence_target.h"
 #include "program_target.h"
+#include "rawfile_targets.h"
 #include "waas_target.h"
 
 namespace fuzz_targets {
@@ -25,6 +26,8 @@ inline constexpr Named_Target ALL_TARGETS[] = {
     {"decoder_gg24", &Decoder_GG24},   {"decoder_z18", &Decoder_Z18},
     {"met_sentence", &Met_Sentence},   {"waas", &Waas_Records},
     {"commands", &Command_Operations}, {"program_options", &Program_Options},
+    {"rawfiles_b", &Rawfiles_B},       {"rawfiles_e", &Rawfiles_E},
+    {"rawfiles_s", &Rawfiles_S},       {"rawfiles_alm", &Rawfiles_Alm},
 };
 
 }  // namespace fuzz_targets

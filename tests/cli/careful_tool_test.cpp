@@ -76,7 +76,7 @@ TEST(CarefulTool, FailuresExitWithOneAndOneLineNamingTheFileAndTheReason) {
         std::string message;
     } cases[] = {
         {"decode -q --model z12 " + dir.Path().string(),
-         "cannot read " + dir.Path().string() + ": Is a directory"},
+         "no receiver data found in " + dir.Path().string()},
         {"decode -q --model z12 /proc/self/mem", "cannot read /proc/self/mem: "},
         {"decode -q --model z12 /nonexistent/input.bin",
          "cannot read /nonexistent/input.bin: No such"},

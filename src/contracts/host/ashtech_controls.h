@@ -93,6 +93,13 @@ class Ashtech_Controls {
     // while the port is still the decoder's. False when they could not be sent.
     virtual bool Stop_Receiver() = 0;
 
+    // --- Leap seconds ---
+    // GPS-UTC for a stream that brings no UTC parameters (the maker's raw
+    // files read back): GLONASS observations and ephemerides need it. Taken
+    // only while the decoder knows none; an ION message later replaces it.
+    // Set it before the source starts.
+    virtual void Set_Leap_Seconds(int seconds) = 0;
+
     // --- Raw-epoch sinks ---
     // Attaches a consumer of every closed epoch and of the navigation records
     // (see raw_epoch_sink.h); its calls come on the reader's thread. At most

@@ -220,6 +220,7 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO, public Ashtech_C
     // --- Receiver speed (Ashtech_Controls) ---
     bool Set_Receiver_Speed(unsigned long speed) override;
     bool Line_Has_Own_Speed() override;
+    void Set_Leap_Seconds(int seconds) override;
     // A week as sent, resolved: by the reference when set, else weeks below
     // 800 get 1024 added.
     unsigned Resolve_Week(unsigned week) const;

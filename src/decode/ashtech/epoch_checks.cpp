@@ -12,9 +12,11 @@ constexpr double WEEK = 604800.0;
 constexpr double HALF_HOUR = 1800.0;
 constexpr double TAG_UNIT = 0.05;
 constexpr int TAGS_PER_HALF_HOUR = 36000;
-constexpr double SAME_TIME = 1e-3;  // seconds
-constexpr size_t MAX_HELD = 64;     // epochs waiting for a position
-constexpr int IN_STEP = 3;          // epochs in a row that matched their position
+// Less than half a tag unit: a position to the millisecond matches the tag
+// nearest to it, and a different tag is at least a whole unit away.
+constexpr double SAME_TIME = TAG_UNIT / 2;  // seconds
+constexpr size_t MAX_HELD = 64;             // epochs waiting for a position
+constexpr int IN_STEP = 3;                  // epochs in a row that matched their position
 
 constexpr int REPORT_POSITION_OUT_OF_WEEK = 5203;
 constexpr int REPORT_EPOCH_AFTER_POSITION = 5205;

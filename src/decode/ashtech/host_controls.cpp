@@ -7,6 +7,11 @@ void* Ashtech::Host_Interface(int id) {
     return nullptr;
 }
 
+void Ashtech::Set_Leap_Seconds(int seconds) {
+    if (leap_seconds != 0 || seconds <= 0) return;
+    leap_seconds = leap_seconds_future = seconds;
+}
+
 unsigned long Ashtech::Message_Count(Ashtech_Message tag) const {
     switch (tag) {
         case Ashtech_Message::MPC:

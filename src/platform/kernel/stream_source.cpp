@@ -1,8 +1,6 @@
 #include "platform/kernel/stream_source.h"
 
-#include <poll.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -215,11 +213,8 @@ std::string File_Source::Describe_Input() const {
 bool File_Source::Open_Next() {
     while (next_ < paths_.size()) {
         current_ = paths_[next_++];
-        file_ = std::fopen(current_.c_str(), "rb");
-        struct stat st {};
-        regular_ = file_ && ::fstat(::fileno(file_), &st) == 0 && S_ISREG(st.st_mode);
-        if (file_) return true;
-        Report_Input_Problem(5001, std::strerror(errno));
+        if (file_.Open(current_)) return true;
+        Report_Input_Problem(5001, file_.Error());
     }
     return false;
 }
@@ -229,34 +224,17 @@ bool File_Source::Open_Input() {
 }
 
 void File_Source::Close_Input() {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    file_.Close();
 }
 
 long File_Source::Read_Input(unsigned char* buffer, size_t max) {
-    while (file_ && !regular_) {
-        // A pipe, terminal or socket (standard input): what has arrived is
-        // taken at once, and the reader comes back within a tenth of a
-        // second when nothing has, so that a stop is seen.
-        pollfd ready{::fileno(file_), POLLIN, 0};
-        int events = ::poll(&ready, 1, 100);
-        if (events == 0 || (events < 0 && errno == EINTR)) return 0;
-        ssize_t n = events > 0 ? ::read(ready.fd, buffer, max) : -1;
-        if (n > 0) return static_cast<long>(n);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
-        bool error = n < 0;
-        if (error) Report_Input_Problem(5002, std::strerror(errno));
+    while (file_.Is_Open()) {
+        const long n = file_.Read(buffer, max);
+        if (n >= 0) return n;  // bytes, or nothing yet from a pipe
+        const bool error = n == platform::Input_File::FAILED;
+        if (error) Report_Input_Problem(5002, file_.Error());
         Close_Input();
         if (!Open_Next()) return error ? INPUT_ERROR : INPUT_END;
-    }
-    while (file_) {
-        size_t n = std::fread(buffer, 1, max, file_);
-        if (n > 0) return static_cast<long>(n);
-        bool error = std::ferror(file_) != 0;
-        if (error) Report_Input_Problem(5002, std::strerror(errno));
-        Close_Input();
-        if (!Open_Next()) return error ? INPUT_ERROR : INPUT_END;
-        if (!regular_) return Read_Input(buffer, max);
     }
     return INPUT_END;
 }

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/input_file.h"
 #include "platform/kernel/byte_server.h"
 
 class Stream_Source : public Byte_Server {
@@ -132,8 +133,7 @@ class File_Source : public Stream_Source {
 
     std::vector<std::string> paths_;
     size_t next_ = 0;
-    std::FILE* file_ = nullptr;
-    bool regular_ = true;  // a regular file (read in whole chunks), else a pipe or device
+    platform::Input_File file_;
     std::string current_;
 };
 

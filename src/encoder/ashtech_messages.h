@@ -25,10 +25,11 @@ struct Signal {
     uint8_t polarity = 5;
     uint8_t ireg = 40;
     uint8_t phase_quality = 0;
-    double phase = 1234567.25;  // full carrier phase, cycles
-    double range = 0.07;        // raw range, s
-    int32_t doppler = 0;        // 0.0001 Hz
-    int32_t smoothing_cm = 0;   // smoothing correction, 0.01 m, signed
+    double phase = 1234567.25;          // full carrier phase, cycles
+    double range = 0.07;                // raw range, s
+    int32_t doppler = 0;                // 0.0001 Hz
+    int32_t smoothing_cm = 0;           // smoothing correction, 0.01 m, signed
+    bool smoothing_minus_zero = false;  // the sign bit set on a zero magnitude
     uint8_t smooth_count = 0;
 };
 
@@ -64,6 +65,10 @@ wire::Bytes Pbn_Body(const Position_Fix& p, Checksum sum = Checksum::Good);
 wire::Bytes Mpc(const Observation& o, Checksum sum = Checksum::Good);
 wire::Bytes Mca(const Observation& o, Checksum sum = Checksum::Good);
 wire::Bytes Pbn(const Position_Fix& p, Checksum sum = Checksum::Good);
+// The same messages appended to out (long streams without a copy per message).
+void Append_Mpc(wire::Bytes& out, const Observation& o, Checksum sum = Checksum::Good);
+void Append_Mca(wire::Bytes& out, const Observation& o, Checksum sum = Checksum::Good);
+void Append_Pbn(wire::Bytes& out, const Position_Fix& p, Checksum sum = Checksum::Good);
 
 // Text replies: "$PASHR," + tag + text, then "*" and the XOR checksum of the
 // characters between "$" and "*" in hex, then CR LF.

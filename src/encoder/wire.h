@@ -47,19 +47,25 @@ inline void Append(Bytes& b, const Bytes& more) {
 }
 
 // XOR of all bytes (observation messages).
-inline unsigned char Xor_Sum(const Bytes& body) {
+inline unsigned char Xor_Sum(const unsigned char* body, size_t size) {
     unsigned char c = 0;
-    for (unsigned char x : body) c ^= x;
+    for (size_t i = 0; i < size; ++i) c ^= body[i];
     return c;
+}
+inline unsigned char Xor_Sum(const Bytes& body) {
+    return Xor_Sum(body.data(), body.size());
 }
 
 // Sum modulo 65536 of the big-endian 16-bit words (navigation and position
 // messages); an odd last byte counts as the high byte of a word.
-inline uint16_t Word_Sum(const Bytes& body) {
+inline uint16_t Word_Sum(const unsigned char* body, size_t size) {
     uint32_t sum = 0;
-    for (size_t i = 0; i + 1 < body.size(); i += 2) sum += (body[i] << 8) | body[i + 1];
-    if (body.size() % 2) sum += body.back() << 8;
+    for (size_t i = 0; i + 1 < size; i += 2) sum += (body[i] << 8) | body[i + 1];
+    if (size % 2) sum += body[size - 1] << 8;
     return static_cast<uint16_t>(sum);
+}
+inline uint16_t Word_Sum(const Bytes& body) {
+    return Word_Sum(body.data(), body.size());
 }
 
 // "$PASHR," + tag + body (+ trailer, CR LF by default).

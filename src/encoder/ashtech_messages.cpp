@@ -18,24 +18,8 @@ std::string Hex(unsigned v) {
     return buffer;
 }
 
-wire::Bytes Observation_Body(const Observation& o, int blocks, Checksum sum) {
-    wire::Bytes b;
-    wire::U16(b, o.seq);
-    wire::U8(b, o.left);
-    wire::U8(b, o.svprn);
-    wire::U8(b, o.elevation);
-    wire::U8(b, o.azimuth);
-    wire::U8(b, o.channel);
-    for (int k = 0; k < blocks; ++k) wire::Append(b, Signal_Block(o.signals[k]));
-    unsigned char c = wire::Xor_Sum(b);
-    wire::U8(b, sum == Checksum::Good ? c : c ^ 0x5A);
-    return b;
-}
-
-}  // namespace
-
-wire::Bytes Signal_Block(const Signal& s) {
-    wire::Bytes b;
+// The signal block as sent, appended to b.
+void Put_Signal(wire::Bytes& b, const Signal& s) {
     wire::U8(b, s.warning);
     wire::U8(b, s.good_bad);
     wire::U8(b, s.polarity);
@@ -46,22 +30,29 @@ wire::Bytes Signal_Block(const Signal& s) {
     wire::I32(b, s.doppler);
     uint32_t magnitude =
         static_cast<uint32_t>(s.smoothing_cm < 0 ? -s.smoothing_cm : s.smoothing_cm);
-    uint32_t smoothing = (magnitude & 0x7FFFFFu) | (s.smoothing_cm < 0 ? 0x800000u : 0u) |
+    uint32_t smoothing = (magnitude & 0x7FFFFFu) |
+                         (s.smoothing_cm < 0 || s.smoothing_minus_zero ? 0x800000u : 0u) |
                          static_cast<uint32_t>(s.smooth_count) << 24;
     wire::U32(b, smoothing);
-    return b;
 }
 
-wire::Bytes Mpc_Body(const Observation& o, Checksum sum) {
-    return Observation_Body(o, 3, sum);
+// An observation body with its checksum, appended to b.
+void Put_Observation_Body(wire::Bytes& b, const Observation& o, int blocks, Checksum sum) {
+    const size_t start = b.size();
+    wire::U16(b, o.seq);
+    wire::U8(b, o.left);
+    wire::U8(b, o.svprn);
+    wire::U8(b, o.elevation);
+    wire::U8(b, o.azimuth);
+    wire::U8(b, o.channel);
+    for (int k = 0; k < blocks; ++k) Put_Signal(b, o.signals[k]);
+    unsigned char c = wire::Xor_Sum(b.data() + start, b.size() - start);
+    wire::U8(b, sum == Checksum::Good ? c : c ^ 0x5A);
 }
 
-wire::Bytes Mca_Body(const Observation& o, Checksum sum) {
-    return Observation_Body(o, 1, sum);
-}
-
-wire::Bytes Pbn_Body(const Position_Fix& p, Checksum sum) {
-    wire::Bytes b;
+// A position body with its checksum, appended to b.
+void Put_Pbn_Body(wire::Bytes& b, const Position_Fix& p, Checksum sum) {
+    const size_t start = b.size();
     wire::I32(b, p.time_ms);
     std::string site = p.site;
     site.resize(4, ' ');
@@ -75,21 +66,63 @@ wire::Bytes Pbn_Body(const Position_Fix& p, Checksum sum) {
     wire::F32(b, p.vz);
     wire::F32(b, p.clock_drift);
     wire::U16(b, p.pdop);
-    uint16_t c = wire::Word_Sum(b);
+    uint16_t c = wire::Word_Sum(b.data() + start, b.size() - start);
     wire::U16(b, sum == Checksum::Good ? c : static_cast<uint16_t>(c + 0x0101));
+}
+
+template <typename Put>
+wire::Bytes Made(Put put) {
+    wire::Bytes b;
+    put(b);
     return b;
 }
 
+}  // namespace
+
+wire::Bytes Signal_Block(const Signal& s) {
+    return Made([&](wire::Bytes& b) { Put_Signal(b, s); });
+}
+
+wire::Bytes Mpc_Body(const Observation& o, Checksum sum) {
+    return Made([&](wire::Bytes& b) { Put_Observation_Body(b, o, 3, sum); });
+}
+
+wire::Bytes Mca_Body(const Observation& o, Checksum sum) {
+    return Made([&](wire::Bytes& b) { Put_Observation_Body(b, o, 1, sum); });
+}
+
+wire::Bytes Pbn_Body(const Position_Fix& p, Checksum sum) {
+    return Made([&](wire::Bytes& b) { Put_Pbn_Body(b, p, sum); });
+}
+
+void Append_Mpc(wire::Bytes& out, const Observation& o, Checksum sum) {
+    wire::Text(out, "$PASHR,MPC,");
+    Put_Observation_Body(out, o, 3, sum);
+    wire::Text(out, "\r\n");
+}
+
+void Append_Mca(wire::Bytes& out, const Observation& o, Checksum sum) {
+    wire::Text(out, "$PASHR,MCA,");
+    Put_Observation_Body(out, o, 1, sum);
+    wire::Text(out, "\r\n");
+}
+
+void Append_Pbn(wire::Bytes& out, const Position_Fix& p, Checksum sum) {
+    wire::Text(out, "$PASHR,PBN,");
+    Put_Pbn_Body(out, p, sum);
+    wire::Text(out, "\r\n");
+}
+
 wire::Bytes Mpc(const Observation& o, Checksum sum) {
-    return wire::Frame("MPC,", Mpc_Body(o, sum));
+    return Made([&](wire::Bytes& b) { Append_Mpc(b, o, sum); });
 }
 
 wire::Bytes Mca(const Observation& o, Checksum sum) {
-    return wire::Frame("MCA,", Mca_Body(o, sum));
+    return Made([&](wire::Bytes& b) { Append_Mca(b, o, sum); });
 }
 
 wire::Bytes Pbn(const Position_Fix& p, Checksum sum) {
-    return wire::Frame("PBN,", Pbn_Body(p, sum));
+    return Made([&](wire::Bytes& b) { Append_Pbn(b, p, sum); });
 }
 
 wire::Bytes Text_Reply(const std::string& tag, const std::string& text) {

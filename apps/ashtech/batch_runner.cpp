@@ -1,0 +1,127 @@
+#include "batch_runner.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "gps_calendar.h"
+#include "platform/clock.h"
+#include "platform/process.h"
+#include "progress.h"
+
+namespace batch {
+
+namespace {
+
+std::string Gps_Text(double gps_seconds) {
+    if (gps_seconds <= 0.0) return "-";
+    const long days = static_cast<long>(gps_seconds / 86400.0);
+    const long second_of_day = static_cast<long>(gps_seconds - days * 86400.0);
+    int year, month, day;
+    gps_calendar::Civil_From_Days(days + gps_calendar::Days_From_Civil(1980, 1, 6), year, month,
+                                  day);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02ld:%02ld:%02ld", year, month, day,
+                  second_of_day / 3600, second_of_day / 60 % 60, second_of_day % 60);
+    return text;
+}
+
+}  // namespace
+
+bool Result::Any_Failed() const {
+    return std::any_of(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return !o.ok; });
+}
+
+Result Run(std::vector<rawfiles::Fileset> sets, const Job& job, const Options& options) {
+    Result result;
+    result.sets = std::move(sets);
+    result.outcomes.resize(result.sets.size());
+    std::vector<unsigned long long> sizes;
+    unsigned long long total_bytes = 0;
+    for (const rawfiles::Fileset& s : result.sets)
+        total_bytes += sizes.emplace_back(rawfiles::Fileset_Bytes(s));
+
+    unsigned workers =
+        options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+    workers =
+        static_cast<unsigned>(std::min<size_t>(workers, std::max<size_t>(result.sets.size(), 1)));
+    std::atomic<size_t> next{0}, done{0};
+    std::atomic<unsigned long long> bytes_done{0};
+    std::atomic<unsigned long> epochs_done{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < result.sets.size();) {
+            if (platform::Stop_Requested()) break;
+            Outcome outcome = job(result.sets[i]);
+            epochs_done += static_cast<unsigned long>(outcome.epochs);
+            result.outcomes[i] = std::move(outcome);  // each slot written by one worker only
+            bytes_done += sizes[i];
+            ++done;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned w = 0; w < workers; ++w) threads.emplace_back(work);
+
+    platform::Clock& clock = platform::System_Clock();
+    const double start = clock.Monotonic();
+    while (done.load() < result.sets.size() && !platform::Stop_Requested()) {
+        if (options.show_progress)
+            std::fprintf(stderr, "\r%s\033[K",
+                         Progress_Text(done, result.sets.size(), bytes_done, total_bytes,
+                                       clock.Monotonic() - start, epochs_done)
+                             .c_str());
+        clock.Sleep_Ms(200);
+    }
+    for (std::thread& t : threads) t.join();
+    if (options.show_progress) std::fputs("\r\033[K", stderr);
+    for (size_t i = done; i < result.sets.size(); ++i)
+        if (!result.outcomes[i].ok && result.outcomes[i].problems.empty())
+            result.outcomes[i].problems.push_back("not converted: stopped");
+    return result;
+}
+
+std::optional<std::pair<int, int>> Parse_Shard(const std::string& text) {
+    int k = 0, n = 0;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%d/%d%c", &k, &n, &rest) != 2) return std::nullopt;
+    if (n < 1 || k < 1 || k > n) return std::nullopt;
+    return std::pair{k, n};
+}
+
+std::string Summary_Table(const Result& r) {
+    std::string table;
+    char line[512];
+    std::snprintf(line, sizeof line, "%-28s %8s %5s  %-19s  %-19s %6s %9s\n", "fileset", "epochs",
+                  "sats", "first epoch", "last epoch", "files", "problems");
+    table += line;
+    size_t epochs = 0, files = 0, problems = 0, failed = 0;
+    for (size_t i = 0; i < r.sets.size(); ++i) {
+        const Outcome& o = r.outcomes[i];
+        const std::string name = std::filesystem::path(r.sets[i].b).filename().string();
+        std::snprintf(line, sizeof line, "%-28s %8zu %5d  %-19s  %-19s %6zu %9zu%s\n", name.c_str(),
+                      o.epochs, o.satellites, Gps_Text(o.first_epoch).c_str(),
+                      Gps_Text(o.last_epoch).c_str(), o.files_written.size(), o.problems.size(),
+                      o.ok ? "" : "  FAILED");
+        table += line;
+        for (const std::string& p : o.problems) table += "    " + p + "\n";
+        epochs += o.epochs;
+        files += o.files_written.size();
+        problems += o.problems.size();
+        failed += !o.ok;
+    }
+    std::snprintf(line, sizeof line,
+                  "%zu filesets, %zu failed, %zu epochs, %zu files written, %zu problems\n",
+                  r.sets.size(), failed, epochs, files, problems);
+    table += line;
+    return table;
+}
+
+std::string Progress_Text(size_t files_done, size_t files, unsigned long long bytes_done,
+                          unsigned long long bytes, double seconds, unsigned long epochs) {
+    return "files " + std::to_string(files_done) + "/" + std::to_string(files) + ", " +
+           Progress_Line::Text(bytes_done, bytes, seconds, epochs);
+}
+
+}  // namespace batch

@@ -1,0 +1,75 @@
+#include "raw_inputs.h"
+
+#include <cstdio>
+
+#include "rawfiles/input_kind.h"
+#include "recording_setup.h"
+
+namespace raw_inputs {
+
+std::optional<rawfiles::Prepared_Input> Open(const Input_Request& request) {
+    rawfiles::Raw_Input_Options options;
+    options.week_reference = request.week_reference;
+    options.recursive = request.recursive;
+    options.pausable = request.pausable;
+    rawfiles::Prepared_Input input = rawfiles::Prepare_Inputs(request.arguments, options);
+    if (!input.ok) {
+        std::fprintf(stderr, "ashtech: %s\n", input.error.c_str());
+        return std::nullopt;
+    }
+    return input;
+}
+
+std::optional<std::vector<Replay_Input>> Replay_Inputs(const std::string& argument, int model_type,
+                                                       std::optional<int> week_reference) {
+    std::vector<rawfiles::Input_Piece> pieces;
+    std::string error;
+    if (!rawfiles::Expand_Inputs({argument}, false, pieces, error)) {
+        std::fprintf(stderr, "ashtech: %s\n", error.c_str());
+        return std::nullopt;
+    }
+    rawfiles::Raw_Input_Options options;
+    options.week_reference = week_reference;
+    options.pausable = true;
+    std::vector<Replay_Input> receivers;
+    for (rawfiles::Input_Piece& piece : pieces) {
+        Replay_Input r;
+        r.tag = piece.path;
+        r.input = rawfiles::Prepare_Pieces({std::move(piece)}, options);
+        if (!r.input.ok) continue;
+        r.model_type = r.input.model_type.value_or(model_type);
+        receivers.push_back(std::move(r));
+    }
+    return receivers;
+}
+
+bool All_Readable(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) {
+        const rawfiles::Input_Check check = rawfiles::Classify_Input(argument);
+        if (check.kind == rawfiles::Input_Kind::Refused ||
+            check.kind == rawfiles::Input_Kind::Unreadable) {
+            std::fprintf(stderr, "ashtech: %s\n", rawfiles::Refusal_Text(argument, check).c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+int Model_For(const rawfiles::Prepared_Input& input, int asked) {
+    if (asked >= 0) return asked;
+    return input.model_type.value_or(-1);
+}
+
+std::string Recording_Site(const rawfiles::Prepared_Input& input, const std::string& asked) {
+    if (!asked.empty()) return asked;
+    for (const rawfiles::Input_Piece& piece : input.pieces) {
+        if (!piece.is_fileset) break;
+        if (piece.set.named) return piece.set.name.site;
+    }
+    std::vector<std::string> streams;
+    for (const rawfiles::Input_Piece& piece : input.pieces)
+        if (!piece.is_fileset) streams.push_back(piece.path);
+    return streams.empty() ? std::string() : recording_setup::First_Site(streams);
+}
+
+}  // namespace raw_inputs

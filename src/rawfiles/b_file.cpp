@@ -1,0 +1,121 @@
+#include "rawfiles/b_file.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "rawfiles/rawfile_reports.h"
+
+namespace rawfiles {
+
+namespace {
+
+constexpr char VERSION_TEXT[] = "Version:";
+constexpr size_t LEAD = offsetof(RAWDATA, obs);
+constexpr int MAX_RECORDS = 24;  // the receivers track at most 24 satellites
+
+std::string Header_Text(const unsigned char* p) {
+    size_t n = 0;
+    while (n < 10 && p[n] != 0) ++n;
+    return std::string(reinterpret_cast<const char*>(p), n);
+}
+
+// A position record the receiver could have sent.
+bool Plausible(const PBN_RECORD& p) {
+    return std::isfinite(p.tow) && p.tow > -1.0 && p.tow < 604801.0 && p.raw_count <= MAX_RECORDS &&
+           std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+// Drops what it is told.
+class Quiet_Errors final : public Error_Handler {
+  public:
+    void Record(const Report&) override {}
+};
+
+}  // namespace
+
+bool Looks_Like_B_Header(const unsigned char* data, size_t size) {
+    return size >= 8 && std::memcmp(data, VERSION_TEXT, 8) == 0;
+}
+
+bool Parse_B_Header(const unsigned char* data, size_t size, B_Header& header) {
+    if (size < B_Header_Layout::SIZE || !Looks_Like_B_Header(data, size)) return false;
+    std::memcpy(header.bytes, data, B_Header_Layout::SIZE);
+    header.model = Header_Text(data + B_Header_Layout::MODEL);
+    header.board = Header_Text(data + B_Header_Layout::BOARD);
+    header.firmware = Header_Text(data + B_Header_Layout::FIRMWARE);
+    const unsigned char* f = data + B_Header_Layout::FIELD_16;
+    header.field_16 = f[0] | f[1] << 8;
+    const unsigned char* w = data + B_Header_Layout::WEEK;
+    header.week = static_cast<uint32_t>(w[0]) | static_cast<uint32_t>(w[1]) << 8 |
+                  static_cast<uint32_t>(w[2]) << 16 | static_cast<uint32_t>(w[3]) << 24;
+    header.blocks = data[B_Header_Layout::BLOCKS] == 1 ? 1 : 3;
+    return true;
+}
+
+B_Read_Result Read_B_File(const std::string& name, const unsigned char* data, size_t size,
+                          B_Epoch_Visitor& visitor, bool quiet) {
+    Quiet_Errors silent;
+    auto Report_At = [&](int line) {
+        return quiet ? silent.Set("RAWFILES", line) : rawfiles::Report_At(line);
+    };
+    B_Read_Result result;
+    B_Header header;
+    if (!Parse_B_Header(data, size, header)) {
+        if (Looks_Like_B_Header(data, size))
+            Report_At(__LINE__).Print_Out(REPORT_ERROR, 0, CST(B_HEADER_SHORT, name, size));
+        else
+            Report_At(__LINE__).Print_Out(REPORT_ERROR, 0, CST(NOT_A_B_FILE, name));
+        return result;
+    }
+    result.header = true;
+    const int stored_blocks = data[B_Header_Layout::BLOCKS];
+    if (stored_blocks != 1 && stored_blocks != 3)
+        Report_At(__LINE__).Print_Out(REPORT_WARNING, 0,
+                                      CST(B_BLOCKS_UNKNOWN, name, stored_blocks));
+    const size_t record_size = Raw_Record_Size(header.blocks);
+
+    RAWDATA records[MAX_RECORDS];
+    PBN_RECORD position;
+    size_t at = B_Header_Layout::SIZE;
+    while (at < size) {
+        if (size - at < sizeof position) {
+            result.cut_short = true;
+            Report_At(__LINE__).Print_Out(REPORT_WARNING, 0,
+                                          CST(B_CUT_SHORT, name, at, result.epochs));
+            break;
+        }
+        std::memcpy(&position, data + at, sizeof position);
+        if (!Plausible(position)) {
+            result.cut_short = true;
+            Report_At(__LINE__).Print_Out(REPORT_ERROR, 0,
+                                          CST(B_NOT_A_POSITION, name, at, header.blocks));
+            break;
+        }
+        const size_t count = position.raw_count;
+        const size_t epoch_size = sizeof position + count * record_size;
+        if (size - at < epoch_size) {
+            result.cut_short = true;
+            Report_At(__LINE__).Print_Out(REPORT_WARNING, 0,
+                                          CST(B_CUT_SHORT, name, at, result.epochs));
+            break;
+        }
+        const unsigned char* r = data + at + sizeof position;
+        if (header.blocks == 3) {
+            std::memcpy(records, r, count * sizeof(RAWDATA));
+        } else {
+            for (size_t i = 0; i < count; ++i, r += record_size) {
+                std::memset(&records[i], 0, sizeof records[i]);
+                std::memcpy(&records[i], r, LEAD);
+                std::memcpy(&records[i].obs[0], r + LEAD, sizeof(CHAN_OBS));
+            }
+        }
+        visitor.B_Epoch(position, records, at);
+        ++result.epochs;
+        result.records += count;
+        at += epoch_size;
+    }
+    result.end = at;
+    return result;
+}
+
+}  // namespace rawfiles

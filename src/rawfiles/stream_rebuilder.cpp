@@ -1,0 +1,322 @@
+#include "rawfiles/stream_rebuilder.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+
+#include "encoder/ashtech_messages.h"
+#include "encoder/nav_messages.h"
+#include "rawfiles/alm_file.h"
+#include "rawfiles/e_file.h"
+#include "rawfiles/gps_dates.h"
+#include "rawfiles/rawfile_reports.h"
+
+namespace rawfiles {
+
+namespace {
+
+constexpr double WEEK = 604800.0;
+constexpr int TAGS_PER_HALF_HOUR = 36000;
+constexpr double MOSCOW_OFFSET = 10800.0;
+
+// The GPS time of each epoch from the session's week and the epochs' seconds
+// of week, which start again at the turn of the week.
+struct Epoch_Clock {
+    int week = 0;
+    double last_tow = -1.0;
+    double Time_Of(double tow) {
+        if (last_tow >= 604500.0 && tow < 300.0) ++week;
+        last_tow = tow;
+        return week * WEEK + tow;
+    }
+};
+
+// A navigation message and the GPS time at which the receiver sent it.
+struct Timed_Message {
+    double time;
+    wire::Bytes bytes;
+};
+
+std::string Padded(const std::string& text, size_t n) {
+    std::string s = text.substr(0, n);
+    s.resize(n, '\0');
+    return s;
+}
+
+bool Starts_With(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
+
+// The sequence tag of an epoch time: 0.05 s units within the half hour.
+int Sequence_Tag(double tow) {
+    const long tags = std::lround(tow * 20.0);
+    return static_cast<int>(((tags % TAGS_PER_HALF_HOUR) + TAGS_PER_HALF_HOUR) %
+                            TAGS_PER_HALF_HOUR);
+}
+
+ashtech_messages::Signal Signal_Of(const CHAN_OBS& o) {
+    ashtech_messages::Signal s;
+    s.warning = o.warning;
+    s.good_bad = o.good_bad;
+    s.polarity = o.polarity_known;
+    s.ireg = o.ireg;
+    s.phase_quality = o.phase_quality;
+    s.phase = o.phase;
+    s.range = o.raw_range;
+    s.doppler = o.doppler;
+    // Stored as +-magnitude x 0.01 in single precision: the nearest count of
+    // centimetres gives the magnitude back.
+    // A value no receiver sends (NaN, beyond 23 bits) gives the largest.
+    constexpr double LARGEST = 0x7FFFFF;
+    const double centimetres = std::fabs(static_cast<double>(o.smoothing)) * 100.0;
+    const int32_t cm = centimetres < LARGEST ? static_cast<int32_t>(std::lround(centimetres))
+                                             : static_cast<int32_t>(LARGEST);
+    const bool negative = std::signbit(o.smoothing);
+    s.smoothing_cm = negative ? -cm : cm;
+    s.smoothing_minus_zero = negative && cm == 0;
+    s.smooth_count = static_cast<uint8_t>(o.smooth_count);
+    return s;
+}
+
+// Writes each epoch as the receiver sent it, after the navigation messages
+// the receiver sent before it.
+class Epoch_Writer final : public B_Epoch_Visitor {
+  public:
+    Epoch_Writer(Rebuilt_Fileset& out, std::deque<Timed_Message>& almanacs,
+                 std::deque<Timed_Message>& ephemerides, int blocks)
+        : out_(out), almanacs_(almanacs), ephemerides_(ephemerides), blocks_(blocks) {}
+
+    void B_Epoch(const PBN_RECORD& p, const RAWDATA* records, size_t) override {
+        if (out_.epochs == 0) clock_.week = out_.week;
+        const double t = clock_.Time_Of(p.tow);
+        if (out_.epochs == 0) {
+            out_.first_epoch = t;
+            out_.leap_seconds = Leap_Seconds_At(t);
+        } else {
+            Flush_Before(t);
+        }
+        out_.last_epoch = t;
+
+        const int tag = Sequence_Tag(p.tow);
+        const int glonass_tag =
+            ((tag - 20 * out_.leap_seconds) % TAGS_PER_HALF_HOUR + TAGS_PER_HALF_HOUR) %
+            TAGS_PER_HALF_HOUR;
+        const int n = p.raw_count;
+        for (int i = 0; i < n; ++i) {
+            const RAWDATA& r = records[i];
+            ashtech_messages::Observation o;
+            o.seq = static_cast<uint16_t>(r.svprn > 32 ? glonass_tag : tag);
+            o.left = static_cast<uint8_t>(n - 1 - i);
+            o.svprn = r.svprn;
+            o.elevation = r.elevation;
+            o.azimuth = r.azimuth;
+            o.channel = r.channel;
+            for (int k = 0; k < 3; ++k) o.signals[k] = Signal_Of(r.obs[k]);
+            if (blocks_ == 3)
+                ashtech_messages::Append_Mpc(out_.stream, o);
+            else
+                ashtech_messages::Append_Mca(out_.stream, o);
+            seen_[r.svprn] = true;
+        }
+        ashtech_messages::Position_Fix f;
+        f.time_ms = static_cast<int32_t>(std::llround(p.tow * 1000.0));
+        f.site.assign(p.site, 4);
+        f.x = p.x;
+        f.y = p.y;
+        f.z = p.z;
+        f.clock_offset = static_cast<float>(p.clock_offset);
+        f.vx = p.vx;
+        f.vy = p.vy;
+        f.vz = p.vz;
+        f.clock_drift = static_cast<float>(p.clock_drift);
+        f.pdop = p.pdop;
+        ashtech_messages::Append_Pbn(out_.stream, f);
+        ++out_.epochs;
+        out_.raw_records += n;
+    }
+
+    // Everything the receiver sent after the last epoch.
+    void Finish() {
+        Flush_Before(INFINITY);
+        for (bool s : seen_) out_.satellites += s;
+    }
+
+  private:
+    void Flush_Before(double t) {
+        for (auto* queue : {&almanacs_, &ephemerides_})
+            while (!queue->empty() && queue->front().time < t) {
+                wire::Append(out_.stream, queue->front().bytes);
+                queue->pop_front();
+            }
+    }
+
+    Rebuilt_Fileset& out_;
+    std::deque<Timed_Message>& almanacs_;
+    std::deque<Timed_Message>& ephemerides_;
+    int blocks_;
+    Epoch_Clock clock_;
+    bool seen_[256] = {};
+};
+
+bool Glonass_Receiver(const B_Header& h) {
+    return !(Starts_With(h.model, "Z-XII") || Starts_With(h.model, "L-XII") ||
+             Starts_With(h.model, "UZ"));
+}
+
+}  // namespace
+
+std::string Rid_Text_Of(const B_Header& h) {
+    const std::string firmware = Padded(h.firmware, 4);
+    if (Starts_With(h.model, "G2")) return "G2," + firmware;
+    if (Starts_With(h.model, "L-XII")) return "SC," + firmware;
+    if (Starts_With(h.model, "Z-XVIII")) return "18,00," + firmware;
+    if (h.model.size() == 5 && h.model.compare(2, 3, "-12") == 0)
+        return h.model.substr(0, 2) + ",00," + firmware + ",000000000";
+    const char digit = h.model.size() == 6 && Starts_With(h.model, "Z-XII") ? h.model[5] : '3';
+    return std::string("ZM,") + digit + "0," + firmware + ",000," + Padded(h.board, 4);
+}
+
+int Model_Type_Of(const B_Header& h) {
+    if (Starts_With(h.model, "G2")) return 25;
+    if (Starts_With(h.model, "L-XII")) return 20;
+    if (Starts_With(h.model, "Z-XVIII")) return 35;
+    if (Starts_With(h.model, "UZ")) return 31;
+    return 30;
+}
+
+bool Read_Whole_File(const std::string& path, std::vector<unsigned char>& data,
+                     std::string& error) {
+    data.clear();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = std::strerror(errno);
+        return false;
+    }
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec) data.reserve(static_cast<size_t>(size));
+    unsigned char buffer[1 << 16];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        data.insert(data.end(), buffer, buffer + n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) error = "read error";
+    return !failed;
+}
+
+Rebuilt_Fileset Rebuild_Stream(const std::string& name, const std::vector<unsigned char>& b,
+                               const std::vector<unsigned char>& e,
+                               const std::vector<unsigned char>& alm, int week_reference) {
+    Rebuilt_Fileset out;
+    out.bytes_read = b.size() + e.size() + alm.size();
+    if (!Parse_B_Header(b.data(), b.size(), out.header)) {
+        struct Ignore final : B_Epoch_Visitor {
+            void B_Epoch(const PBN_RECORD&, const RAWDATA*, size_t) override {}
+        } ignore;
+        Read_B_File(name, b.data(), b.size(), ignore);  // reports why
+        return out;
+    }
+    out.ok = true;
+    out.model_type = Model_Type_Of(out.header);
+    out.week = Nearest_Week(out.header.week, week_reference);
+    const int week = out.week;
+    // The leap seconds of the session's start place the GLONASS records.
+    const int leap = Leap_Seconds_At(week * WEEK);
+
+    std::deque<Timed_Message> almanacs, ephemerides;
+    const Almanac_File a =
+        alm.empty() ? Almanac_File{} : Read_Almanac_File(name, alm.data(), alm.size());
+    double first_almanac = INFINITY;
+    for (const nav_messages::Sal& m : a.gps) {
+        const double t = Nearest_Week(m.msg_week, week) * WEEK + m.msg_second;
+        if (t < first_almanac) first_almanac = t;
+        almanacs.push_back({t, nav_messages::Sal_Message(m)});
+    }
+    for (const nav_messages::Sag& m : a.glonass)
+        almanacs.push_back({std::isfinite(first_almanac) ? first_almanac : week * WEEK,
+                            nav_messages::Sag_Message(m)});
+    for (const E_Record& r : Read_E_File(name, e.data(), e.size(), Glonass_Receiver(out.header))) {
+        if (r.kind == E_Record::Kind::Gps) {
+            const nav_messages::Snv m = Gps_Message_Of(r);
+            const double t = Nearest_Week(static_cast<uint16_t>(m.week), week) * WEEK + m.tow;
+            ephemerides.push_back({t, nav_messages::Snv_Message(m)});
+        } else {
+            const Glonass_E_Time g = Glonass_Time_Of(r);
+            const double t = g.week * WEEK + g.second + leap - MOSCOW_OFFSET;
+            ephemerides.push_back({t, nav_messages::Sng_Message(Glonass_Message_Of(r))});
+        }
+    }
+    out.ephemerides = ephemerides.size();
+    out.almanacs = almanacs.size();
+
+    out.stream.reserve(b.size() + b.size() / 4 + e.size() + alm.size() + 1024);
+    wire::Append(out.stream, ashtech_messages::Rid(Rid_Text_Of(out.header)));
+    Epoch_Writer writer(out, almanacs, ephemerides, out.header.blocks);
+    const B_Read_Result read = Read_B_File(name, b.data(), b.size(), writer);
+    writer.Finish();
+    out.cut_short = read.cut_short;
+    if (out.epochs == 0) out.leap_seconds = leap;
+    return out;
+}
+
+B_Survey Survey_B_File(const Fileset& set, std::optional<int> week_reference) {
+    B_Survey survey;
+    std::vector<unsigned char> b;
+    std::string error;
+    B_Header header;
+    if (!Read_Whole_File(set.b, b, error) || !Parse_B_Header(b.data(), b.size(), header))
+        return survey;
+    const int reference = week_reference ? *week_reference
+                          : set.named    ? Gps_Week_Of_Date(set.name.year, set.name.day)
+                                         : -1;
+    struct Counter final : B_Epoch_Visitor {
+        B_Survey& s;
+        Epoch_Clock clock;
+        bool seen[256] = {};
+        Counter(B_Survey& survey, int week) : s(survey) { clock.week = week; }
+        void B_Epoch(const PBN_RECORD& p, const RAWDATA* records, size_t) override {
+            const double t = clock.Time_Of(p.tow);
+            if (s.epochs++ == 0) s.first_epoch = t;
+            s.last_epoch = t;
+            for (int i = 0; i < p.raw_count; ++i) seen[records[i].svprn] = true;
+        }
+    } counter(survey, Nearest_Week(header.week, reference));
+    Read_B_File(set.b, b.data(), b.size(), counter, true);
+    for (bool s : counter.seen) survey.satellites += s;
+    survey.ok = true;
+    return survey;
+}
+
+Rebuilt_Fileset Rebuild_Stream(const Fileset& set, const Rebuild_Options& options) {
+    std::vector<unsigned char> b, e, alm;
+    std::string error;
+    if (!Read_Whole_File(set.b, b, error)) {
+        Report_At(__LINE__).Print_Out(REPORT_ERROR, 0, CST(FILE_UNREADABLE, set.b, error));
+        return {};
+    }
+    for (auto [path, data] : {std::pair{&set.e, &e}, std::pair{&set.alm, &alm}})
+        if (!path->empty() && !Read_Whole_File(*path, *data, error))
+            Report_At(__LINE__).Print_Out(REPORT_WARNING, 0, CST(FILE_UNREADABLE, *path, error));
+
+    int reference = -1;
+    std::string how = "as stored";
+    if (options.week_reference) {
+        reference = *options.week_reference;
+        how = "near the week reference " + std::to_string(reference);
+    } else if (set.named) {
+        reference = Gps_Week_Of_Date(set.name.year, set.name.day);
+        how = "near the file name's date, week " + std::to_string(reference);
+    }
+    Rebuilt_Fileset out = Rebuild_Stream(set.b, b, e, alm, reference);
+    if (!out.ok) return out;
+    Report_At(__LINE__).Print_Out(REPORT_INFO, 0,
+                                  CST(WEEK_USED, set.b, out.week, out.header.week, how));
+    if (!set.s.empty()) out.site = Read_S_File(set.s);
+    return out;
+}
+
+}  // namespace rawfiles

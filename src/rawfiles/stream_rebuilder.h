@@ -1,0 +1,65 @@
+// The receiver stream behind a fileset: the identification reply from the B
+// header, per epoch the observation messages (MPC with three signal blocks,
+// MCA with C/A only) of its raw records under the sequence tag of the epoch
+// time and the position message that closes it, and the ephemerides (SNV,
+// SNG) and almanacs (SAL, SAG) at the time the receiver sent them. Decoding
+// it gives what decoding the original stream gives for the epochs and
+// records the files hold; recording it gives the same files again.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rawfiles/b_file.h"
+#include "rawfiles/fileset.h"
+#include "rawfiles/s_file.h"
+
+namespace rawfiles {
+
+struct Rebuild_Options {
+    std::optional<int> week_reference;  // default: the week of the file name's date
+};
+
+struct Rebuilt_Fileset {
+    bool ok = false;  // a B header was read
+    std::vector<unsigned char> stream;
+    B_Header header;
+    int week = 0;          // GPS week of the session's first epoch
+    int leap_seconds = 0;  // GPS-UTC at the first epoch
+    int model_type = 30;   // the decoder's model type for the header's receiver
+    std::optional<Site_Information> site;
+    size_t bytes_read = 0;  // of all the files
+    size_t epochs = 0, raw_records = 0, ephemerides = 0, almanacs = 0;
+    int satellites = 0;                          // distinct satellites observed
+    double first_epoch = 0.0, last_epoch = 0.0;  // GPS seconds
+    bool cut_short = false;
+};
+
+Rebuilt_Fileset Rebuild_Stream(const Fileset& set, const Rebuild_Options& options = {});
+
+// The rebuilt stream of B header, epochs and navigation records held in
+// memory (tests, fuzzing). e, alm: may be empty.
+Rebuilt_Fileset Rebuild_Stream(const std::string& name, const std::vector<unsigned char>& b,
+                               const std::vector<unsigned char>& e,
+                               const std::vector<unsigned char>& alm, int week_reference);
+
+// What a B file holds, counted without reports (batch summaries).
+struct B_Survey {
+    bool ok = false;
+    size_t epochs = 0;
+    int satellites = 0;
+    double first_epoch = 0.0, last_epoch = 0.0;  // GPS seconds
+};
+B_Survey Survey_B_File(const Fileset& set, std::optional<int> week_reference = std::nullopt);
+
+// The identification reply that gives a B header's texts.
+std::string Rid_Text_Of(const B_Header& header);
+// The decoder's model type of a header's receiver.
+int Model_Type_Of(const B_Header& header);
+
+// A whole file; false with the reason when it cannot be read.
+bool Read_Whole_File(const std::string& path, std::vector<unsigned char>& data, std::string& error);
+
+}  // namespace rawfiles

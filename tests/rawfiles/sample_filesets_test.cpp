@@ -1,0 +1,72 @@
+// Each bundled sample recorded as a fileset and read back: the files decode
+// to the records of the stream behind them, with the same reports, and
+// recording them again gives the same files byte for byte.
+#include <gtest/gtest.h>
+
+#include "rawfiles/rawfiles_support.h"
+
+namespace {
+
+using rawfiles_test::Decode;
+using rawfiles_test::Split;
+
+// Catalogue numbers that only decoding the files gives: the week used and a
+// missing S file (the reader), and the requests for the ephemerides that the
+// receiver sent before the recording began (the decoder).
+bool Files_Only(int number) {
+    return number == 299 || (number >= 5900 && number < 6000);
+}
+
+TEST(Sample_Filesets, DecodeLikeTheirStreamAndRecordAgainByteForByte) {
+    const struct {
+        const char* sample;
+        const char* model;
+    } samples[] = {{"examples/z12_sample.bin", "z12"}, {"examples/gg24_sample.bin", "gg24"}};
+    for (const auto& s : samples) {
+        SCOPED_TRACE(s.sample);
+        test_support::Temp_Dir dir;
+        const auto first = dir.Path() / "first", second = dir.Path() / "second";
+        const cli_run::Result stream_run =
+            Decode(std::string("--model ") + s.model + " --record " + first.string() + " " +
+                       cli_run::Source(s.sample),
+                   "stream");
+        ASSERT_EQ(stream_run.status, 0) << stream_run.err;
+        const std::string b_file = rawfiles_test::File_Starting(first, 'B');
+        ASSERT_FALSE(b_file.empty());
+        // No --model: the B header names the receiver.
+        const cli_run::Result files_run =
+            Decode("--record " + second.string() + " " + b_file, "files");
+        ASSERT_EQ(files_run.status, 0) << files_run.err;
+
+        EXPECT_EQ(rawfiles_test::Files_In(first), rawfiles_test::Files_In(second));
+
+        // The files hold everything from the first epoch on, but the UTC and
+        // ionosphere parameters; the stream also gives the ephemerides sent
+        // before it.
+        const rawfiles_test::Decoded stream = Split(stream_run.out), files = Split(files_run.out);
+        std::vector<std::string> expected;
+        bool recording = false;
+        for (const std::string& line : stream.records) {
+            const std::string type = nlohmann::json::parse(line)["type"];
+            recording = recording || type == "pos";
+            if (type != "utc" && type != "iono" && (recording || type != "eph"))
+                expected.push_back(line);
+        }
+        EXPECT_EQ(files.records, expected);
+        EXPECT_GT(files.Count("obs"), 250);
+
+        std::map<int, int> stream_reports, files_reports;
+        for (auto [number, count] : stream.reports)
+            if (!Files_Only(number)) stream_reports[number] = count;
+        for (auto [number, count] : files.reports)
+            if (!Files_Only(number)) files_reports[number] = count;
+        EXPECT_EQ(files_reports, stream_reports);
+
+        // The quality checks read the fileset as well, without --model.
+        const cli_run::Result qc = cli_run::Run("qc " + b_file, "qc");
+        EXPECT_EQ(qc.status, 0) << qc.err;
+        EXPECT_NE(qc.out.find("SUM "), std::string::npos) << qc.out;
+    }
+}
+
+}  // namespace
