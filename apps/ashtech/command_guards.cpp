@@ -12,6 +12,11 @@ std::optional<int> Guard_Inputs_And_Outputs(const std::vector<std::string>& inpu
                                             const std::string& recording_directory,
                                             const std::string& rinex_directory) {
     // Streams, B files and folders of filesets; each refusal names its file.
+    std::string error;
+    if (!input_files::Check_Readable(inputs, error)) {
+        std::fprintf(stderr, "ashtech: %s\n", error.c_str());
+        return EXIT_FAILED;
+    }
     if (!raw_inputs::All_Readable(input_files::Open_Paths(inputs))) return EXIT_FAILED;
     if (auto input = same_file_guard::Input_Overwritten_By(output, inputs)) {
         std::fprintf(stderr, "ashtech: the output %s is the input %s; refusing to overwrite it\n",

@@ -26,21 +26,27 @@ std::string Display_Name(const std::string& argument) {
 
 namespace {
 
+// A FIFO without a writer must not hold the check up.
+#ifdef O_NONBLOCK
+constexpr int CHECK_FLAGS = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+#else
+constexpr int CHECK_FLAGS = O_RDONLY;
+#endif
+
 // Empty when the input can be read, else the reason.
 std::string Problem_Of(const std::string& argument) {
     struct stat st {};
     if (argument == STANDARD_INPUT) {
         if (::fstat(STDIN_FILENO, &st) != 0) return std::strerror(errno);
     } else {
-        int fd = ::open(argument.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        int fd = ::open(argument.c_str(), CHECK_FLAGS);
         if (fd < 0) return std::strerror(errno);
         int result = ::fstat(fd, &st);
         int saved = errno;
         ::close(fd);
         if (result != 0) return std::strerror(saved);
     }
-    if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
-    return "";
+    return "";  // a folder holds filesets: the raw-file reader looks into it
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ std::vector<std::string> Open_Paths(const std::vector<std::string>& arguments);
 // How messages name an input ("standard input" for "-").
 std::string Display_Name(const std::string& argument);
 
-// True when every input can be opened for reading and is not a directory.
+// True when every input (a file or a folder of filesets) can be opened.
 // Otherwise false with "cannot read FILE: reason" in error. Standard input
 // may be named once.
 bool Check_Readable(const std::vector<std::string>& arguments, std::string& error);

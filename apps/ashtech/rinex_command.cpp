@@ -2,15 +2,22 @@
 #include "rinex_command.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
+#include "batch_child.h"
 #include "command_guards.h"
 #include "commands.h"
 #include "contracts/host/ashtech_controls.h"
 #include "gps_calendar.h"
 #include "input_files.h"
+#include "platform/child_process.h"
 #include "platform/kernel/stream_source.h"
 #include "platform/process.h"
+#include "platform/terminal.h"
+#include "raw_inputs.h"
+#include "rawfiles/input_kind.h"
+#include "rawfiles/raw_input.h"
 #include "stop_signals.h"
 
 namespace {
@@ -22,21 +29,89 @@ int Fail(const std::string& message) {
 
 }  // namespace
 
+namespace {
+
+// What a fileset's S file and B header tell the RINEX header, where the
+// command line does not say it.
+void Take_Site_Information(const rawfiles::Prepared_Input& input,
+                           const Rinex_Command_Options& options, rinex::Header_Info& header) {
+    // The files of a fileset are named after its B file's site, as the
+    // archive knows it.
+    if (header.site.empty() && !input.pieces.empty() && input.pieces.front().is_fileset &&
+        input.pieces.front().set.named)
+        header.site = input.pieces.front().set.name.site;
+    if (input.site) {
+        const rawfiles::Site_Information& site = *input.site;
+        const std::optional<double> mean = site.Mean_Antenna_Height();
+        if (mean && !options.antenna_height_given) {
+            header.antenna_height = *mean;
+            char line[81];
+            std::snprintf(line, sizeof line,
+                          "ANTENNA HEIGHT BEFORE %.4f AFTER %.4f M (S FILE), MEAN USED",
+                          site.before.antenna_height.value_or(*mean),
+                          site.after.antenna_height.value_or(*mean));
+            header.comments.push_back(line);
+        }
+        if (header.receiver_type.empty() && !site.receiver_type.empty())
+            header.receiver_type = "ASHTECH " + site.receiver_type;
+        if (header.receiver_firmware.empty() && !site.nav_version.empty())
+            header.receiver_firmware = site.nav_version;
+    }
+}
+
+// Every fileset of the inputs converted on its own by a child process,
+// several at a time, with a summary table.
+int Run_Rinex_Batch(const Rinex_Command_Options& options, std::vector<rawfiles::Fileset> sets,
+                    std::optional<int> week) {
+    namespace fs = std::filesystem;
+    const fs::path out_dir(options.rinex.directory);
+    batch::Options run;
+    run.jobs = options.jobs;
+    run.show_progress = !options.quiet && platform::Stderr_Is_Terminal();
+    const batch::Result result = batch::Run(
+        std::move(sets),
+        [&](const rawfiles::Fileset& set) {
+            std::vector<std::string> args = {platform::Executable_Path(), "rinex"};
+            args.insert(args.end(), options.forwarded.begin(), options.forwarded.end());
+            args.insert(args.end(), {"-o", out_dir.string(), set.b});
+            const std::string log =
+                (out_dir / (fs::path(set.b).filename().string() + ".log")).string();
+            return batch::Run_Child_For(set, week, args, log, "", true);
+        },
+        run);
+    if (!options.quiet || result.Any_Failed())
+        std::fputs(batch::Summary_Table(result).c_str(), stderr);
+    return result.Any_Failed() ? EXIT_FAILED : EXIT_OK;
+}
+
+}  // namespace
+
 int Run_Rinex(Rinex_Command_Options& options) {
     if (auto refused =
             Guard_Inputs_And_Outputs(options.files, "/dev/null", "", options.rinex.directory))
         return *refused;
     stop_signals::Catch();
-    std::optional<int> model = Model_Type(options.model);
-    if (!model) {
-        std::fprintf(stderr, "ashtech: rinex needs --model (choices: %s)\n", Model_Choices());
+    const std::vector<std::string> inputs = input_files::Open_Paths(options.files);
+    std::optional<int> model;
+    if (!options.model.empty()) {
+        model = Model_Type(options.model);
+        if (!model) {
+            std::fprintf(stderr, "ashtech: unknown model '%s' (choices: %s)\n",
+                         options.model.c_str(), Model_Choices());
+            return EXIT_USAGE;
+        }
+    } else if (!rawfiles::All_Name_Their_Receiver(inputs)) {
+        std::fprintf(stderr, "ashtech: rinex needs --model for streams (choices: %s)\n",
+                     Model_Choices());
         return EXIT_USAGE;
     }
     std::optional<int> week;
     if (!options.week_ref.empty()) {
         week = gps_calendar::Parse_Week_Reference(options.week_ref);
         if (!week) {
-            std::fprintf(stderr, "ashtech: --week-ref wants a GPS week or a date YYYY-MM-DD\n");
+            std::fprintf(stderr,
+                         "ashtech: --week-ref wants a GPS week from 1 to 9999 or a real "
+                         "date YYYY-MM-DD\n");
             return EXIT_USAGE;
         }
     }
@@ -47,30 +122,49 @@ int Run_Rinex(Rinex_Command_Options& options) {
     }
     if (!Writable_Folder(options.rinex.directory, error)) return Fail(error);
 
+    // Folders, several filesets, or a batch asked for: each fileset on its own.
+    bool folder = false;
+    for (const std::string& in : inputs) folder = folder || std::filesystem::is_directory(in);
+    const bool batch = options.jobs > 0 || !options.shard.empty() || options.recursive || folder ||
+                       (inputs.size() > 1 && rawfiles::All_Name_Their_Receiver(inputs));
+    if (batch) {
+        std::vector<rawfiles::Fileset> sets;
+        if (auto refused = batch::Filesets_Of(inputs, options.recursive, options.shard, sets))
+            return *refused;
+        return Run_Rinex_Batch(options, std::move(sets), week);
+    }
+
     Session_Options session_options;
     session_options.quiet = true;
     session_options.output_path = "/dev/null";
     Module_Session session(session_options);
     if (!session.Open(error)) return Fail(error);
-    auto source = std::make_unique<File_Source>(input_files::Open_Paths(options.files),
-                                                Stream_Source::Mode::Threaded);
+    std::optional<rawfiles::Prepared_Input> input =
+        raw_inputs::Open({inputs, week, options.recursive});
+    if (!input) {
+        session.Close();
+        return EXIT_FAILED;
+    }
     OvRawDecoder* raw = session.New_Decoder();
     if (!raw) return Fail("the module made no decoder");
-    raw->InitDirect(source.get(), nullptr, *model, 0, false, CString(""));
+    raw->InitDirect(input->source.get(), nullptr, raw_inputs::Model_For(*input, model.value_or(-1)),
+                    0, false, CString(""));
     Ashtech_Controls* ashtech = Ashtech_Controls_Of(raw);
     if (!ashtech) {
         raw->Destroy();
         return Fail("no decoder for the model");
     }
     if (week) ashtech->Set_Week_Reference(*week);
+    rawfiles::Set_Up_Decoder(*ashtech, *input, week);
+    Take_Site_Information(*input, options, options.rinex.writer.header);
     bool ok = false;
     auto output = std::make_unique<Rinex_Output>(options.rinex, *ashtech, error, ok);
     if (!ok) {
         raw->Destroy();
         return Fail(error);
     }
-    source->Work();
-    while (!source->Wait_Finished(0.2))
+    input->source->Work();
+    while (!input->source->Wait_Finished(0.2))
         if (stop_signals::Stop_Requested()) break;
 
     const bool written = output->Finish(options.quiet ? nullptr : stdout, error);
@@ -78,7 +172,7 @@ int Run_Rinex(Rinex_Command_Options& options) {
     const int epochs_written = output->Writer().Epochs_Written();
     raw->Stop();
     raw->Destroy();
-    source.reset();
+    input->source.reset();
     output.reset();
     session.Close();
     if (!written) return Fail(error);

@@ -10,11 +10,19 @@
 #include "rinex_output.h"
 
 struct Rinex_Command_Options {
-    std::vector<std::string> files;
+    std::vector<std::string> files;  // streams, B files, folders of filesets
+    bool recursive = false;
     std::string model;
     std::string week_ref;
     bool quiet = false;
+    bool antenna_height_given = false;
     Rinex_Settings rinex;
+    // Batch: every fileset on its own, several at a time.
+    unsigned jobs = 0;  // 0: the number of cores
+    std::string shard;  // "K/N"
+    // The options as given, without inputs, -r, -o, --jobs and --shard: what
+    // the conversion of one fileset of a batch is run with.
+    std::vector<std::string> forwarded;
 };
 
 // The rinex subcommand and its options; Run_Rinex_If_Chosen runs it after

@@ -68,9 +68,19 @@ Rinex_Command::Rinex_Command(CLI::App& app) {
         "Convert recorded receiver streams to RINEX observation and navigation files, "
         "printing the names of the files written.\n"
         "Example: ashtech rinex --model z12 -o rinex/ --rinex-version 3 capture.bin");
-    command_->add_option("files", options_.files, "recorded stream files")->required();
-    command_->add_option("--model", options_.model,
-                         std::string("receiver model: ") + Model_Choices());
+    command_
+        ->add_option("files", options_.files,
+                     "recorded streams, B files or folders of filesets; - reads standard input")
+        ->required();
+    command_->add_flag("-r,--recursive", options_.recursive, "take the filesets of subfolders too");
+    command_->add_option(
+        "--model", options_.model,
+        std::string("receiver model (B files name their own): ") + Model_Choices());
+    command_->add_option("--jobs", options_.jobs,
+                         "filesets converted at a time, each on its own (default: the number "
+                         "of cores)");
+    command_->add_option("--shard", options_.shard,
+                         "K/N: every N-th fileset from the K-th (one machine's share)");
     command_->add_option("--week-ref", options_.week_ref,
                          "GPS week or date that resolves the 10-bit weeks of old receivers");
     options_.rinex.directory = ".";
@@ -82,5 +92,20 @@ Rinex_Command::Rinex_Command(CLI::App& app) {
 
 std::optional<int> Rinex_Command::Run_If_Chosen() {
     if (!*command_) return std::nullopt;
+    options_.antenna_height_given = command_->count("--antenna-height") > 0;
+    for (const CLI::Option* option : command_->get_options()) {
+        const std::string name = option->get_name();
+        if (option->count() == 0 || option->get_positional() || name == "--help" ||
+            name == "--recursive" || name == "--output" || name == "--jobs" || name == "--shard")
+            continue;
+        if (option->get_expected_max() == 0) {
+            options_.forwarded.push_back(name);
+            continue;
+        }
+        for (const std::string& value : option->results()) {
+            options_.forwarded.push_back(name);
+            options_.forwarded.push_back(value);
+        }
+    }
     return Run_Rinex(options_);
 }

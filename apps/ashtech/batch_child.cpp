@@ -1,0 +1,108 @@
+#include "batch_child.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "commands.h"
+#include "platform/child_process.h"
+#include "platform/kernel/reports.h"
+#include "raw_inputs.h"
+#include "rawfiles/raw_input.h"
+#include "rawfiles/stream_rebuilder.h"
+
+namespace batch {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Errors of any source, and the raw-file readers' warnings, are problems:
+// "#number text" of a report line, or the program's own message.
+std::optional<std::string> Problem_Of(const std::string& line) {
+    if (line.rfind("ashtech: ", 0) == 0) return line.substr(9);
+    if (line.rfind("[status ", 0) != 0 || line.size() < 9) return std::nullopt;
+    const char status = line[8];
+    if (status < '2' || (status == '2' && line.find("RAWFILES") == std::string::npos))
+        return std::nullopt;
+    const size_t number = line.find(" #");
+    return number == std::string::npos ? line : line.substr(number + 1);
+}
+
+}  // namespace
+
+std::optional<int> Filesets_Of(const std::vector<std::string>& inputs, bool recursive,
+                               const std::string& shard_text,
+                               std::vector<rawfiles::Fileset>& sets) {
+    std::optional<std::pair<int, int>> shard{std::pair{1, 1}};
+    if (!shard_text.empty()) shard = Parse_Shard(shard_text);
+    if (!shard) {
+        std::fprintf(stderr, "ashtech: --shard wants K/N with 1 <= K <= N, e.g. 3/16\n");
+        return EXIT_USAGE;
+    }
+    if (!raw_inputs::All_Readable(inputs)) return EXIT_FAILED;
+    std::vector<rawfiles::Input_Piece> pieces;
+    std::string error;
+    bool expanded;
+    {
+        // Each child reports what it finds in its fileset; the finder's
+        // reports here would only say it twice.
+        Collecting_Report_Sink discarded;
+        Scoped_Report_Sink scope(discarded);
+        expanded = rawfiles::Expand_Inputs(inputs, recursive, pieces, error);
+    }
+    if (!expanded) {
+        std::fprintf(stderr, "ashtech: %s\n", error.c_str());
+        return EXIT_FAILED;
+    }
+    for (rawfiles::Input_Piece& p : pieces) {
+        if (!p.is_fileset) {
+            std::fprintf(stderr, "ashtech: %s is a receiver stream; a batch takes filesets\n",
+                         p.path.c_str());
+            return EXIT_FAILED;
+        }
+        sets.push_back(std::move(p.set));
+    }
+    sets = rawfiles::Shard(sets, shard->first, shard->second);
+    return std::nullopt;
+}
+
+Outcome Run_Child_For(const rawfiles::Fileset& set, std::optional<int> week_reference,
+                      const std::vector<std::string>& arguments, const std::string& log_path,
+                      const std::string& output_file, bool names_on_stdout) {
+    Outcome o;
+    const rawfiles::B_Survey survey = rawfiles::Survey_B_File(set, week_reference);
+    if (!survey.ok) {
+        o.problems.push_back("not a B file: it does not start with \"Version:\"");
+        return o;
+    }
+    o.epochs = survey.epochs;
+    o.satellites = survey.satellites;
+    o.first_epoch = survey.first_epoch;
+    o.last_epoch = survey.last_epoch;
+    const std::string names_path = log_path + ".names";
+    const int status = platform::Run_Child(arguments, names_on_stdout ? names_path : "", log_path);
+    std::ifstream in(log_path);
+    for (std::string line; std::getline(in, line);)
+        if (std::optional<std::string> problem = Problem_Of(line)) o.problems.push_back(*problem);
+    in.close();
+    std::error_code ec;
+    if (o.problems.empty()) fs::remove(log_path, ec);
+    if (status != 0)
+        o.problems.push_back(status < 0
+                                 ? "the conversion did not run to its end"
+                                 : "the conversion ended with status " + std::to_string(status));
+    if (names_on_stdout) {
+        std::ifstream names(names_path);
+        for (std::string line; std::getline(names, line);)
+            if (!line.empty()) o.files_written.push_back(line);
+        names.close();
+        fs::remove(names_path, ec);
+    } else if (fs::exists(output_file, ec)) {
+        o.files_written.push_back(output_file);
+    }
+    o.ok = status == 0;
+    return o;
+}
+
+}  // namespace batch
