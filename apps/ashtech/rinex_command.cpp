@@ -34,12 +34,19 @@ namespace {
 // What a fileset's S file and B header tell the RINEX header, where the
 // command line does not say it.
 void Take_Site_Information(const rawfiles::Prepared_Input& input,
-                           const Rinex_Command_Options& options, rinex::Header_Info& header) {
+                           const Rinex_Command_Options& options, rinex::Options& writer) {
+    rinex::Header_Info& header = writer.header;
     // The files of a fileset are named after its B file's site, as the
     // archive knows it.
-    if (header.site.empty() && !input.pieces.empty() && input.pieces.front().is_fileset &&
-        input.pieces.front().set.named)
-        header.site = input.pieces.front().set.name.site;
+    // A fileset's daily files carry its session letter, so that the sessions
+    // of one day keep files of their own.
+    if (!input.pieces.empty() && input.pieces.front().is_fileset &&
+        input.pieces.front().set.named) {
+        const rawfiles::Raw_File_Name& name = input.pieces.front().set.name;
+        if (header.site.empty()) header.site = name.site;
+        if (name.session >= 'A' && name.session <= 'X' && input.pieces.size() == 1)
+            writer.session = static_cast<char>(name.session - 'A' + 'a');
+    }
     if (input.site) {
         const rawfiles::Site_Information& site = *input.site;
         const std::optional<double> mean = site.Mean_Antenna_Height();
@@ -156,7 +163,7 @@ int Run_Rinex(Rinex_Command_Options& options) {
     }
     if (week) ashtech->Set_Week_Reference(*week);
     rawfiles::Set_Up_Decoder(*ashtech, *input, week);
-    Take_Site_Information(*input, options, options.rinex.writer.header);
+    Take_Site_Information(*input, options, options.rinex.writer);
     bool ok = false;
     auto output = std::make_unique<Rinex_Output>(options.rinex, *ashtech, error, ok);
     if (!ok) {

@@ -45,12 +45,24 @@ std::string Site_Of_Name(const std::string& site) {
     return s;
 }
 
-std::string Short_Name(const std::string& site, int64_t start_gps_s, int period_hours, char type) {
+namespace {
+
+bool Is_Session(char session) {
+    return session >= 'a' && session <= 'x';
+}
+
+}  // namespace
+
+std::string Short_Name(const std::string& site, int64_t start_gps_s, int period_hours, char type,
+                       char session) {
     const Civil_Time t = Civil_Of(start_gps_s);
     std::string name;
     for (char c : Site_Of_Name(site)) name += static_cast<char>(std::tolower(c));
     name += Number(t.day_of_year, 3);
-    name += period_hours >= 24 ? '0' : static_cast<char>('a' + t.hour);
+    if (period_hours >= 24)
+        name += Is_Session(session) ? session : '0';
+    else
+        name += static_cast<char>('a' + t.hour);
     name += '.';
     name += Number(t.year % 100, 2);
     name += type;
@@ -58,8 +70,12 @@ std::string Short_Name(const std::string& site, int64_t start_gps_s, int period_
 }
 
 std::string Long_Name(const std::string& site, const std::string& country, int64_t start_gps_s,
-                      int period_hours, double interval_s, const char* content) {
-    const Civil_Time t = Civil_Of(start_gps_s);
+                      int period_hours, double interval_s, const char* content, char session) {
+    Civil_Time t = Civil_Of(start_gps_s);
+    if (period_hours >= 24 && Is_Session(session)) {
+        t.hour = session - 'a';
+        t.minute = 0;
+    }
     std::string name;
     for (char c : Site_Of_Name(site)) name += static_cast<char>(std::toupper(c));
     name += "00";

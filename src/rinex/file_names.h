@@ -12,11 +12,15 @@ namespace rinex {
 std::string Site_Of_Name(const std::string& site);
 
 // type: 'o', 'n' or 'g'. Daily files (period 24 h or more) get session '0',
-// shorter ones the letter of their first hour.
-std::string Short_Name(const std::string& site, int64_t start_gps_s, int period_hours, char type);
+// shorter ones the letter of their first hour. session ('a' to 'x', 0 for
+// none): a daily file that holds one of the maker's sessions takes its letter
+// (the hour the session began) instead of '0', and the long name that hour,
+// so that two sessions of one day never share a name.
+std::string Short_Name(const std::string& site, int64_t start_gps_s, int period_hours, char type,
+                       char session = 0);
 // content: "MO", "GO", "RO" (observations; interval_s 0 when unknown) or
 // "GN", "RN", "MN" (navigation, no frequency field).
 std::string Long_Name(const std::string& site, const std::string& country, int64_t start_gps_s,
-                      int period_hours, double interval_s, const char* content);
+                      int period_hours, double interval_s, const char* content, char session = 0);
 
 }  // namespace rinex

@@ -206,9 +206,9 @@ bool Nav_Files::Finish(int64_t period_start, std::vector<std::string>& written,
         for (const auto& [key, g] : glonass_) glonass_text += Glonass_Record(g);
         auto path_of = [&](char type, const char* content) {
             const std::string name =
-                v2 ? Short_Name(site, period_start, options_.period_hours, type)
+                v2 ? Short_Name(site, period_start, options_.period_hours, type, options_.session)
                    : Long_Name(site, options_.country, period_start, options_.period_hours, 0.0,
-                               content);
+                               content, options_.session);
             return (std::filesystem::path(options_.directory) / name).string();
         };
         auto emit = [&](const std::string& path, const std::string& text) {

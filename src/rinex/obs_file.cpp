@@ -170,10 +170,11 @@ Obs_File::~Obs_File() {
 
 bool Obs_File::Open(std::string& error) {
     const std::string site = Site_Of_Name(options_.header.site);
-    body_path_ = (std::filesystem::path(options_.directory) /
-                  ("." + Short_Name(site, period_start_, options_.period_hours, 'o') + "-" +
-                   std::to_string(options_.version) + ".body"))
-                     .string();
+    body_path_ =
+        (std::filesystem::path(options_.directory) /
+         ("." + Short_Name(site, period_start_, options_.period_hours, 'o', options_.session) +
+          "-" + std::to_string(options_.version) + ".body"))
+            .string();
     body_ = std::fopen(body_path_.c_str(), "wb");
     if (!body_) {
         error = "cannot write " + System_Error(body_path_);
@@ -341,10 +342,11 @@ bool Obs_File::New_Site(const observables::Epoch& e, const std::string& marker,
 
 std::string Obs_File::Final_Name() const {
     const std::string site = Site_Of_Name(options_.header.site);
-    if (options_.version == 2) return Short_Name(site, period_start_, options_.period_hours, 'o');
+    if (options_.version == 2)
+        return Short_Name(site, period_start_, options_.period_hours, 'o', options_.session);
     const char* content = has_glonass_ && has_gps_ ? "MO" : has_glonass_ ? "RO" : "GO";
     return Long_Name(site, options_.country, period_start_, options_.period_hours, interval_s_,
-                     content);
+                     content, options_.session);
 }
 
 std::string Obs_File::Header(const Obs_Header_Context& c) const {

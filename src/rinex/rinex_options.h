@@ -39,6 +39,8 @@ struct Options {
     bool l1_from_p1 = false;
     Nav_Mode nav = Nav_Mode::Separate;
     std::string country = "XXX";
+    // 'a' to 'x': the files hold one of the maker's sessions (see Short_Name).
+    char session = 0;
     std::string program = "ashtech";  // PGM field
     std::string run_by;
     std::time_t created = 0;  // the PGM / RUN BY / DATE time, UTC

@@ -81,3 +81,37 @@ TEST(Batch, ShardsSplitTheArchiveWithoutOverlap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Batch, RinexConvertsEachSessionIntoFilesOfItsOwn) {
+    test_support::Temp_Dir dir;
+    Write_Archive(dir);
+    dir.Write("archive/SSIT1A07.357",
+              "************ SITE INFORMATION *********************************\r\n"
+              "NAME  WORDS   WEEK   TIME    SES RCR ANT MMDD OPR CODE             TYPE\r\n"
+              "SIT1  211036  435    386319    A  ___ ___ ____ ___ _____________  GEODETIC\r\n"
+              "\r\n"
+              "          HI   T-DRY T-WET  HUMIDITY  PRESSURE\r\n"
+              "BEFORE  1.2600    0     0      0        0.0\r\n"
+              "AFTER   1.2620    0     0      0        0.0\r\n"
+              "\r\n"
+              "RECEIVER Type:   Z-XII3 Nav: 1C00  Channel: 1C00  Options: C23\r\n"
+              "***************************************************************\r\n");
+    const auto out = dir.Path() / "out";
+    const cli_run::Result r = cli_run::Run(
+        "rinex -o " + out.string() + " --jobs 2 -r " + (dir.Path() / "archive").string(), "rinex");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("4 filesets, 1 failed"), std::string::npos) << r.err;
+    // Two sessions of one site and day: a file each, by session letter.
+    for (const char* name : {"sit1357a.07o", "sit1357b.07o", "sit2357b.07o"})
+        EXPECT_TRUE(std::filesystem::exists(out / name)) << name << "\n" << r.err;
+    const std::string header = cli_run::Read_File((out / "sit1357a.07o").string());
+    EXPECT_NE(header.find("        1.2610        0.0000        0.0000                  ANTENNA: "
+                          "DELTA H/E/N"),
+              std::string::npos)
+        << header.substr(0, 2000);
+    EXPECT_NE(header.find("BEFORE 1.2600 AFTER 1.2620"), std::string::npos);
+}
+
+}  // namespace
