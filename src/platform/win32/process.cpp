@@ -14,9 +14,13 @@ namespace platform {
 
 namespace {
 std::atomic<bool> stop_requested{false};
+std::atomic<int> stop_signal{0};
 
+// Ctrl-C answers as SIGINT does elsewhere, a break or a closed console as
+// SIGTERM, so that the exit status is the same on every system.
 BOOL WINAPI On_Console_Event(DWORD event) {
     if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) {
+        stop_signal = event == CTRL_C_EVENT ? 2 : 15;
         stop_requested = true;
         return TRUE;
     }
@@ -56,6 +60,9 @@ bool Stop_Requested() {
 }
 void Request_Stop() {
     stop_requested = true;
+}
+int Stop_Signal() {
+    return stop_signal.load();
 }
 
 }  // namespace platform
