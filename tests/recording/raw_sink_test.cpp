@@ -10,26 +10,15 @@
 #include <vector>
 
 #include "decode/ashtech/models.h"
-#include "platform/kernel/m_time.h"
 #include "platform/kernel/stream_source.h"
+#include "recording/recorder.h"
 #include "support/report_capture.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-std::string& Prefix() {
-    static std::string prefix;
-    return prefix;
-}
-
-char* Name_Callback(double gps_seconds, int& year, int& day_of_year) {
-    const mTime t(gps_seconds);
-    year = t.get_year();
-    day_of_year = t.get_day_of_year();
-    char* text = static_cast<char*>(std::malloc(Prefix().size() + 1));
-    if (text) std::memcpy(text, Prefix().c_str(), Prefix().size() + 1);
-    return text;
-}
+using recording_test::Name_Callback;
+using recording_test::Prefix;
 
 // Keeps each epoch in the B file's own form: position record, then the raw
 // records with as many blocks as the epoch has.

@@ -7,6 +7,8 @@
 
 #include "encoder/ashtech_messages.h"
 #include "encoder/nav_messages.h"
+#include "encoder/week_time.h"
+#include "sample_streams.h"
 
 namespace impairments {
 
@@ -24,31 +26,6 @@ double Noise(uint32_t a, uint32_t b) {
     x *= 0x2c1b3c6du;
     x ^= x >> 12;
     return (x % 20001u) / 10000.0 - 1.0;
-}
-
-nav_messages::Snv Broadcast_Of(const Orbit& o, double tow) {
-    nav_messages::Snv m;
-    m.prn = o.prn;
-    m.week = o.week;
-    m.tow = static_cast<int32_t>(tow);
-    m.toe = m.toc = static_cast<int32_t>(o.toe);
-    m.iode = m.iodc = o.prn;
-    m.af0 = static_cast<float>(o.af0);
-    m.af1 = static_cast<float>(o.af1);
-    m.af2 = 0.0f;
-    m.tgd = 0.0f;
-    m.cic = m.crc = m.cis = m.crs = m.cuc = m.cus = 0.0f;
-    m.m0 = o.m0 / PI;
-    m.e = o.e;
-    m.roota = o.roota;
-    m.omega0 = o.omega0 / PI;
-    m.omega = o.omega / PI;
-    m.i0 = o.i0 / PI;
-    m.omegadot = static_cast<float>(o.omegadot / PI);
-    m.idot = static_cast<float>(o.idot / PI);
-    m.deltan = static_cast<float>(o.deltan / PI);
-    m.health = 0;
-    return m;
 }
 
 struct Phase_Origin {
@@ -109,7 +86,8 @@ wire::Bytes Z12_Session(const Plan& plan) {
     wire::Append(out, nav_messages::Ion_Message(ion));
     if (plan.ephemerides)
         for (const Orbit& o : sky.Orbits())
-            wire::Append(out, nav_messages::Snv_Message(Broadcast_Of(o, plan.start - 1)));
+            wire::Append(out, nav_messages::Snv_Message(sample_streams::Snv_Of(
+                                  o, week_time::Split(o.week, plan.start - 1))));
 
     Phase_Origin l1_origin, l2_origin;
     const double f_ratio = (L1 / L2) * (L1 / L2);

@@ -63,34 +63,6 @@ week_time::Week_Second Sent_At(const Plan& plan, double t) {
     return week_time::Split(plan.week, t);
 }
 
-nav_messages::Snv Snv_Of(const Orbit& o, week_time::Week_Second sent) {
-    nav_messages::Snv m;
-    m.prn = o.prn;
-    m.week = sent.week;
-    m.tow = static_cast<int32_t>(sent.second);
-    // An ephemeris for the next week keeps the week of its transmission.
-    m.toe = static_cast<int32_t>(week_time::Split(0, o.toe).second);
-    m.toc = m.toe;
-    m.iode = m.iodc = (m.toe / 7200 + o.prn) % 256;
-    m.af0 = static_cast<float>(o.af0);
-    m.af1 = static_cast<float>(o.af1);
-    m.af2 = 0.0f;
-    m.m0 = o.m0 / PI;
-    m.e = o.e;
-    m.roota = o.roota;
-    m.omega0 = o.omega0 / PI;
-    m.omega = o.omega / PI;
-    m.i0 = o.i0 / PI;
-    m.omegadot = static_cast<float>(o.omegadot / PI);
-    m.idot = static_cast<float>(o.idot / PI);
-    m.deltan = static_cast<float>(o.deltan / PI);
-    m.health = 0;
-    // The sky's orbits are plain Keplerian: no harmonic corrections, no group delay.
-    m.cic = m.crc = m.cis = m.crs = m.cuc = m.cus = 0.0f;
-    m.tgd = 0.0f;
-    return m;
-}
-
 nav_messages::Sal Sal_Of(const Orbit& o, week_time::Week_Second sent) {
     nav_messages::Sal m;
     m.prn = o.prn;
@@ -204,6 +176,34 @@ nav_messages::Sag Sag_Of(const Orbit& o, int day_of_year) {
 }
 
 }  // namespace
+
+nav_messages::Snv Snv_Of(const scenario::Orbit& o, week_time::Week_Second sent) {
+    nav_messages::Snv m;
+    m.prn = o.prn;
+    m.week = sent.week;
+    m.tow = static_cast<int32_t>(sent.second);
+    // An ephemeris for the next week keeps the week of its transmission.
+    m.toe = static_cast<int32_t>(week_time::Split(0, o.toe).second);
+    m.toc = m.toe;
+    m.iode = m.iodc = (m.toe / 7200 + o.prn) % 256;
+    m.af0 = static_cast<float>(o.af0);
+    m.af1 = static_cast<float>(o.af1);
+    m.af2 = 0.0f;
+    m.m0 = o.m0 / PI;
+    m.e = o.e;
+    m.roota = o.roota;
+    m.omega0 = o.omega0 / PI;
+    m.omega = o.omega / PI;
+    m.i0 = o.i0 / PI;
+    m.omegadot = static_cast<float>(o.omegadot / PI);
+    m.idot = static_cast<float>(o.idot / PI);
+    m.deltan = static_cast<float>(o.deltan / PI);
+    m.health = 0;
+    // The sky's orbits are plain Keplerian: no harmonic corrections, no group delay.
+    m.cic = m.crc = m.cis = m.crs = m.cuc = m.cus = 0.0f;
+    m.tgd = 0.0f;
+    return m;
+}
 
 wire::Bytes Z12(const Plan& plan) {
     Sky sky(plan.lat, plan.lon, plan.height, plan.week, std::ceil(plan.start / 7200.0) * 7200.0,

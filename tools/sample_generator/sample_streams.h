@@ -2,7 +2,10 @@
 // GG24 would send, byte for byte, for a few minutes of tracking.
 #pragma once
 
+#include "encoder/nav_messages.h"
+#include "encoder/week_time.h"
 #include "encoder/wire.h"
+#include "scenario.h"
 
 namespace sample_streams {
 
@@ -19,5 +22,8 @@ wire::Bytes Z12(const Plan& plan);
 // GG24: RID, ION, SNV/SAL, SNG/SAG, then MCA epochs of GPS and GLONASS
 // satellites each followed by its PBN.
 wire::Bytes GG24(const Plan& plan);
+
+// The broadcast ephemeris of an orbit as a receiver sends it at sent.
+nav_messages::Snv Snv_Of(const scenario::Orbit& o, week_time::Week_Second sent);
 
 }  // namespace sample_streams
