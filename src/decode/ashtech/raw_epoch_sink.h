@@ -26,10 +26,10 @@ struct Raw_Epoch {
 
 // The receiver's identification as the B header carries it.
 struct Raw_Identity {
-    char model[11] = {};     // "Z-XII3", "GG24", ...
-    char board[11] = {};     // board text, may be empty
-    char firmware[11] = {};  // firmware text
-    int blocks = 3;          // signal blocks per satellite
+    char model[11] = {};               // "Z-XII3", "GG24", ...
+    char board[11] = {};               // board text, may be empty
+    char firmware[11] = {};            // firmware text
+    int blocks = 3;                    // signal blocks per satellite
     bool raw_signal_strength = false;  // signal counts are already dB-Hz
 };
 

@@ -1,8 +1,8 @@
 #include "platform/host/message_loop.h"
 
 #include "platform/clock.h"
-#include "platform/host/window.h"
 #include "platform/host/posix/window_registry.h"
+#include "platform/host/window.h"
 
 namespace platform {
 
