@@ -3,12 +3,15 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace cli_run {
 
@@ -51,6 +54,25 @@ inline Result Run(const std::string& args, const std::string& tag = "run") {
     r.err = Read_File(err_path);
     std::remove(err_path.c_str());
     return r;
+}
+
+// Lines in a file (0 when it cannot be read).
+inline size_t Lines_In(const std::string& path) {
+    const std::string text = Read_File(path);
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// The pseudo-terminal that the receiver emulator names in its log, once the
+// line is there (within about two seconds); "" when it did not.
+inline std::string Emulator_Terminal(const std::string& log_path) {
+    for (int i = 0; i < 200; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const std::string text = Read_File(log_path);
+        const auto at = text.find("/dev/pts/");
+        if (at != std::string::npos && text.find('\n', at) != std::string::npos)
+            return text.substr(at, text.find('\n', at) - at);
+    }
+    return "";
 }
 
 }  // namespace cli_run

@@ -16,10 +16,7 @@ namespace {
 
 const std::vector<std::string> FAST_TIME{"ASHTECH_TIME_SCALE=0.02"};
 
-size_t Lines_In(const std::string& path) {
-    std::string text = cli_run::Read_File(path);
-    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-}
+using cli_run::Lines_In;
 
 TEST(CliLog, StartsTheReceiverRecordsAndStopsItOnInterrupt) {
     test_support::Temp_Dir dir;
@@ -29,14 +26,7 @@ TEST(CliLog, StartsTheReceiverRecordsAndStopsItOnInterrupt) {
                                      cli_run::Source("examples/z12_sample.bin"), "--loop"},
                                     FAST_TIME, emulator_log);
     ASSERT_TRUE(emulator.Started());
-    std::string pts;
-    for (int i = 0; i < 200 && pts.empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::string text = cli_run::Read_File(emulator_log);
-        auto at = text.find("/dev/pts/");
-        if (at != std::string::npos && text.find('\n', at) != std::string::npos)
-            pts = text.substr(at, text.find('\n', at) - at);
-    }
+    const std::string pts = cli_run::Emulator_Terminal(emulator_log);
     ASSERT_FALSE(pts.empty()) << cli_run::Read_File(emulator_log);
 
     std::string out = dir.Path().string() + "/records.jsonl";
