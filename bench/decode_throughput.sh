@@ -16,26 +16,15 @@ model=${2:-z12}
 mib=${3:-100}
 runs=${4:-3}
 
-for tool in ashtech ashtech-bench-stream; do
-  if [[ ! -x $build/bin/$tool ]]; then
-    echo "decode_throughput: $build/bin/$tool missing (build with -DASHTECH_BUILD_BENCH=ON)" >&2
-    exit 1
-  fi
-done
+source bench/timing.sh
+require_tools decode_throughput "$build" "build with -DASHTECH_BUILD_BENCH=ON" ashtech ashtech-bench-stream
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 input=$work/$model.bin
 read -r bytes epochs < <("$build/bin/ashtech-bench-stream" "$model" "$mib" "$input")
 
-best=""
-for ((i = 0; i < runs; ++i)); do
-  start=$(date +%s.%N)
-  "$build/bin/ashtech" decode --model "$model" --format jsonl --quiet "$input" > /dev/null
-  end=$(date +%s.%N)
-  best=$(awk -v s="$start" -v e="$end" -v b="$best" \
-    'BEGIN { t = e - s; if (b == "" || t < b) print t; else print b }')
-done
+best=$(best_of "$build/bin/ashtech" decode --model "$model" --format jsonl --quiet "$input")
 
 awk -v m="$model" -v n="$bytes" -v k="$epochs" -v t="$best" 'BEGIN {
   printf "ashtech decode --format jsonl, %s: %d bytes, %d epochs in %.3f s: %.1f MB/s, %.0f epochs/s\n",

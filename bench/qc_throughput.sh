@@ -14,30 +14,14 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 runs=${2:-3}
 
-for tool in ashtech ashtech-samples; do
-  if [[ ! -x $build/bin/$tool ]]; then
-    echo "qc_throughput: $build/bin/$tool missing (build the project first)" >&2
-    exit 1
-  fi
-done
+source bench/timing.sh
+require_tools qc_throughput "$build" "build the project first" ashtech ashtech-samples
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 input=$work/day.bin
 "$build/bin/ashtech-samples" --scenario z12 --epochs 86400 -o "$input" 2> /dev/null
 
-best_of() {
-  local best=""
-  for ((i = 0; i < runs; ++i)); do
-    local start end
-    start=$(date +%s.%N)
-    "$@" > /dev/null
-    end=$(date +%s.%N)
-    best=$(awk -v s="$start" -v e="$end" -v b="$best" \
-      'BEGIN { t = e - s; if (b == "" || t < b) print t; else print b }')
-  done
-  echo "$best"
-}
 
 decode=$(best_of "$build/bin/ashtech" decode --model z12 --format jsonl --quiet "$input")
 qc=$(best_of "$build/bin/ashtech" qc --model z12 --json "$work/qc.json" --plots "$work/plots" "$input")

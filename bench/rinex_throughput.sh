@@ -19,12 +19,8 @@ mib=${3:-100}
 runs=${4:-3}
 core=${5:-0}
 
-for tool in ashtech ashtech-bench-stream; do
-  if [[ ! -x $build/bin/$tool ]]; then
-    echo "rinex_throughput: $build/bin/$tool missing (build with -DASHTECH_BUILD_BENCH=ON)" >&2
-    exit 1
-  fi
-done
+source bench/timing.sh
+require_tools rinex_throughput "$build" "build with -DASHTECH_BUILD_BENCH=ON" ashtech ashtech-bench-stream
 pin=()
 command -v taskset >/dev/null && pin=(taskset -c "$core")
 
@@ -33,21 +29,10 @@ trap 'rm -rf "$work"' EXIT
 input=$work/$model.bin
 read -r bytes epochs < <("$build/bin/ashtech-bench-stream" "$model" "$mib" "$input")
 
-best_of() {
-  local best=""
-  for ((i = 0; i < runs; ++i)); do
-    rm -rf "$work/out"
-    local start end
-    start=$(date +%s.%N)
-    "$@" > /dev/null
-    end=$(date +%s.%N)
-    best=$(awk -v s="$start" -v e="$end" -v b="$best" \
-      'BEGIN { t = e - s; if (b == "" || t < b) print t; else print b }')
-  done
-  echo "$best"
-}
 
+before_each() { rm -rf "$work/out"; }
 rinex=$(best_of "${pin[@]}" "$build/bin/ashtech" rinex --model "$model" -o "$work/out" "$input")
+unset -f before_each
 size=$(du -cb "$work"/out/* 2>/dev/null | tail -1 | cut -f1)
 jsonl=$(best_of "${pin[@]}" "$build/bin/ashtech" decode --model "$model" --format jsonl --quiet \
   "$input")
