@@ -154,6 +154,9 @@ TEST(Emulator_On_Pty, LogsAnswersAndObeysItsSwitches) {
 
     port.Set_Speed(9600);
     rx.Set_Silent(true);
+    // Every byte the port has read has reached the PC's side, so that a late
+    // reply to the earlier query is not taken for one to the next.
+    EXPECT_TRUE(control_test::Eventually([&] { return pc.Text().size() == port.Bytes_Read(); }));
     size_t before = pc.Text().size();
     ASSERT_TRUE(send("$PASHQ,PRT\r\n"));
     EXPECT_TRUE(control_test::Eventually([&] { return rx.Count("$PASHQ,PRT") == 3; }));
