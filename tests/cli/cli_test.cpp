@@ -8,6 +8,7 @@
 
 #include "cli/cli_run.h"
 #include "encoder/nav_messages.h"
+#include "support/b_file_walk.h"
 #include "support/captures.h"
 #include "support/temp_dir.h"
 
@@ -107,7 +108,11 @@ TEST(Cli, RecordingWritesBEAndAlmanacFiles) {
         auto size = entry.file_size();
         if (name.rfind("B", 0) == 0) {
             ++b;
-            EXPECT_EQ((size - 90) % 67 == 0 || size > 90, true) << name;
+            const auto walk =
+                test_support::Walk_B_File(test_support::Temp_Dir::Read(entry.path().string()));
+            EXPECT_EQ(walk.fault, "") << name << " of " << size << " bytes";
+            EXPECT_GT(walk.epochs, 200u) << name;
+            EXPECT_GT(walk.raw_records, walk.epochs * 4) << name;
         } else if (name.rfind("E", 0) == 0) {
             ++e;
             EXPECT_EQ(size % 129, 0u) << name;
