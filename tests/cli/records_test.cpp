@@ -4,6 +4,8 @@
 // and which reports reach standard error.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -80,22 +82,25 @@ TEST(Records, DatesSatellitesSignalsAndThePositionsOtherValues) {
 }
 
 TEST(Records, SinglePrecisionValuesInTheirShortestFloatForm) {
-    auto r = cli_run::Run("decode -q --format jsonl --model z12 " + Sample("z12"), "float");
-    std::regex number("\"(doppler|strength|clock_offset|clock_drift)\":(-?[0-9.]+)(e[-+]?[0-9]+)?");
-    int seen = 0;
-    for (std::sregex_iterator it(r.out.begin(), r.out.end(), number), end; it != end; ++it) {
-        std::string digits = (*it)[2].str();
-        size_t significant = 0;
-        bool leading = true;
-        for (char c : digits) {
-            if (c == '-' || c == '.') continue;
-            if (c != '0') leading = false;
-            if (!leading) ++significant;
+    // std::to_chars gives the shortest text that reads back to the same float.
+    std::regex number(
+        "\"(doppler|strength|clock_offset|clock_drift|ax|ay|az|clock1|clock2)\":(-?[0-9.]+(e[-+]?["
+        "0-9]+)?)");
+    for (const char* model : {"z12", "gg24"}) {
+        auto r = cli_run::Run(
+            "decode -q --format jsonl --model " + std::string(model) + " " + Sample(model),
+            "float");
+        int seen = 0;
+        for (std::sregex_iterator it(r.out.begin(), r.out.end(), number), end; it != end; ++it) {
+            const std::string text = (*it)[2].str();
+            const float value = std::strtof(text.c_str(), nullptr);
+            char shortest[32];
+            const auto written = std::to_chars(shortest, shortest + sizeof shortest, value);
+            ASSERT_EQ(text, std::string(shortest, written.ptr)) << model << ": " << (*it)[0];
+            ++seen;
         }
-        EXPECT_LE(significant, 9u) << (*it)[0];
-        ++seen;
+        EXPECT_GT(seen, 1000) << model;
     }
-    EXPECT_GT(seen, 1000);
 }
 
 TEST(Records, FiltersByTypeSatelliteAndTime) {
