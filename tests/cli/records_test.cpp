@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "cli/cli_run.h"
-#include "gps_calendar.h"
+#include "support/calendar_reference.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ TEST(Records, DatesSatellitesSignalsAndThePositionsOtherValues) {
             ++dated[type];
             if (type == "obs" || type == "pos") {
                 double t = j["week"].get<double>() * 604800.0 + j["sec"].get<double>();
-                EXPECT_EQ(j["date"], gps_calendar::Iso_Date_Time(t));
+                EXPECT_EQ(j["date"], calendar_reference::Chrono_Iso(t));
             }
             if (type == "obs") {
                 for (const auto& sat : j["sats"]) {
@@ -113,7 +113,7 @@ TEST(Records, FiltersByTypeSatelliteAndTime) {
     for (const auto& j : records) {
         types.insert(j["type"]);
         if (j.contains("sat")) sats.insert(j["sat"].get<std::string>());
-        double t = gps_calendar::Parse_Gps_Time(j["date"]).value_or(-1);
+        double t = calendar_reference::Chrono_Gps_Seconds(j["date"]).value_or(-1);
         EXPECT_GE(t, from) << j.dump();
         EXPECT_LE(t, to) << j.dump();
         if (j["type"] == "obs") {
