@@ -131,6 +131,7 @@ TEST_P(Golden, EveryLineIsOneJsonObjectOfTheSchema) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, Golden, ::testing::Values("z12", "gg24"));
+INSTANTIATE_TEST_SUITE_P(Samples, Golden, ::testing::Values("z12", "gg24"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
