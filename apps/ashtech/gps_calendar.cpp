@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "types/gps_calendar.h"
+
 namespace gps_calendar {
 
 namespace {
-constexpr long GPS_ORIGIN_DAYS = 3657;  // 1980-01-06 from 1970-01-01
+constexpr long GPS_ORIGIN_DAYS = civil_calendar::GPS_ORIGIN_DAYS;
 constexpr double WEEK_SECONDS = 604800.0;
 
 // The whole text as a number, nothing else.
@@ -43,32 +45,18 @@ std::optional<double> Clock_Seconds(std::string_view text) {
 }  // namespace
 
 long Days_From_Civil(int y, int m, int d) {
-    y -= m <= 2;
-    long era = (y >= 0 ? y : y - 399) / 400;
-    long yoe = y - era * 400;
-    long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
+    return static_cast<long>(civil_calendar::Days_Of(y, m, d));
 }
 
 void Civil_From_Days(long z, int& year, int& month, int& day) {
-    z += 719468;
-    long era = (z >= 0 ? z : z - 146096) / 146097;
-    long doe = z - era * 146097;
-    long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    long y = yoe + era * 400;
-    long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    long mp = (5 * doy + 2) / 153;
-    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    year = static_cast<int>(y + (month <= 2));
+    const civil_calendar::Civil_Date date = civil_calendar::Date_Of(z);
+    year = static_cast<int>(date.year);
+    month = date.month;
+    day = date.day;
 }
 
 bool Is_Real_Date(int year, int month, int day) {
-    if (month < 1 || month > 12 || day < 1) return false;
-    static const int days_in_month[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return day <= days_in_month[month - 1] + (month == 2 && leap ? 1 : 0);
+    return civil_calendar::Is_Real_Date(year, month, day);
 }
 
 std::optional<int> Parse_Week_Reference(const std::string& text) {
@@ -116,10 +104,10 @@ int Week_Of_Unix_Time(std::time_t t) {
 }
 
 void Year_And_Day(double gps_seconds, int& year, int& day_of_year) {
-    long days = static_cast<long>(std::floor(gps_seconds / 86400.0)) + GPS_ORIGIN_DAYS;
-    int month, day;
-    Civil_From_Days(days, year, month, day);
-    day_of_year = static_cast<int>(days - Days_From_Civil(year, 1, 1) + 1);
+    const civil_calendar::Civil_Date date = civil_calendar::Date_Of(
+        static_cast<long>(std::floor(gps_seconds / 86400.0)) + GPS_ORIGIN_DAYS);
+    year = static_cast<int>(date.year);
+    day_of_year = date.day_of_year;
 }
 
 std::string Iso_Date_Time(double gps_seconds) {

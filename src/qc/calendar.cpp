@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/kernel/m_time.h"
+#include "types/gps_calendar.h"
 
 namespace qc {
 
@@ -13,7 +13,11 @@ Calendar_Time Calendar_Of(double gps_seconds) {
     const double rounded = std::floor(gps_seconds * 1000.0 + 0.5) / 1000.0;
     const double days = std::floor(rounded / 86400.0);
     double in_day = rounded - days * 86400.0;
-    mTime(days * 86400.0).get_date(0.0, c.year, c.month, c.day);
+    const civil_calendar::Civil_Date date =
+        civil_calendar::Date_Of(static_cast<int64_t>(days) + civil_calendar::GPS_ORIGIN_DAYS);
+    c.year = static_cast<int>(date.year);
+    c.month = date.month;
+    c.day = date.day;
     c.hour = static_cast<int>(in_day / 3600.0);
     in_day -= c.hour * 3600.0;
     c.minute = static_cast<int>(in_day / 60.0);

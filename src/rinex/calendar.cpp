@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/kernel/m_time.h"
+#include "types/gps_calendar.h"
 
 namespace rinex {
 
@@ -17,10 +17,13 @@ Civil_Time Civil_Of(int week, double seconds_of_week) {
 Civil_Time Civil_Of(int64_t gps_seconds) {
     int64_t rest = gps_seconds % DAY_SECONDS;
     if (rest < 0) rest += DAY_SECONDS;
-    const mTime day(static_cast<double>(gps_seconds - rest));
+    const civil_calendar::Civil_Date date = civil_calendar::Date_Of(
+        (gps_seconds - rest) / DAY_SECONDS + civil_calendar::GPS_ORIGIN_DAYS);
     Civil_Time t;
-    day.get_date(0.0, t.year, t.month, t.day);
-    t.day_of_year = day.get_day_of_year();
+    t.year = static_cast<int>(date.year);
+    t.month = date.month;
+    t.day = date.day;
+    t.day_of_year = date.day_of_year;
     t.hour = static_cast<int>(rest / 3600);
     t.minute = static_cast<int>(rest / 60 % 60);
     t.second = static_cast<double>(rest % 60);
@@ -28,12 +31,9 @@ Civil_Time Civil_Of(int64_t gps_seconds) {
 }
 
 int64_t Gps_Seconds_Of(int year, int month, int day, int hour, int minute, int second) {
-    static const int BEFORE_MONTH[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
     const int m = month < 1 ? 1 : month > 12 ? 12 : month;
-    const int day_of_year =
-        BEFORE_MONTH[m - 1] + day + (m > 2 && mTime::Is_Leap_Year(year) ? 1 : 0);
-    const mTime t(year, day_of_year, hour, minute, second);
-    return static_cast<int64_t>(std::llround(t.Gps_Seconds()));
+    const int64_t days = civil_calendar::Days_Of(year, m, day) - civil_calendar::GPS_ORIGIN_DAYS;
+    return days * DAY_SECONDS + int64_t{hour} * 3600 + int64_t{minute} * 60 + second;
 }
 
 }  // namespace rinex

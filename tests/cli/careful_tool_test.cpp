@@ -186,7 +186,11 @@ TEST_P(Interrupted, ExitsWith128PlusTheSignalAndLeavesNoHalfWrittenOutput) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
                          ::testing::Combine(::testing::Values("decode", "replay"),
-                                            ::testing::Values(SIGINT, SIGTERM)));
+                                            ::testing::Values(SIGINT, SIGTERM)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)) +
+                                    (std::get<1>(info.param) == SIGINT ? "_SIGINT" : "_SIGTERM");
+                         });
 
 TEST(CarefulTool, DashReadsStandardInput) {
     auto from_file = cli_run::Run("decode -q --format jsonl --model z12 " + Sample(), "file");

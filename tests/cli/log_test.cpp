@@ -10,6 +10,7 @@
 
 #include "cli/child_process.h"
 #include "cli/cli_run.h"
+#include "support/b_file_walk.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -55,7 +56,10 @@ TEST(CliLog, StartsTheReceiverRecordsAndStopsItOnInterrupt) {
     for (const auto& entry : std::filesystem::directory_iterator(raw)) {
         if (entry.path().filename().string().rfind("B", 0) != 0) continue;
         b_file = true;
-        EXPECT_GT(entry.file_size(), 90u);
+        const auto walk =
+            test_support::Walk_B_File(test_support::Temp_Dir::Read(entry.path().string()));
+        EXPECT_EQ(walk.fault, "") << entry.path() << " of " << entry.file_size() << " bytes";
+        EXPECT_GT(walk.epochs, 0u);
     }
     EXPECT_TRUE(b_file);
 }

@@ -4,6 +4,8 @@
 // and which reports reach standard error.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -11,7 +13,7 @@
 #include <sstream>
 
 #include "cli/cli_run.h"
-#include "gps_calendar.h"
+#include "support/calendar_reference.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ TEST(Records, DatesSatellitesSignalsAndThePositionsOtherValues) {
             ++dated[type];
             if (type == "obs" || type == "pos") {
                 double t = j["week"].get<double>() * 604800.0 + j["sec"].get<double>();
-                EXPECT_EQ(j["date"], gps_calendar::Iso_Date_Time(t));
+                EXPECT_EQ(j["date"], calendar_reference::Chrono_Iso(t));
             }
             if (type == "obs") {
                 for (const auto& sat : j["sats"]) {
@@ -80,22 +82,25 @@ TEST(Records, DatesSatellitesSignalsAndThePositionsOtherValues) {
 }
 
 TEST(Records, SinglePrecisionValuesInTheirShortestFloatForm) {
-    auto r = cli_run::Run("decode -q --format jsonl --model z12 " + Sample("z12"), "float");
-    std::regex number("\"(doppler|strength|clock_offset|clock_drift)\":(-?[0-9.]+)(e[-+]?[0-9]+)?");
-    int seen = 0;
-    for (std::sregex_iterator it(r.out.begin(), r.out.end(), number), end; it != end; ++it) {
-        std::string digits = (*it)[2].str();
-        size_t significant = 0;
-        bool leading = true;
-        for (char c : digits) {
-            if (c == '-' || c == '.') continue;
-            if (c != '0') leading = false;
-            if (!leading) ++significant;
+    // std::to_chars gives the shortest text that reads back to the same float.
+    std::regex number(
+        "\"(doppler|strength|clock_offset|clock_drift|ax|ay|az|clock1|clock2)\":(-?[0-9.]+(e[-+]?["
+        "0-9]+)?)");
+    for (const char* model : {"z12", "gg24"}) {
+        auto r = cli_run::Run(
+            "decode -q --format jsonl --model " + std::string(model) + " " + Sample(model),
+            "float");
+        int seen = 0;
+        for (std::sregex_iterator it(r.out.begin(), r.out.end(), number), end; it != end; ++it) {
+            const std::string text = (*it)[2].str();
+            const float value = std::strtof(text.c_str(), nullptr);
+            char shortest[32];
+            const auto written = std::to_chars(shortest, shortest + sizeof shortest, value);
+            ASSERT_EQ(text, std::string(shortest, written.ptr)) << model << ": " << (*it)[0];
+            ++seen;
         }
-        EXPECT_LE(significant, 9u) << (*it)[0];
-        ++seen;
+        EXPECT_GT(seen, 1000) << model;
     }
-    EXPECT_GT(seen, 1000);
 }
 
 TEST(Records, FiltersByTypeSatelliteAndTime) {
@@ -108,7 +113,7 @@ TEST(Records, FiltersByTypeSatelliteAndTime) {
     for (const auto& j : records) {
         types.insert(j["type"]);
         if (j.contains("sat")) sats.insert(j["sat"].get<std::string>());
-        double t = gps_calendar::Parse_Gps_Time(j["date"]).value_or(-1);
+        double t = calendar_reference::Chrono_Gps_Seconds(j["date"]).value_or(-1);
         EXPECT_GE(t, from) << j.dump();
         EXPECT_LE(t, to) << j.dump();
         if (j["type"] == "obs") {

@@ -91,6 +91,11 @@ TEST_P(Truncated_Input, EverythingBeforeTheCutIsDecodedAndTheCutMessageReportedL
 
 INSTANTIATE_TEST_SUITE_P(ReaderThreadAndSynchronous, Truncated_Input,
                          ::testing::Values(Stream_Source::Mode::Threaded,
-                                           Stream_Source::Mode::Synchronous));
+                                           Stream_Source::Mode::Synchronous),
+                         [](const auto& info) {
+                             return std::string(info.param == Stream_Source::Mode::Threaded
+                                                    ? "Threaded"
+                                                    : "Synchronous");
+                         });
 
 }  // namespace

@@ -1,15 +1,17 @@
 // The byte lines of the platform: TCP (a receiver behind a network bridge)
 // both ways through a local listener, a waiting read ended from another
-// thread, the far end's close; a serial device when the environment names
-// one (ASHTECH_TEST_SERIAL, a COM port on Windows).
+// thread, the far end's close; a serial device: the one the environment
+// names (ASHTECH_TEST_SERIAL, a COM port on Windows), else a pseudo-terminal.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <memory>
 #include <string>
 
 #include "platform/ports/byte_line.h"
+#include "platform/ports/pseudo_terminal.h"
 
 namespace {
 
@@ -101,15 +103,47 @@ TEST(Ports, RefusedConnectionAndUnknownSerialDeviceTellWhy) {
 }
 
 TEST(Ports, SerialDeviceOpensTakesSpeedsAndReadsCanBeInterrupted) {
-    const char* device = std::getenv("ASHTECH_TEST_SERIAL");
-    if (!device) GTEST_SKIP() << "ASHTECH_TEST_SERIAL names no serial device";
+    // The device the environment names (a COM port on Windows), else a
+    // pseudo-terminal whose far side sees the speeds and exchanges bytes.
     std::string why;
+    std::unique_ptr<platform::Pseudo_Terminal> pty;
+    std::string device;
+    if (const char* named = std::getenv("ASHTECH_TEST_SERIAL")) {
+        device = named;
+    } else {
+        pty = platform::Pseudo_Terminal::Open(why);
+        if (!pty) GTEST_SKIP() << "ASHTECH_TEST_SERIAL names no device and " << why;
+        device = pty->Device_Path();
+    }
     auto line = platform::Make_Serial_Line(device, 115200);
     ASSERT_TRUE(line->Open(why)) << device << ": " << why;
     EXPECT_TRUE(line->Set_Baud(9600, why)) << why;
     EXPECT_EQ(line->Baud(), 9600u);
+    if (pty) {
+        EXPECT_EQ(pty->Line_Speed(), 9600u) << "the speed reached the device";
+    }
     EXPECT_FALSE(line->Set_Baud(12345, why));
     EXPECT_TRUE(line->Set_Baud(115200, why)) << why;
+    if (pty) {
+        EXPECT_EQ(pty->Line_Speed(), 115200u);
+        // Binary bytes unchanged both ways: no line editing, no flow control.
+        std::string bytes = "$PASHR,RID\r\n";
+        for (int b : {0x00, 0x03, 0x0d, 0x11, 0x13, 0x1a, 0x7f, 0xff})
+            bytes += static_cast<char>(b);
+        ASSERT_TRUE(pty->Write(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+        EXPECT_EQ(Read_Some(*line, bytes.size()), bytes);
+        ASSERT_TRUE(
+            line->Write(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), why))
+            << why;
+        std::string back;
+        unsigned char buffer[256];
+        for (int i = 0; i < 100 && back.size() < bytes.size(); ++i) {
+            const long n = pty->Read(buffer, sizeof buffer, 50);
+            if (n < 0) break;
+            back.append(reinterpret_cast<char*>(buffer), static_cast<size_t>(n));
+        }
+        EXPECT_EQ(back, bytes);
+    }
 
     auto reading = std::async(std::launch::async, [&] {
         unsigned char buffer[4096];

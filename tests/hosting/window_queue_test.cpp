@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -98,19 +101,27 @@ TEST(Window_Queue, TimerTicksOnTheLoopUntilKilled) {
 }
 
 TEST(Window_Queue, QuitFromAnotherThreadEndsRun) {
-    std::atomic<platform::Message_Loop*> running{nullptr};
-    std::atomic<bool> ended{false};
-    std::thread loop_thread([&] {
+    // Shared with the loop's thread, which outlives the test when Quit is lost.
+    struct Shared {
+        std::atomic<platform::Message_Loop*> running{nullptr};
+        std::promise<void> ended;
+    };
+    auto shared = std::make_shared<Shared>();
+    std::future<void> ended = shared->ended.get_future();
+    std::thread loop_thread([shared] {
         platform::Message_Loop loop;
-        running = &loop;
+        shared->running = &loop;
         loop.Run();
-        ended = true;
-        running = nullptr;
+        shared->running = nullptr;
+        shared->ended.set_value();
     });
-    while (!running) std::this_thread::yield();
-    running.load()->Quit();
+    while (!shared->running) std::this_thread::yield();
+    shared->running.load()->Quit();
+    if (ended.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        loop_thread.detach();
+        FAIL() << "Run did not end within ten seconds of Quit";
+    }
     loop_thread.join();
-    EXPECT_TRUE(ended);
 }
 
 }  // namespace

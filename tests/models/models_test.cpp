@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "support/param_names.h"
+
 namespace {
 
 struct Model_Row {
@@ -61,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Model_Row{"Ashtech GG24", [] { return Ashtech_GG24::Construct(false); },
                                 DN_GG24, 1, 10, 24, single | Bits({17, 18}), 200},
                       Model_Row{"Ashtech Z18", [] { return Ashtech_Z18::Construct(true); }, DN_Z18,
-                                4, 10, 18, dual | Bits({14, 15, 17, 18}), 500}));
+                                4, 10, 18, dual | Bits({14, 15, 17, 18}), 500}),
+    [](const auto& info) { return test_support::Param_Name(info.param.name); });
 
 TEST(ModelsNames, Z12AnswersZfxOnceIdentifiedAsUz) {
     std::unique_ptr<Ashtech_Z12> d(Ashtech_Z12::Construct(false));

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+#include "support/strength_by_hand.h"
+
 namespace {
 
 using observables::Block;
@@ -62,6 +64,25 @@ TEST(Observables, SignalStrengthTablesAndDigit) {
         EXPECT_EQ(observables::Strength_Dbhz(c.ireg, observables::CA), c.ca) << c.ireg;
         EXPECT_EQ(observables::Strength_Dbhz(c.ireg, observables::P1), c.p) << c.ireg;
         EXPECT_EQ(observables::Strength_Digit(c.ireg), c.digit) << c.ireg;
+    }
+    // Every step of the documented tables, at its first count and the one before.
+    for (const auto& step : strength_by_hand::CA_STEPS) {
+        EXPECT_EQ(observables::Strength_Dbhz(step.from_count, observables::CA), step.dbhz)
+            << "C/A count " << step.from_count;
+        if (step.from_count > 0) {
+            EXPECT_LT(observables::Strength_Dbhz(step.from_count - 1, observables::CA), step.dbhz)
+                << "C/A count " << step.from_count - 1;
+        }
+    }
+    for (const auto& step : strength_by_hand::P_STEPS) {
+        for (auto block : {observables::P1, observables::P2}) {
+            EXPECT_EQ(observables::Strength_Dbhz(step.from_count, block), step.dbhz)
+                << "P count " << step.from_count;
+            if (step.from_count > 0) {
+                EXPECT_LT(observables::Strength_Dbhz(step.from_count - 1, block), step.dbhz)
+                    << "P count " << step.from_count - 1;
+            }
+        }
     }
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "decode/ashtech/raw_records.h"
-#include "decode/ashtech/strength_tables.h"
 #include "rinex_reader.h"
+#include "support/strength_by_hand.h"
 
 namespace expected_values {
 
@@ -60,8 +60,9 @@ inline rinex_reader::Value Expected(const RAWDATA& r, const std::string& type, b
         case 'S':
             if (o.ireg == 0) return v;
             v.present = true;
-            v.value =
-                raw_strength ? o.ireg : (p ? strength_tables::P() : strength_tables::CA())[o.ireg];
+            v.value = raw_strength ? o.ireg
+                      : p          ? strength_by_hand::P(o.ireg)
+                                   : strength_by_hand::Ca(o.ireg);
             return v;
     }
     return v;

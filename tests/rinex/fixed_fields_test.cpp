@@ -6,6 +6,7 @@
 
 #include "rinex/calendar.h"
 #include "rinex/file_names.h"
+#include "support/calendar_reference.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST(Fixed_Fields, ExponentAndIntegers) {
 }
 
 TEST(File_Names, ShortAndLong) {
-    const int64_t day = rinex::Gps_Seconds_Of(2007, 12, 26, 0, 0, 0);
+    const int64_t day = 882662400;  // 2007-12-26 00:00:00
     EXPECT_EQ(rinex::Short_Name("MUC1", day, 24, 'o'), "muc13600.07o");
     EXPECT_EQ(rinex::Short_Name("muc1", day + 23 * 3600, 1, 'n'), "muc1360x.07n");
     EXPECT_EQ(rinex::Short_Name(" a.b", day + 3600, 1, 'g'), "_a_b360b.07g");
@@ -78,14 +79,30 @@ TEST(File_Names, ShortAndLong) {
 }
 
 TEST(Calendar, GpsSecondsAndDates) {
-    const auto t = rinex::Civil_Of(rinex::Gps_Seconds_Of(2008, 12, 31, 23, 59, 59));
+    for (const auto& b : calendar_reference::BOUNDARY_DATES) {
+        SCOPED_TRACE(b.why);
+        const int64_t noon = b.gps_days * 86400 + 12 * 3600;
+        EXPECT_EQ(rinex::Gps_Seconds_Of(b.year, b.month, b.day, 12, 0, 0), noon);
+        const rinex::Civil_Time t = rinex::Civil_Of(noon + 61);
+        EXPECT_EQ(t.year, b.year);
+        EXPECT_EQ(t.month, b.month);
+        EXPECT_EQ(t.day, b.day);
+        EXPECT_EQ(t.day_of_year, b.day_of_year);
+        EXPECT_EQ(t.hour, 12);
+        EXPECT_EQ(t.minute, 1);
+        EXPECT_EQ(t.second, 1.0);
+    }
+    const auto t = rinex::Civil_Of(int64_t{914803199});  // 2008-12-31 23:59:59
     EXPECT_EQ(t.year, 2008);
     EXPECT_EQ(t.day_of_year, 366);
-    EXPECT_EQ(rinex::Gps_Seconds_Of(1980, 1, 6, 0, 0, 0), 0);
+    EXPECT_EQ(t.second, 59.0);
     const auto w = rinex::Civil_Of(1459, 268050.0 + 604800.0);  // the next week
     EXPECT_EQ(w.month, 1);
     EXPECT_EQ(w.day, 2);
     EXPECT_EQ(w.year, 2008);
+    EXPECT_EQ(w.hour, 2);
+    EXPECT_EQ(w.minute, 27);
+    EXPECT_EQ(w.second, 30.0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "stream/counting_decoder.h"
 #include "stream/stream_test_base.h"
+#include "support/param_names.h"
 #include "support/recording_port.h"
 
 namespace {
@@ -97,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(OwnReaders, Truncated_Body,
                                            Truncated_Case{"PBN,", Pbn_Body(Fix(1000)), 40},
                                            Truncated_Case{
                                                "RID,", wire::From_Text("ZM,30,4PRT,C50,1C00"), 48},
-                                           Truncated_Case{"PRT,", wire::From_Text("B,5"), 48}));
+                                           Truncated_Case{"PRT,", wire::From_Text("B,5"), 48}),
+                         [](const auto& info) { return test_support::Param_Name(info.param.tag); });
 
 TEST_F(Framing, BadChecksumsAreReportedAndTheNextMessagesDecoded) {
     auto d = Quiet_Z12();
@@ -150,7 +152,13 @@ INSTANTIATE_TEST_SUITE_P(Bodies, Port_Reply,
                                            Port_Case{"D,9", 'D', '9', 0},
                                            Port_Case{"E,5", ' ', ' ', 242},
                                            Port_Case{"B;5", ' ', ' ', 241},
-                                           Port_Case{"B,x", ' ', ' ', 240}));
+                                           Port_Case{"B,x", ' ', ' ', 240}),
+                         [](const auto& info) {
+                             std::string body = info.param.body;
+                             if (const auto at = body.find(';'); at != std::string::npos)
+                                 body.replace(at, 1, " semicolon ");
+                             return test_support::Param_Name(body);
+                         });
 
 TEST_F(Framing, VersionBannerGivesItsNumber) {
     for (size_t chunk : {size_t{1}, size_t{65536}}) {

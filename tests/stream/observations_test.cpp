@@ -2,6 +2,7 @@
 // ephemeris request per epoch.
 #include "stream/counting_decoder.h"
 #include "stream/stream_test_base.h"
+#include "support/param_names.h"
 #include "support/recording_port.h"
 
 namespace {
@@ -200,7 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Rejection_Case{{0, 0x10, 0}, false, 212, 52, "L1", "16"},
                       Rejection_Case{{0, 0, 0x04}, true, 212, 53, "L2", "4"},
                       Rejection_Case{{0x18, 0, 0}, true, 244, 54, "CA,L2", "24,0"},
-                      Rejection_Case{{0x08, 0x10, 0x44}, true, 245, 54, "CA,L1,L2", "8,16,68"}));
+                      Rejection_Case{{0x08, 0x10, 0x44}, true, 245, 54, "CA,L1,L2", "8,16,68"}),
+    [](const auto& info) { return test_support::Param_Name(info.param.names); });
 
 TEST_F(Observations, McaRejectionNamesTheMappedNumber) {
     std::unique_ptr<Ashtech_GG24> gg(Ashtech_GG24::Construct(true));

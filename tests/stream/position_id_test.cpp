@@ -3,6 +3,7 @@
 
 #include "stream/counting_decoder.h"
 #include "stream/stream_test_base.h"
+#include "support/param_names.h"
 
 namespace {
 
@@ -215,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Rid_Case{"SC,CB00", 2, 0, "L-XII", nullptr, "CB00", 1, 1},
                       Rid_Case{"18,AB,ZC12", 4, 1, "Z-XVIII", nullptr, "ZC12", 1, 3},
                       Rid_Case{"UZ,AB,UC00,123456789", 3, 1, "UZ-12", "0A12", "UC00", 3, 3},
-                      Rid_Case{"ZM,30,4PRT,C50,1C00", 0, 0, "Z-XII3", "1C00", "4PRT", 3, 3}));
+                      Rid_Case{"ZM,30,4PRT,C50,1C00", 0, 0, "Z-XII3", "1C00", "4PRT", 3, 3}),
+    [](const auto& info) { return test_support::Param_Name(info.param.text); });
 
 TEST_F(Positions, IdentificationWithoutItsCommaIsPutBackAndFails) {
     std::unique_ptr<Ashtech_CA12> d(Ashtech_CA12::Construct(true));

@@ -42,7 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Tag_Case{604799, 35980, 0, 0.0, 0, 1401},           // week
                       Tag_Case{3600, 0xFFFF, 100, 3605.0, 3605, 1400},    // first tag
                       Tag_Case{1799, 35990, 35995, 1799.75, 1799, 1400},  // same half hour
-                      Tag_Case{1800, 35980, 20, 1801.0, 1801, 1400}));    // already turned
+                      Tag_Case{1800, 35980, 20, 1801.0, 1801, 1400}),     // already turned
+    [](const auto& info) {
+        return "tow" + std::to_string(info.param.tow) + "_seq" + std::to_string(info.param.seq);
+    });
 
 TEST_F(Receiver_Time, PositionAtTheFirstSecondOfAHalfHourDoesNotDelayTheNextEpoch) {
     auto d = Quiet_Z12();

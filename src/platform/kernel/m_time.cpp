@@ -2,32 +2,11 @@
 
 #include <cmath>
 
+#include "types/gps_calendar.h"
+
 namespace {
 
-// Days from 1 January 1970 to a date of the proleptic Gregorian calendar
-// (month 1 to 12; day may run past the month).
-int64_t Days_From_Civil(int64_t y, int64_t m, int64_t d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-void Civil_From_Days(int64_t z, int64_t& y, int& m, int& d) {
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = yoe + era * 400 + (m <= 2);
-}
-
-const int64_t GPS_EPOCH_DAYS = Days_From_Civil(1980, 1, 6);
+using civil_calendar::GPS_ORIGIN_DAYS;
 
 // Instants beyond some ten million years, and non-numbers, count as the GPS
 // epoch: no conversion below may overflow.
@@ -36,7 +15,7 @@ constexpr double MAX_WEEKS = 5e8;
 }  // namespace
 
 mTime::mTime(int year, int day_of_year, int hour, int minute, double seconds) {
-    const int64_t days = Days_From_Civil(year, 1, 1) + (int64_t{day_of_year} - 1) - GPS_EPOCH_DAYS;
+    const int64_t days = civil_calendar::Days_Of(year, 1, day_of_year) - GPS_ORIGIN_DAYS;
     gps_seconds_ =
         static_cast<double>(days) * SECONDS_PER_DAY + hour * 3600.0 + minute * 60.0 + seconds;
 }
@@ -62,9 +41,11 @@ int64_t mTime::Day_Number(double margin) const {
 }
 
 void mTime::get_date(double margin, int& year, int& month, int& day) const {
-    int64_t y;
-    Civil_From_Days(Day_Number(margin) + GPS_EPOCH_DAYS, y, month, day);
-    year = static_cast<int>(y);
+    const civil_calendar::Civil_Date date =
+        civil_calendar::Date_Of(Day_Number(margin) + GPS_ORIGIN_DAYS);
+    year = static_cast<int>(date.year);
+    month = date.month;
+    day = date.day;
 }
 
 int mTime::get_year(double margin) const {
@@ -74,10 +55,9 @@ int mTime::get_year(double margin) const {
 }
 
 int mTime::get_day_of_year(double margin) const {
-    const int year = get_year(margin);
-    return static_cast<int>(Day_Number(margin) + GPS_EPOCH_DAYS - Days_From_Civil(year, 1, 1) + 1);
+    return civil_calendar::Date_Of(Day_Number(margin) + GPS_ORIGIN_DAYS).day_of_year;
 }
 
 bool mTime::Is_Leap_Year(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return civil_calendar::Is_Leap_Year(year);
 }
