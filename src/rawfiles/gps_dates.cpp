@@ -28,8 +28,12 @@ constexpr Leap_Step LEAP_STEPS[] = {
 
 }  // namespace
 
+long Gps_Day_Of_Date(int year, int day_of_year) {
+    return Days_From_Civil(year, 1, 1) + day_of_year - 1 - GPS_EPOCH_DAYS;
+}
+
 int Gps_Week_Of_Date(int year, int day_of_year) {
-    const long days = Days_From_Civil(year, 1, 1) + day_of_year - 1 - GPS_EPOCH_DAYS;
+    const long days = Gps_Day_Of_Date(year, day_of_year);
     return days < 0 ? -1 : static_cast<int>(days / 7);
 }
 
