@@ -23,7 +23,8 @@ int Day_Of_Week(double tow) {
 // The week of the first epoch nearest the instant of a week and second.
 int Week_Near_Instant(int week, double second, std::optional<double> first_tow) {
     if (!first_tow) return week;
-    return static_cast<int>(std::lround((week * WEEK_SECONDS + second - *first_tow) / WEEK_SECONDS));
+    return static_cast<int>(
+        std::lround((week * WEEK_SECONDS + second - *first_tow) / WEEK_SECONDS));
 }
 
 // The most frequent of the E file's weeks (the earliest of equals).
@@ -58,7 +59,8 @@ Week_Choice Resolve_Fileset_Week(const Week_Evidence& ev) {
     std::vector<Candidate> candidates;  // in the order of trust
     if (ev.header_week != 0)
         candidates.push_back({{"the B header", Nearest_Week(ev.header_week, reference)}});
-    if (ev.week_reference) candidates.push_back({{"the week reference", *ev.week_reference}, 0, true});
+    if (ev.week_reference)
+        candidates.push_back({{"the week reference", *ev.week_reference}, 0, true});
     if (name_week) candidates.push_back({{"the file name's date", *name_week}});
     if (ev.s_week) {
         const int week = Nearest_Week(static_cast<unsigned>(*ev.s_week), reference);

@@ -13,13 +13,13 @@
 namespace rawfiles {
 
 struct Week_Evidence {
-    unsigned header_week = 0;            // 0: not given
-    std::optional<int> week_reference;   // the user's
-    std::optional<long> name_day;        // the file name's date, days from the GPS epoch
-    std::optional<int> s_week;           // the S file's WEEK ...
-    std::optional<double> s_time;        // ... and TIME, s of week
-    std::vector<unsigned> e_weeks;       // weeks of the E file's GPS ephemerides
-    std::optional<double> first_tow;     // of the first position record
+    unsigned header_week = 0;           // 0: not given
+    std::optional<int> week_reference;  // the user's
+    std::optional<long> name_day;       // the file name's date, days from the GPS epoch
+    std::optional<int> s_week;          // the S file's WEEK ...
+    std::optional<double> s_time;       // ... and TIME, s of week
+    std::vector<unsigned> e_weeks;      // weeks of the E file's GPS ephemerides
+    std::optional<double> first_tow;    // of the first position record
 };
 
 struct Week_Source {

@@ -255,9 +255,9 @@ Rebuilt_Fileset Rebuild_Stream(const std::string& name, const std::vector<unsign
         return out;
     }
     for (const Week_Source& other : choice.disagreeing)
-        Report_At(__LINE__).Print_Out(
-            REPORT_WARNING, 0,
-            CST(WEEK_DISAGREES, name, other.what, other.week, choice.taken.week, choice.taken.what));
+        Report_At(__LINE__).Print_Out(REPORT_WARNING, 0,
+                                      CST(WEEK_DISAGREES, name, other.what, other.week,
+                                          choice.taken.week, choice.taken.what));
     out.ok = true;
     out.week = choice.taken.week;
     out.week_source = choice.taken.what;
@@ -348,7 +348,8 @@ Rebuilt_Fileset Rebuild_Stream(const Fileset& set, const Rebuild_Options& option
         Rebuild_Stream(set.b, b, e, alm, Week_Hints_Of(set, options.week_reference, site));
     if (!out.ok) return out;
     Report_At(__LINE__).Print_Out(
-        REPORT_INFO, 0, CST(WEEK_USED, set.b, out.week, out.header.week, "from " + out.week_source));
+        REPORT_INFO, 0,
+        CST(WEEK_USED, set.b, out.week, out.header.week, "from " + out.week_source));
     out.site = site;
     return out;
 }

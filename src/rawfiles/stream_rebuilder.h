@@ -27,10 +27,10 @@ struct Rebuilt_Fileset {
     bool ok = false;  // a B header was read
     std::vector<unsigned char> stream;
     B_Header header;
-    int week = 0;          // GPS week of the session's first epoch
+    int week = 0;             // GPS week of the session's first epoch
     std::string week_source;  // what gave it ("the file name's date", ...)
-    int leap_seconds = 0;  // GPS-UTC at the first epoch
-    int model_type = 30;   // the decoder's model type for the header's receiver
+    int leap_seconds = 0;     // GPS-UTC at the first epoch
+    int model_type = 30;      // the decoder's model type for the header's receiver
     std::optional<Site_Information> site;
     size_t bytes_read = 0;  // of all the files
     size_t epochs = 0, raw_records = 0, ephemerides = 0, almanacs = 0;
