@@ -127,38 +127,6 @@ void Ephemerides(wire::Bytes& out, const Sky& sky, const Plan& plan, double t) {
                 wire::Append(out, nav_messages::Snv_Message(Snv_Of(o, Sent_At(plan, t))));
 }
 
-nav_messages::Sng Sng_Of(const Sky& sky, int prn, double t) {
-    nav_messages::Sng m;
-    // Reference time on the quarter hour of the GLONASS day (UTC + 3 h).
-    double tod = std::fmod(t, 86400.0);
-    double tb = std::fmod(std::floor((tod - LEAP_SECONDS + 10800.0) / 900.0) * 900.0, 86400.0);
-    double tref = t - (tod - LEAP_SECONDS + 10800.0 - tb);
-    for (const Orbit& o : sky.Orbits()) {
-        if (o.prn != prn) continue;
-        Vec3 p, v;
-        Sky::Position(o, tref, p, v);
-        m.x = p.x / 1000.0;
-        m.y = p.y / 1000.0;
-        m.z = p.z / 1000.0;
-        m.vx = static_cast<float>(v.x / 1000.0);
-        m.vy = static_cast<float>(v.y / 1000.0);
-        m.vz = static_cast<float>(v.z / 1000.0);
-        m.k = o.glonass_channel;
-    }
-    m.slot = prn - 37;
-    m.tb = static_cast<int32_t>(tb);
-    m.word1 = 0x00010000 + m.slot;
-    m.word2 = 0;
-    m.ax = m.ay = m.az = 0.0f;
-    m.clock1 = 2.0e-5f;
-    m.clock2 = 0.0f;
-    m.term3 = 0.0;
-    m.byte1 = 0;
-    m.byte2 = 0;
-    m.byte3 = 0;
-    return m;
-}
-
 nav_messages::Sag Sag_Of(const Orbit& o, int day_of_year) {
     nav_messages::Sag m;
     m.slot = o.prn - 37;
@@ -188,7 +156,7 @@ nav_messages::Snv Snv_Of(const scenario::Orbit& o, week_time::Week_Second sent) 
     m.iode = m.iodc = (m.toe / 7200 + o.prn) % 256;
     m.af0 = static_cast<float>(o.af0);
     m.af1 = static_cast<float>(o.af1);
-    m.af2 = 0.0f;
+    m.af2 = static_cast<float>(o.af2);
     m.m0 = o.m0 / PI;
     m.e = o.e;
     m.roota = o.roota;
@@ -199,9 +167,48 @@ nav_messages::Snv Snv_Of(const scenario::Orbit& o, week_time::Week_Second sent) 
     m.idot = static_cast<float>(o.idot / PI);
     m.deltan = static_cast<float>(o.deltan / PI);
     m.health = 0;
-    // The sky's orbits are plain Keplerian: no harmonic corrections, no group delay.
-    m.cic = m.crc = m.cis = m.crs = m.cuc = m.cus = 0.0f;
-    m.tgd = 0.0f;
+    m.cic = static_cast<float>(o.cic);
+    m.crc = static_cast<float>(o.crc);
+    m.cis = static_cast<float>(o.cis);
+    m.crs = static_cast<float>(o.crs);
+    m.cuc = static_cast<float>(o.cuc);
+    m.cus = static_cast<float>(o.cus);
+    m.tgd = static_cast<float>(o.tgd);
+    return m;
+}
+
+nav_messages::Sng Sng_Of(const scenario::Sky& sky, int prn, double t) {
+    nav_messages::Sng m;
+    // Reference time on the quarter hour of the GLONASS day (UTC + 3 h).
+    // The reference instant lies before t by the time since the quarter hour;
+    // tb is its time of day, which starts again at the GLONASS midnight.
+    const double moscow = std::fmod(t, 86400.0) - LEAP_SECONDS + 10800.0;
+    const double quarter = std::floor(moscow / 900.0) * 900.0;
+    const double tb = std::fmod(quarter, 86400.0);
+    const double tref = t - (moscow - quarter);
+    for (const Orbit& o : sky.Orbits()) {
+        if (o.prn != prn) continue;
+        Vec3 p, v;
+        Sky::Position(o, tref, p, v);
+        m.x = p.x / 1000.0;
+        m.y = p.y / 1000.0;
+        m.z = p.z / 1000.0;
+        m.vx = static_cast<float>(v.x / 1000.0);
+        m.vy = static_cast<float>(v.y / 1000.0);
+        m.vz = static_cast<float>(v.z / 1000.0);
+        m.k = o.glonass_channel;
+    }
+    m.slot = prn - 37;
+    m.tb = static_cast<int32_t>(tb);
+    m.word1 = 0x00010000 + m.slot;
+    m.word2 = 0;
+    m.ax = m.ay = m.az = 0.0f;
+    m.clock1 = 2.0e-5f;
+    m.clock2 = 0.0f;
+    m.term3 = 0.0;
+    m.byte1 = 0;
+    m.byte2 = 0;
+    m.byte3 = 0;
     return m;
 }
 
@@ -227,15 +234,16 @@ wire::Bytes Z12(const Plan& plan) {
             double lambda1 = C / L1, lambda2 = C / L2;
             double iono = 3.0 / std::sin(std::max(s.elevation_deg, 5.0) * PI / 180.0);
             o.signals[0] =
-                Make_Signal(s.range_m + iono, s.range_rate_mps, lambda1,
+                Make_Signal(s.range_m + s.group_delay_m + iono, s.range_rate_mps, lambda1,
                             l1.Cycles(s.prn, s.range_m - iono, lambda1), s.elevation_deg);
             o.signals[1] = o.signals[0];
             o.signals[1].range += 0.35 / C;
             o.signals[1].ireg = static_cast<uint8_t>(o.signals[0].ireg - 8);
-            double l2_iono = iono * (L1 / L2) * (L1 / L2);
-            o.signals[2] =
-                Make_Signal(s.range_m + l2_iono, s.range_rate_mps, lambda2,
-                            l2.Cycles(s.prn, s.range_m - l2_iono, lambda2), s.elevation_deg - 10.0);
+            const double gamma = (L1 / L2) * (L1 / L2);
+            double l2_iono = iono * gamma;
+            o.signals[2] = Make_Signal(
+                s.range_m + gamma * s.group_delay_m + l2_iono, s.range_rate_mps, lambda2,
+                l2.Cycles(s.prn, s.range_m - l2_iono, lambda2), s.elevation_deg - 10.0);
             wire::Append(out, ashtech_messages::Mpc(o));
         }
         wire::Append(out, ashtech_messages::Pbn(Fix_Of(sky, Sent_At(plan, t), n)));
@@ -273,7 +281,7 @@ wire::Bytes GG24(const Plan& plan) {
             double lambda = Wavelength_L1(s.prn, Channel_Of(sky, s.prn));
             double iono = 3.0 / std::sin(std::max(s.elevation_deg, 5.0) * PI / 180.0);
             o.signals[0] =
-                Make_Signal(s.range_m + iono, s.range_rate_mps, lambda,
+                Make_Signal(s.range_m + s.group_delay_m + iono, s.range_rate_mps, lambda,
                             phases.Cycles(s.prn, s.range_m - iono, lambda), s.elevation_deg);
             // GLONASS ranges are measured in UTC: the decoder takes the leap seconds off.
             if (is_glonass) o.signals[0].range += LEAP_SECONDS;

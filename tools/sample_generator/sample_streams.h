@@ -25,5 +25,8 @@ wire::Bytes GG24(const Plan& plan);
 
 // The broadcast ephemeris of an orbit as a receiver sends it at sent.
 nav_messages::Snv Snv_Of(const scenario::Orbit& o, week_time::Week_Second sent);
+// The GLONASS ephemeris of a satellite of the sky sent at t (GPS second of
+// the sky's week): its position at the last quarter hour of the Moscow day.
+nav_messages::Sng Sng_Of(const scenario::Sky& sky, int prn, double t);
 
 }  // namespace sample_streams

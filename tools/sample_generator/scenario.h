@@ -26,16 +26,20 @@ struct Orbit {
     int prn = 0;  // 1-32 GPS, 38-61 GLONASS (slot + 37)
     double roota = 0, e = 0, i0 = 0, omega0 = 0, omega = 0, m0 = 0;
     double omegadot = 0, idot = 0, deltan = 0;
-    double toe = 0;  // reference second of week
+    // Harmonic corrections as broadcast (rad and m), in single precision.
+    double cuc = 0, cus = 0, crc = 0, crs = 0, cic = 0, cis = 0;
+    double toe = 0;  // reference second of the sky's week (604800: 0 of the next)
     int week = 0;
-    double af0 = 0, af1 = 0;  // clock, s and s/s
-    int glonass_channel = 0;  // frequency channel, GLONASS only
+    double af0 = 0, af1 = 0, af2 = 0;  // clock, s, s/s and s/s^2, from toe
+    double tgd = 0;                    // L1-L2 group delay, s
+    int glonass_channel = 0;           // frequency channel, GLONASS only
 };
 
 struct Sighting {
     int prn = 0;
     double elevation_deg = 0, azimuth_deg = 0;
     double range_m = 0;         // geometric range plus satellite clock
+    double group_delay_m = 0;   // c tgd: added to L1 codes, (f1/f2)^2 times it to L2
     double range_rate_mps = 0;  // d(range)/dt
     Vec3 position;              // ECEF of the satellite at transmission
     Vec3 velocity;
