@@ -12,6 +12,7 @@
 #include "rawfiles/fileset.h"
 #include "rawfiles/rawfiles_support.h"
 #include "rawfiles/stream_rebuilder.h"
+#include "sample_streams.h"
 #include "support/report_capture.h"
 
 namespace {
@@ -131,7 +132,7 @@ std::string Week_Zero_Fileset(const test_support::Temp_Dir& dir) {
     const std::string b_path = rawfiles_test::File_Starting(raw, 'B');
     std::vector<unsigned char> b = test_support::Temp_Dir::Read(b_path);
     EXPECT_NE(b[B_Header_Layout::WEEK], 0);
-    std::fill_n(b.begin() + B_Header_Layout::WEEK, 4, 0);
+    EXPECT_TRUE(sample_streams::Zero_Header_Week(b));
     std::ofstream(b_path, std::ios::binary)
         .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     return b_path;

@@ -1,8 +1,11 @@
 #include "sample_streams.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 
+#include "decode/ashtech/raw_records.h"
 #include "encoder/ashtech_messages.h"
 #include "encoder/nav_messages.h"
 #include "encoder/week_time.h"
@@ -39,9 +42,10 @@ struct Phase_Keeper {
 };
 
 ashtech_messages::Signal Make_Signal(double range_m, double rate_mps, double wavelength,
-                                     double phase_cycles, double elevation) {
+                                     double phase_cycles, double elevation,
+                                     double clock_s = CLOCK_BIAS_S) {
     ashtech_messages::Signal s;
-    s.range = range_m / C + CLOCK_BIAS_S;
+    s.range = range_m / C + clock_s;
     s.phase = phase_cycles;
     // Receivers count Doppler with the range rate: positive while the satellite recedes.
     s.doppler = static_cast<int32_t>(std::lround(rate_mps / wavelength * 1e4));
@@ -82,10 +86,10 @@ nav_messages::Sal Sal_Of(const Orbit& o, week_time::Week_Second sent) {
     return m;
 }
 
-nav_messages::Ion Ion_Of(week_time::Week_Second sent) {
+nav_messages::Ion Ion_Of(week_time::Week_Second sent, int leap_seconds) {
     nav_messages::Ion m;
     m.wnt = m.wn_lsf = m.week = m.reception_week = static_cast<unsigned>(sent.week);
-    m.dtls = m.dtlsf = LEAP_SECONDS;
+    m.dtls = m.dtlsf = leap_seconds;
     m.second = m.reception_second = static_cast<uint32_t>(sent.second);
     return m;
 }
@@ -110,7 +114,8 @@ void Ephemerides(wire::Bytes& out, const Sky& sky, const Plan& plan, double t);
 // ionosphere/UTC parameters and the ephemerides that give the week.
 void Navigation_Header(wire::Bytes& out, const Sky& sky, const Plan& plan, const char* rid) {
     wire::Append(out, ashtech_messages::Rid(rid));
-    wire::Append(out, nav_messages::Ion_Message(Ion_Of(Sent_At(plan, plan.start - 2))));
+    wire::Append(
+        out, nav_messages::Ion_Message(Ion_Of(Sent_At(plan, plan.start - 2), plan.leap_seconds)));
     Ephemerides(out, sky, plan, plan.start - 1);
 }
 
@@ -121,10 +126,117 @@ void Gps_Almanac(wire::Bytes& out, const Sky& sky, const Plan& plan, double t) {
 }
 
 void Ephemerides(wire::Bytes& out, const Sky& sky, const Plan& plan, double t) {
+    const double toe = std::ceil(t / 7200.0) * 7200.0;
     for (const Sighting& s : sky.Visible(t, 5.0, false))
         for (const Orbit& o : sky.Orbits())
             if (o.prn == s.prn)
-                wire::Append(out, nav_messages::Snv_Message(Snv_Of(o, Sent_At(plan, t))));
+                wire::Append(out,
+                             nav_messages::Snv_Message(Snv_Of(
+                                 plan.fresh_ephemerides ? At_Toe(o, toe) : o, Sent_At(plan, t))));
+}
+
+// The receiver's clock: an offset that drifts, steps by whole milliseconds
+// and may jump once after the start; phases follow only the drift.
+class Receiver_Clock {
+  public:
+    Receiver_Clock(const Receiver_Habits& habits, double start) : h_(habits), start_(start) {}
+    void At(double t) {
+        const double since = t - start_;
+        drifted_ = h_.clock_drift * since;
+        jump_ = since >= h_.startup_jump_after ? h_.startup_jump_ms * 1e-3 : 0.0;
+        if (h_.millisecond_steps)
+            while (CLOCK_BIAS_S + drifted_ + jump_ + steps_ < -0.5e-3) steps_ += 1e-3;
+    }
+    double Offset() const { return CLOCK_BIAS_S + drifted_ + jump_ + steps_; }
+    double Phase_M() const { return drifted_ * C; }  // what the phases carry
+    double Rate_Mps() const { return h_.clock_drift * C; }
+
+  private:
+    Receiver_Habits h_;
+    double start_;
+    double drifted_ = 0.0, jump_ = 0.0, steps_ = 0.0;
+};
+
+// The smoothing count of each satellite: 4 a second while tracked, up to
+// 400, of which the receiver keeps the low 8 bits (epoch: of the plan, the
+// missing ones counted).
+class Smoothing_Counts {
+  public:
+    uint8_t Count(int prn, int epoch, int interval) {
+        Track& t = tracks_[prn];
+        // Tracking goes on over an epoch that was not recorded.
+        const bool tracked = t.last_epoch >= epoch - 2;
+        t.seconds = tracked ? t.seconds + (epoch - t.last_epoch) * interval : interval;
+        t.last_epoch = epoch;
+        return static_cast<uint8_t>(std::min(400, 4 * t.seconds) % 256);
+    }
+
+  private:
+    struct Track {
+        int last_epoch = -1000, seconds = 0;  // never seen
+    };
+    std::map<int, Track> tracks_;
+};
+
+// Where a rover's antenna is at an epoch (east, north from the receiver) and
+// the site it names: the marks lie 8 to 23 m apart.
+struct Rover_State {
+    std::string site;
+    double east = 0, north = 0;
+};
+
+Rover_State Rover_At(const Plan& plan, int n) {
+    const Rover_Plan& r = plan.rover;
+    if (r.occupation_epochs <= 0) return {plan.site, 0, 0};
+    constexpr double STEPS_M[] = {8.0, 15.0, 23.0, 11.0};
+    const int cycle = r.occupation_epochs + r.moving_epochs;
+    const int mark = n / cycle, within = n % cycle;
+    auto Mark = [&](int k, double& east, double& north) {
+        east = north = 0.0;
+        for (int j = 0; j < k; ++j) {
+            const double heading = j * 70.0 * PI / 180.0;
+            east += STEPS_M[j % 4] * std::sin(heading);
+            north += STEPS_M[j % 4] * std::cos(heading);
+        }
+    };
+    Rover_State s;
+    Mark(mark, s.east, s.north);
+    if (within < r.occupation_epochs) {
+        s.site = "ROV" + std::to_string(mark % 9 + 1);
+        return s;
+    }
+    double east2, north2;
+    Mark(mark + 1, east2, north2);
+    const double f = (within - r.occupation_epochs + 1.0) / (r.moving_epochs + 1.0);
+    s.site = "????";
+    s.east += f * (east2 - s.east);
+    s.north += f * (north2 - s.north);
+    return s;
+}
+
+// The position record of a plan's epoch: the antenna's place and site, the
+// clock, and the start-up placeholders (PDOP 0, kilometres away).
+ashtech_messages::Position_Fix Fix_Of(const Sky& sky, const Plan& plan, double t, int epoch,
+                                      const Vec3& antenna, const std::string& site,
+                                      const Receiver_Clock& clock) {
+    ashtech_messages::Position_Fix p = Fix_Of(sky, Sent_At(plan, t), epoch);
+    p.site = site;
+    p.x += antenna.x - sky.Receiver().x;
+    p.y += antenna.y - sky.Receiver().y;
+    p.z += antenna.z - sky.Receiver().z;
+    p.clock_offset = static_cast<float>(clock.Offset() * C);
+    if (plan.habits.clock_drift != 0.0) p.clock_drift = static_cast<float>(clock.Rate_Mps());
+    if (epoch < plan.habits.placeholder_epochs) {
+        p.pdop = 0;
+        p.x += 2600.0;
+        p.y -= 3900.0;
+        p.z += 1700.0;
+    }
+    return p;
+}
+
+bool Epoch_Missing(const Plan& plan, int n) {
+    return plan.gap_every > 1 && n % plan.gap_every == plan.gap_every - 1;
 }
 
 nav_messages::Sag Sag_Of(const Orbit& o, int day_of_year) {
@@ -177,12 +289,12 @@ nav_messages::Snv Snv_Of(const scenario::Orbit& o, week_time::Week_Second sent) 
     return m;
 }
 
-nav_messages::Sng Sng_Of(const scenario::Sky& sky, int prn, double t) {
+nav_messages::Sng Sng_Of(const scenario::Sky& sky, int prn, double t, int leap_seconds) {
     nav_messages::Sng m;
     // Reference time on the quarter hour of the GLONASS day (UTC + 3 h).
     // The reference instant lies before t by the time since the quarter hour;
     // tb is its time of day, which starts again at the GLONASS midnight.
-    const double moscow = std::fmod(t, 86400.0) - LEAP_SECONDS + 10800.0;
+    const double moscow = std::fmod(t, 86400.0) - leap_seconds + 10800.0;
     const double quarter = std::floor(moscow / 900.0) * 900.0;
     const double tb = std::fmod(quarter, 86400.0);
     const double tref = t - (moscow - quarter);
@@ -212,45 +324,110 @@ nav_messages::Sng Sng_Of(const scenario::Sky& sky, int prn, double t) {
     return m;
 }
 
-wire::Bytes Z12(const Plan& plan) {
+namespace {
+
+// The satellites an epoch observes, by elevation: up to 12 GPS and, from a
+// GPS+GLONASS receiver, up to 12 GLONASS after them.
+std::vector<Sighting> Observed(const Sky& sky, double t, bool glonass, const Vec3& antenna) {
+    std::vector<Sighting> visible = sky.Visible(t, 5.0, false, antenna);
+    if (visible.size() > 12) visible.resize(12);
+    if (glonass) {
+        std::vector<Sighting> more = sky.Visible(t, 5.0, true, antenna);
+        if (more.size() > 12) more.resize(12);
+        visible.insert(visible.end(), more.begin(), more.end());
+    }
+    return visible;
+}
+
+// A receiver of both frequencies (Z-12; Z-18 with GLONASS): MPC epochs each
+// closed by its PBN, ephemerides every nav_period seconds.
+wire::Bytes Dual_Frequency(const Plan& plan, bool glonass, const char* rid) {
     Sky sky(plan.lat, plan.lon, plan.height, plan.week, std::ceil(plan.start / 7200.0) * 7200.0,
-            false);
+            glonass);
     Phase_Keeper l1, l2;
+    Receiver_Clock clock(plan.habits, plan.start);
+    Smoothing_Counts counts;
     wire::Bytes out;
-    Navigation_Header(out, sky, plan, "ZM,30,4PRT,C50,1C00");
+    Navigation_Header(out, sky, plan, rid);
+    const int leap = plan.leap_seconds;
     for (int n = 0; n < plan.epochs; ++n) {
-        double t = plan.start + n;
-        std::vector<Sighting> visible = sky.Visible(t, 5.0, false);
-        if (visible.size() > 12) visible.resize(12);
+        const double t = plan.start + static_cast<double>(n) * plan.interval;
+        const int second = n * plan.interval;
+        const bool nav_due = second % plan.nav_period < plan.interval;
+        if (Epoch_Missing(plan, n)) {
+            if (n > 0 && nav_due) Ephemerides(out, sky, plan, t);
+            continue;
+        }
+        clock.At(t);
+        const Rover_State rover = Rover_At(plan, n);
+        const Vec3 antenna = sky.Local_Offset(rover.east, rover.north, 0.0);
+        const std::vector<Sighting> visible = Observed(sky, t, glonass, antenna);
         for (size_t i = 0; i < visible.size(); ++i) {
             const Sighting& s = visible[i];
+            const bool is_glonass = s.prn > 32;
+            const int k = Channel_Of(sky, s.prn);
             ashtech_messages::Observation o;
-            o.seq = Seq_Of(t);
+            // GLONASS tags count in UTC.
+            o.seq = is_glonass ? Seq_Of(t + 1800.0 - leap) : Seq_Of(t);
             o.left = static_cast<uint8_t>(visible.size() - 1 - i);
-            o.svprn = static_cast<uint8_t>(s.prn);
+            o.svprn = static_cast<uint8_t>(is_glonass ? s.prn - 5 : s.prn);
             o.elevation = static_cast<uint8_t>(std::lround(s.elevation_deg));
             o.azimuth = static_cast<uint8_t>(std::lround(s.azimuth_deg / 2.0) % 180);
             o.channel = static_cast<uint8_t>(i + 1);
-            double lambda1 = C / L1, lambda2 = C / L2;
+            const double f1 = is_glonass ? 1602e6 + k * 562500.0 : L1;
+            const double f2 = is_glonass ? 1246e6 + k * 437500.0 : L2;
+            double lambda1 = C / f1, lambda2 = C / f2;
+            const double rate = s.range_rate_mps + clock.Rate_Mps();
+            const double offset = clock.Offset();
             double iono = 3.0 / std::sin(std::max(s.elevation_deg, 5.0) * PI / 180.0);
             o.signals[0] =
-                Make_Signal(s.range_m + s.group_delay_m + iono, s.range_rate_mps, lambda1,
-                            l1.Cycles(s.prn, s.range_m - iono, lambda1), s.elevation_deg);
+                Make_Signal(s.range_m + s.group_delay_m + iono, rate, lambda1,
+                            l1.Cycles(s.prn, s.range_m - iono + clock.Phase_M(), lambda1),
+                            s.elevation_deg, offset);
             o.signals[1] = o.signals[0];
             o.signals[1].range += 0.35 / C;
             o.signals[1].ireg = static_cast<uint8_t>(o.signals[0].ireg - 8);
-            const double gamma = (L1 / L2) * (L1 / L2);
+            const double gamma = (f1 / f2) * (f1 / f2);
             double l2_iono = iono * gamma;
-            o.signals[2] = Make_Signal(
-                s.range_m + gamma * s.group_delay_m + l2_iono, s.range_rate_mps, lambda2,
-                l2.Cycles(s.prn, s.range_m - l2_iono, lambda2), s.elevation_deg - 10.0);
+            o.signals[2] =
+                Make_Signal(s.range_m + gamma * s.group_delay_m + l2_iono, rate, lambda2,
+                            l2.Cycles(s.prn, s.range_m - l2_iono + clock.Phase_M(), lambda2),
+                            s.elevation_deg - 10.0, offset);
+            const uint8_t count =
+                plan.habits.wrapping_smooth_count ? counts.Count(s.prn, n, plan.interval) : 0;
+            for (ashtech_messages::Signal& sig : o.signals) {
+                // GLONASS ranges are measured in UTC: the decoder takes the leap seconds off.
+                if (is_glonass) sig.range += leap;
+                if (plan.habits.wrapping_smooth_count) sig.smooth_count = count;
+            }
             wire::Append(out, ashtech_messages::Mpc(o));
         }
-        wire::Append(out, ashtech_messages::Pbn(Fix_Of(sky, Sent_At(plan, t), n)));
-        if (n == 0) Gps_Almanac(out, sky, plan, t);
-        if (n > 0 && n % plan.nav_period == 0) Ephemerides(out, sky, plan, t);
+        wire::Append(out,
+                     ashtech_messages::Pbn(Fix_Of(sky, plan, t, n, antenna, rover.site, clock)));
+        if (n == 0) {
+            Gps_Almanac(out, sky, plan, t);
+            if (glonass)
+                for (const Orbit& o : sky.Orbits())
+                    if (o.prn > 32) wire::Append(out, nav_messages::Sag_Message(Sag_Of(o, 357)));
+        }
+        if (nav_due) {
+            if (n > 0) Ephemerides(out, sky, plan, t);
+            if (glonass)
+                for (const Sighting& s : sky.Visible(t, 5.0, true))
+                    wire::Append(out, nav_messages::Sng_Message(Sng_Of(sky, s.prn, t, leap)));
+        }
     }
     return out;
+}
+
+}  // namespace
+
+wire::Bytes Z12(const Plan& plan) {
+    return Dual_Frequency(plan, false, "ZM,30,4PRT,C50,1C00");
+}
+
+wire::Bytes Z18(const Plan& plan) {
+    return Dual_Frequency(plan, true, "18,00,ZE00");
 }
 
 wire::Bytes GG24(const Plan& plan) {
@@ -301,6 +478,78 @@ wire::Bytes GG24(const Plan& plan) {
         }
     }
     return out;
+}
+
+Plan Drifting_Session() {
+    Plan p;
+    p.interval = 20;
+    p.epochs = 540;  // three hours
+    p.start = 237600.0;
+    p.fresh_ephemerides = true;
+    p.habits.clock_drift = -1.0e-6;
+    p.habits.millisecond_steps = true;
+    p.habits.startup_jump_ms = -0.577;
+    p.habits.wrapping_smooth_count = true;
+    p.habits.placeholder_epochs = 2;
+    return p;
+}
+
+Plan Stop_And_Go() {
+    Plan p;
+    p.epochs = 1100;
+    p.start = 237600.0;
+    p.rover.occupation_epochs = 240;
+    p.rover.moving_epochs = 35;
+    p.site = "ROV1";
+    return p;
+}
+
+Plan Two_Day_Session() {
+    Plan p;
+    p.week = 907;                     // 1997-05-25 to 05-31
+    p.start = 3 * 86400.0 + 64800.0;  // Wednesday 1997-05-28 18:00
+    p.interval = 30;
+    p.epochs = 1440;  // to 05-29 06:00
+    p.leap_seconds = 11;
+    p.gap_every = 97;
+    p.site = "TWOD";
+    p.fresh_ephemerides = true;
+    p.habits.clock_drift = -1.0e-6;
+    p.habits.millisecond_steps = true;
+    p.habits.wrapping_smooth_count = true;
+    return p;
+}
+
+std::vector<std::string> Scenario_Names() {
+    return {"z12", "gg24", "z18", "drifting", "rover", "two-day"};
+}
+
+Plan Scenario_Plan(const std::string& name) {
+    if (name == "drifting") return Drifting_Session();
+    if (name == "rover") return Stop_And_Go();
+    if (name == "two-day") return Two_Day_Session();
+    return Plan{};
+}
+
+bool Scenario_Stream(const std::string& name, const Plan& plan, wire::Bytes& out) {
+    if (name == "gg24") {
+        out = GG24(plan);
+    } else if (name == "z18") {
+        out = Z18(plan);
+    } else if (name == "z12" || name == "drifting" || name == "rover" || name == "two-day") {
+        out = Z12(plan);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool Zero_Header_Week(std::vector<unsigned char>& b_file) {
+    if (b_file.size() < static_cast<size_t>(B_Header_Layout::SIZE) ||
+        std::memcmp(b_file.data(), "Version:", 8) != 0)
+        return false;
+    std::fill_n(b_file.begin() + B_Header_Layout::WEEK, 4, 0);
+    return true;
 }
 
 }  // namespace sample_streams

@@ -129,14 +129,43 @@ void Signal_Path(const Orbit& o, double t, const Vec3& receiver, Vec3& p, Vec3& 
 
 }  // namespace
 
+Orbit At_Toe(const Orbit& o, double toe) {
+    constexpr double WEEK = 604800.0;
+    Orbit r = o;
+    const double dt = toe - o.toe;
+    const double a = o.roota * o.roota;
+    const double n = std::sqrt(GM / (a * a * a)) + o.deltan;
+    r.m0 = std::remainder(o.m0 + n * dt, 2 * PI);
+    // The node counts from the start of the week of toe.
+    const double weeks = std::floor(toe / WEEK) - std::floor(o.toe / WEEK);
+    r.omega0 = std::remainder(o.omega0 + o.omegadot * dt - OMEGA_E * WEEK * weeks, 2 * PI);
+    r.i0 = o.i0 + o.idot * dt;
+    r.af0 = o.af0 + o.af1 * dt + o.af2 * dt * dt;
+    r.af1 = o.af1 + 2 * o.af2 * dt;
+    r.toe = toe;
+    return r;
+}
+
+Vec3 Sky::Local_Offset(double east_m, double north_m, double up_m) const {
+    const double sl = std::sin(lat_), cl = std::cos(lat_), so = std::sin(lon_), co = std::cos(lon_);
+    return {receiver_.x - so * east_m - sl * co * north_m + cl * co * up_m,
+            receiver_.y + co * east_m - sl * so * north_m + cl * so * up_m,
+            receiver_.z + cl * north_m + sl * up_m};
+}
+
 std::vector<Sighting> Sky::Visible(double t, double mask_deg, bool glonass) const {
+    return Visible(t, mask_deg, glonass, receiver_);
+}
+
+std::vector<Sighting> Sky::Visible(double t, double mask_deg, bool glonass,
+                                   const Vec3& antenna) const {
     std::vector<Sighting> out;
     const double sl = std::sin(lat_), cl = std::cos(lat_), so = std::sin(lon_), co = std::cos(lon_);
     for (const Orbit& o : orbits_) {
         if ((o.prn > 32) != glonass) continue;
         Vec3 p, v;
         double dx = 0, dy = 0, dz = 0, range = 0;
-        Signal_Path(o, t, receiver_, p, v, dx, dy, dz, range);
+        Signal_Path(o, t, antenna, p, v, dx, dy, dz, range);
         double east = -so * dx + co * dy;
         double north = -sl * co * dx - sl * so * dy + cl * dz;
         double up = cl * co * dx + cl * so * dy + sl * dz;

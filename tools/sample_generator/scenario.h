@@ -55,6 +55,11 @@ class Sky {
     const std::vector<Orbit>& Orbits() const { return orbits_; }
     // Satellites above the mask at GPS second of week t, by elevation.
     std::vector<Sighting> Visible(double t, double mask_deg, bool glonass) const;
+    // The same seen from an antenna near the receiver (a rover's).
+    std::vector<Sighting> Visible(double t, double mask_deg, bool glonass,
+                                  const Vec3& antenna) const;
+    // The receiver moved by east/north/up metres in its local frame.
+    Vec3 Local_Offset(double east_m, double north_m, double up_m) const;
     // ECEF position and velocity of an orbit at second of week t.
     static void Position(const Orbit& o, double t, Vec3& p, Vec3& v);
 
@@ -63,5 +68,10 @@ class Sky {
     double lat_, lon_;
     std::vector<Orbit> orbits_;
 };
+
+// The same orbit described at another reference time: the elements carried
+// forward so that Position gives the same satellite (a receiver's fresh
+// ephemeris every two hours).
+Orbit At_Toe(const Orbit& o, double toe);
 
 }  // namespace scenario
