@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
                    "ROV1, ????, ROV2, ...), two-day (30 s, 1997-05-28 18:00 to 05-29 06:00, "
                    "single epochs missing)")
         ->check(CLI::IsMember(sample_streams::Scenario_Names()));
+    // The habits and the interval apply to the Z-12 and Z-18 streams.
     sample_streams::Plan given;
     app.add_option("--week", given.week, "GPS week of the scenario");
     app.add_option("--start", given.start,
@@ -64,7 +65,10 @@ int main(int argc, char** argv) {
     app.add_option("--epochs", given.epochs, "number of epochs")->check(CLI::PositiveNumber);
     app.add_option("--interval", given.interval, "seconds between epochs (1, 20, 30 ...)")
         ->check(CLI::Range(1, 3600));
-    app.add_option("--site", given.site, "four-character site of the position records");
+    app.add_option("--site", given.site, "four-character site of the position records")
+        ->check([](const std::string& site) {
+            return site.size() == 4 ? std::string() : std::string("four characters");
+        });
     app.add_option("--drift", given.habits.clock_drift,
                    "receiver clock drift in s/s (a Z-12's: -1e-6)")
         ->check(CLI::Range(-1e-4, 1e-4));

@@ -60,7 +60,10 @@ nav_messages::Sng Sng_Of(const scenario::Sky& sky, int prn, double t, int leap_s
 
 // Scenarios with the real receivers' habits, for tests and the program:
 // a 20-s Z-12 session of three hours with a drifting clock, its 1-ms steps,
-// a start-up jump, a wrapping smoothing count and placeholder positions;
+// a start-up jump, a wrapping smoothing count and placeholder positions.
+// The offset starts at +0.25 ms and drifts by -1 us/s; it jumps by -0.577 ms
+// at 40 s, so the eleven +1-ms steps come at the epochs of 180 s and every
+// 1000 s after (180, 1180, ... 10180 s from the start);
 Plan Drifting_Session();
 // a stop-and-go rover (1 s, ROV1, "????", ROV2, ...);
 Plan Stop_And_Go();
