@@ -90,7 +90,11 @@ TEST(Receiver_Habits, DriftingClockStepsByMillisecondsInCodesNotPhases) {
         }
     }
     EXPECT_EQ(startup_jumps, 1);
-    ASSERT_GE(steps_at.size(), 9u);
+    // By hand: +0.25 ms, -1 us/s and -0.577 ms at 40 s reach -0.5 ms at 173 s,
+    // the 20-s epoch of 180 s; then 1 ms more every 1000 s.
+    ASSERT_EQ(steps_at.size(), 11u);
+    for (size_t i = 0; i < steps_at.size(); ++i)
+        EXPECT_EQ(steps_at[i] - epochs[0].gps_seconds, 180.0 + 1000.0 * i);
     for (size_t i = 1; i < steps_at.size(); ++i) {
         EXPECT_GE(steps_at[i] - steps_at[i - 1], 15 * 60.0);
         EXPECT_LE(steps_at[i] - steps_at[i - 1], 20 * 60.0);
