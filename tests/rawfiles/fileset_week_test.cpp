@@ -5,14 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "rawfiles/b_file_fixture.h"
 #include "rawfiles/fileset.h"
 #include "rawfiles/rawfiles_support.h"
 #include "rawfiles/stream_rebuilder.h"
-#include "sample_streams.h"
 #include "support/report_capture.h"
 
 namespace {
@@ -122,7 +121,7 @@ TEST(Fileset_Week, ZerosAfterTheLastRecordAreNoEpochs) {
 namespace {
 
 // The Z-12 sample recorded as a fileset, its B header's week word then made 0
-// as the maker's recorder leaves it.
+// by ashtech-samples as the maker's recorder leaves it.
 std::string Week_Zero_Fileset(const test_support::Temp_Dir& dir) {
     const auto raw = dir.Path() / "raw";
     const cli_run::Result r = rawfiles_test::Decode(
@@ -130,11 +129,15 @@ std::string Week_Zero_Fileset(const test_support::Temp_Dir& dir) {
         "record");
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string b_path = rawfiles_test::File_Starting(raw, 'B');
-    std::vector<unsigned char> b = test_support::Temp_Dir::Read(b_path);
-    EXPECT_NE(b[B_Header_Layout::WEEK], 0);
-    EXPECT_TRUE(sample_streams::Zero_Header_Week(b));
-    std::ofstream(b_path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    const std::vector<unsigned char> recorded = test_support::Temp_Dir::Read(b_path);
+    EXPECT_NE(recorded[B_Header_Layout::WEEK], 0);
+    EXPECT_EQ(
+        std::system(
+            (cli_run::Build_Dir() + "/bin/ashtech-samples --zero-header-week " + b_path).c_str()),
+        0);
+    const std::vector<unsigned char> zeroed = test_support::Temp_Dir::Read(b_path);
+    EXPECT_EQ(zeroed.size(), recorded.size());
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(zeroed.at(B_Header_Layout::WEEK + i), 0);
     return b_path;
 }
 
