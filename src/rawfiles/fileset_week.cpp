@@ -48,6 +48,7 @@ int Week_Of_Day(long day, std::optional<double> first_tow) {
 Week_Choice Resolve_Fileset_Week(const Week_Evidence& ev) {
     std::optional<int> name_week;
     if (ev.name_day && *ev.name_day >= 0) name_week = Week_Of_Day(*ev.name_day, ev.first_tow);
+    if (name_week && *name_week < 0) name_week.reset();  // before the GPS origin
     // The reference that gives the full week of a 10-bit one.
     const int reference = ev.week_reference ? *ev.week_reference : name_week.value_or(-1);
 
@@ -64,13 +65,18 @@ Week_Choice Resolve_Fileset_Week(const Week_Evidence& ev) {
     if (name_week) candidates.push_back({{"the file name's date", *name_week}});
     if (ev.s_week) {
         const int week = Nearest_Week(static_cast<unsigned>(*ev.s_week), reference);
-        const int near = ev.s_time ? Week_Near_Instant(week, *ev.s_time, ev.first_tow) : week;
+        const bool timed = ev.s_time && *ev.s_time >= 0.0 && *ev.s_time < WEEK_SECONDS;
+        const int near = timed ? Week_Near_Instant(week, *ev.s_time, ev.first_tow) : week;
         candidates.push_back({{"the S file's WEEK", near}});
     }
     // Ephemerides of a session may be of the week before or after.
     if (const std::optional<int> e_week = Ephemeris_Week(ev.e_weeks, reference))
         candidates.push_back({{"the E file's ephemerides", *e_week}, 1});
 
+    // A week before the GPS origin is no finding.
+    candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                    [](const Candidate& c) { return c.source.week < 0; }),
+                     candidates.end());
     Week_Choice choice;
     if (candidates.empty()) return choice;
     choice.resolved = true;
