@@ -58,8 +58,15 @@ Week_Choice Resolve_Fileset_Week(const Week_Evidence& ev) {
         bool hint = false;  // taken when nothing better, never held against
     };
     std::vector<Candidate> candidates;  // in the order of trust
-    if (ev.header_week != 0)
-        candidates.push_back({{"the B header", Nearest_Week(ev.header_week, reference)}});
+    if (ev.header_week != 0) {
+        const int week = Nearest_Week(ev.header_week, reference);
+        const bool widened = static_cast<unsigned>(week) != ev.header_week;
+        candidates.push_back(
+            {{widened ? std::string("the B header's 10-bit week near ") +
+                            (ev.week_reference ? "the week reference" : "the file name's date")
+                      : std::string("the B header"),
+              week}});
+    }
     if (ev.week_reference)
         candidates.push_back({{"the week reference", *ev.week_reference}, 0, true});
     if (name_week) candidates.push_back({{"the file name's date", *name_week}});
