@@ -67,7 +67,8 @@ std::optional<double> First_Position_Tow(const unsigned char* data, size_t size)
     if (Zero_Run(p, sizeof position) == sizeof position) return std::nullopt;
     std::memcpy(&position, p, sizeof position);
     if (!Plausible(position)) return std::nullopt;
-    return position.tow;
+    const double tow = position.tow;  // a packed field: copied, never bound
+    return tow;
 }
 
 B_Read_Result Read_B_File(const std::string& name, const unsigned char* data, size_t size,

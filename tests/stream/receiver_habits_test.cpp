@@ -111,7 +111,10 @@ TEST(Receiver_Habits, SmoothingCountWrapsAndPlaceholdersComeFirst) {
     for (size_t i = 0; i < std::size(expected); ++i) {
         const RAWDATA* r = Find(epochs[i], svprn);
         ASSERT_NE(r, nullptr);
-        for (const CHAN_OBS& o : r->obs) EXPECT_EQ(o.smooth_count, expected[i]) << "epoch " << i;
+        for (const CHAN_OBS& o : r->obs) {
+            const int count = o.smooth_count;  // packed fields are copied, never bound
+            EXPECT_EQ(count, expected[i]) << "epoch " << i;
+        }
     }
     // Placeholders: PDOP 0 and kilometres from the fixes after them.
     const PBN_RECORD& fix = epochs[5].position;
@@ -119,10 +122,10 @@ TEST(Receiver_Habits, SmoothingCountWrapsAndPlaceholdersComeFirst) {
         const PBN_RECORD& p = epochs[i].position;
         const double away = std::hypot(p.x - fix.x, p.y - fix.y, p.z - fix.z);
         if (i < static_cast<size_t>(plan.habits.placeholder_epochs)) {
-            EXPECT_EQ(p.pdop, 0);
+            EXPECT_EQ(int{p.pdop}, 0);
             EXPECT_GT(away, 1000.0);
         } else {
-            EXPECT_GT(p.pdop, 0);
+            EXPECT_GT(int{p.pdop}, 0);
             EXPECT_LT(away, 10.0);
         }
     }
@@ -212,7 +215,8 @@ TEST(Receiver_Habits, Z18TracksGlonassOnBothFrequencies) {
             const double code = (r->obs[b].raw_range - plan.leap_seconds - clock) * C;
             EXPECT_GT(code - s.range_m, 0.0) << b;
             EXPECT_LT(code - s.range_m, 40.0) << b;
-            EXPECT_NE(r->obs[b].phase, 0.0);
+            const double phase = r->obs[b].phase;
+            EXPECT_NE(phase, 0.0);
         }
     }
     EXPECT_GE(glonass, 4);
