@@ -163,6 +163,17 @@ TEST(Fileset_Week, AWeekZeroFilesetDecodesAndConvertsLikeItsStream) {
     EXPECT_EQ(files.Count("obs"), stream.Count("obs"));
     EXPECT_EQ(files.reports.count(5204), 0u) << "no epoch dropped for a changed week";
 
+    // The quality report spans what the stream's does.
+    auto span = [](const std::string& report) {
+        const size_t at = report.find("Span");
+        return at == std::string::npos ? std::string()
+                                       : report.substr(at, report.find('\n', at) - at);
+    };
+    const std::string stream_span = span(
+        cli_run::Run("qc --model z12 " + cli_run::Source("examples/z12_sample.bin"), "qc").out);
+    EXPECT_NE(stream_span.find("2007-12-26T02:27:30"), std::string::npos) << stream_span;
+    EXPECT_EQ(span(cli_run::Run("qc " + b_path, "qc-files").out), stream_span);
+
     // One observation and one navigation file, of the sample's day (the
     // session character is the RINEX naming's to choose).
     const auto rinex = dir.Path() / "rinex";
