@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <map>
 
-#include "decode/ashtech/raw_records.h"
 #include "encoder/ashtech_messages.h"
 #include "encoder/nav_messages.h"
 #include "encoder/week_time.h"
+#include "receiver_habits.h"
 #include "scenario.h"
 
 namespace sample_streams {
@@ -18,7 +17,6 @@ namespace {
 using namespace scenario;
 
 constexpr int LEAP_SECONDS = 14;
-constexpr double CLOCK_BIAS_S = 2.5e-4;  // receiver clock, seconds
 
 double Wavelength_L1(int prn, int channel) {
     return C / (prn > 32 ? 1602e6 + channel * 562500.0 : L1);
@@ -135,85 +133,6 @@ void Ephemerides(wire::Bytes& out, const Sky& sky, const Plan& plan, double t) {
                                  plan.fresh_ephemerides ? At_Toe(o, toe) : o, Sent_At(plan, t))));
 }
 
-// The receiver's clock: an offset that drifts, steps by whole milliseconds
-// and may jump once after the start; phases follow only the drift.
-class Receiver_Clock {
-  public:
-    Receiver_Clock(const Receiver_Habits& habits, double start) : h_(habits), start_(start) {}
-    void At(double t) {
-        const double since = t - start_;
-        drifted_ = h_.clock_drift * since;
-        jump_ = since >= h_.startup_jump_after ? h_.startup_jump_ms * 1e-3 : 0.0;
-        if (h_.millisecond_steps)
-            while (CLOCK_BIAS_S + drifted_ + jump_ + steps_ < -0.5e-3) steps_ += 1e-3;
-    }
-    double Offset() const { return CLOCK_BIAS_S + drifted_ + jump_ + steps_; }
-    double Phase_M() const { return drifted_ * C; }  // what the phases carry
-    double Rate_Mps() const { return h_.clock_drift * C; }
-
-  private:
-    Receiver_Habits h_;
-    double start_;
-    double drifted_ = 0.0, jump_ = 0.0, steps_ = 0.0;
-};
-
-// The smoothing count of each satellite: 4 a second while tracked, up to
-// 400, of which the receiver keeps the low 8 bits (epoch: of the plan, the
-// missing ones counted).
-class Smoothing_Counts {
-  public:
-    uint8_t Count(int prn, int epoch, int interval) {
-        Track& t = tracks_[prn];
-        // Tracking goes on over an epoch that was not recorded.
-        const bool tracked = t.last_epoch >= epoch - 2;
-        t.seconds = tracked ? t.seconds + (epoch - t.last_epoch) * interval : interval;
-        t.last_epoch = epoch;
-        return static_cast<uint8_t>(std::min(400, 4 * t.seconds) % 256);
-    }
-
-  private:
-    struct Track {
-        int last_epoch = -1000, seconds = 0;  // never seen
-    };
-    std::map<int, Track> tracks_;
-};
-
-// Where a rover's antenna is at an epoch (east, north from the receiver) and
-// the site it names: the marks lie 8 to 23 m apart.
-struct Rover_State {
-    std::string site;
-    double east = 0, north = 0;
-};
-
-Rover_State Rover_At(const Plan& plan, int n) {
-    const Rover_Plan& r = plan.rover;
-    if (r.occupation_epochs <= 0) return {plan.site, 0, 0};
-    constexpr double STEPS_M[] = {8.0, 15.0, 23.0, 11.0};
-    const int cycle = r.occupation_epochs + r.moving_epochs;
-    const int mark = n / cycle, within = n % cycle;
-    auto Mark = [&](int k, double& east, double& north) {
-        east = north = 0.0;
-        for (int j = 0; j < k; ++j) {
-            const double heading = j * 70.0 * PI / 180.0;
-            east += STEPS_M[j % 4] * std::sin(heading);
-            north += STEPS_M[j % 4] * std::cos(heading);
-        }
-    };
-    Rover_State s;
-    Mark(mark, s.east, s.north);
-    if (within < r.occupation_epochs) {
-        s.site = "ROV" + std::to_string(mark % 9 + 1);
-        return s;
-    }
-    double east2, north2;
-    Mark(mark + 1, east2, north2);
-    const double f = (within - r.occupation_epochs + 1.0) / (r.moving_epochs + 1.0);
-    s.site = "????";
-    s.east += f * (east2 - s.east);
-    s.north += f * (north2 - s.north);
-    return s;
-}
-
 // The position record of a plan's epoch: the antenna's place and site, the
 // clock, and the start-up placeholders (PDOP 0, kilometres away).
 ashtech_messages::Position_Fix Fix_Of(const Sky& sky, const Plan& plan, double t, int epoch,
@@ -233,10 +152,6 @@ ashtech_messages::Position_Fix Fix_Of(const Sky& sky, const Plan& plan, double t
         p.z += 1700.0;
     }
     return p;
-}
-
-bool Epoch_Missing(const Plan& plan, int n) {
-    return plan.gap_every > 1 && n % plan.gap_every == plan.gap_every - 1;
 }
 
 nav_messages::Sag Sag_Of(const Orbit& o, int day_of_year) {
@@ -478,78 +393,6 @@ wire::Bytes GG24(const Plan& plan) {
         }
     }
     return out;
-}
-
-Plan Drifting_Session() {
-    Plan p;
-    p.interval = 20;
-    p.epochs = 540;  // three hours
-    p.start = 237600.0;
-    p.fresh_ephemerides = true;
-    p.habits.clock_drift = -1.0e-6;
-    p.habits.millisecond_steps = true;
-    p.habits.startup_jump_ms = -0.577;
-    p.habits.wrapping_smooth_count = true;
-    p.habits.placeholder_epochs = 2;
-    return p;
-}
-
-Plan Stop_And_Go() {
-    Plan p;
-    p.epochs = 1100;
-    p.start = 237600.0;
-    p.rover.occupation_epochs = 240;
-    p.rover.moving_epochs = 35;
-    p.site = "ROV1";
-    return p;
-}
-
-Plan Two_Day_Session() {
-    Plan p;
-    p.week = 907;                     // 1997-05-25 to 05-31
-    p.start = 3 * 86400.0 + 64800.0;  // Wednesday 1997-05-28 18:00
-    p.interval = 30;
-    p.epochs = 1440;  // to 05-29 06:00
-    p.leap_seconds = 11;
-    p.gap_every = 97;
-    p.site = "TWOD";
-    p.fresh_ephemerides = true;
-    p.habits.clock_drift = -1.0e-6;
-    p.habits.millisecond_steps = true;
-    p.habits.wrapping_smooth_count = true;
-    return p;
-}
-
-std::vector<std::string> Scenario_Names() {
-    return {"z12", "gg24", "z18", "drifting", "rover", "two-day"};
-}
-
-Plan Scenario_Plan(const std::string& name) {
-    if (name == "drifting") return Drifting_Session();
-    if (name == "rover") return Stop_And_Go();
-    if (name == "two-day") return Two_Day_Session();
-    return Plan{};
-}
-
-bool Scenario_Stream(const std::string& name, const Plan& plan, wire::Bytes& out) {
-    if (name == "gg24") {
-        out = GG24(plan);
-    } else if (name == "z18") {
-        out = Z18(plan);
-    } else if (name == "z12" || name == "drifting" || name == "rover" || name == "two-day") {
-        out = Z12(plan);
-    } else {
-        return false;
-    }
-    return true;
-}
-
-bool Zero_Header_Week(std::vector<unsigned char>& b_file) {
-    if (b_file.size() < static_cast<size_t>(B_Header_Layout::SIZE) ||
-        std::memcmp(b_file.data(), "Version:", 8) != 0)
-        return false;
-    std::fill_n(b_file.begin() + B_Header_Layout::WEEK, 4, 0);
-    return true;
 }
 
 }  // namespace sample_streams
