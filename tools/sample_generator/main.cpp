@@ -4,6 +4,7 @@
 //   ashtech-samples --scenario gg24 --epochs 120 -o gg24.bin
 //   ashtech-samples --scenario drifting -o z12_20s.bin
 //   ashtech-samples --zero-header-week raw/BMUC1A07.360
+//   ashtech-samples --zero-reception-times raw/EMUC1A07.360
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <string>
@@ -21,21 +22,22 @@ bool Write_File(const std::string& path, const std::vector<unsigned char>& bytes
     return ok;
 }
 
-// The recorded B file with its header week made 0, as the maker's recorder leaves it.
-int Zero_Week_Of(const std::string& path) {
-    std::vector<unsigned char> b;
+// A recorded file changed in place as the maker's recorder writes it.
+int Change_In_Place(const std::string& path, bool (*change)(std::vector<unsigned char>&),
+                    const char* what) {
+    std::vector<unsigned char> bytes;
     if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
         unsigned char buffer[1 << 16];
         size_t n;
         while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-            b.insert(b.end(), buffer, buffer + n);
+            bytes.insert(bytes.end(), buffer, buffer + n);
         std::fclose(f);
     }
-    if (!sample_streams::Zero_Header_Week(b)) {
-        std::fprintf(stderr, "ashtech-samples: %s is no B file\n", path.c_str());
+    if (!change(bytes)) {
+        std::fprintf(stderr, "ashtech-samples: %s is no %s\n", path.c_str(), what);
         return 1;
     }
-    if (!Write_File(path, b)) {
+    if (!Write_File(path, bytes)) {
         std::fprintf(stderr, "ashtech-samples: cannot write %s\n", path.c_str());
         return 1;
     }
@@ -90,8 +92,15 @@ int main(int argc, char** argv) {
     app.add_option("--zero-header-week", zero_week,
                    "make the header week of a recorded B file 0, as the maker's recorder "
                    "writes it (instead of writing a stream)");
+    std::string zero_times;
+    app.add_option("--zero-reception-times", zero_times,
+                   "remove the reception times from a recorded E file (0), as the maker's "
+                   "recorder writes it (instead of writing a stream)");
     CLI11_PARSE(app, argc, argv);
-    if (!zero_week.empty()) return Zero_Week_Of(zero_week);
+    if (!zero_week.empty())
+        return Change_In_Place(zero_week, sample_streams::Zero_Header_Week, "B file");
+    if (!zero_times.empty())
+        return Change_In_Place(zero_times, sample_streams::Zero_Reception_Times, "E file");
     if (output.empty()) {
         std::fprintf(stderr, "ashtech-samples: -o FILE is required\n");
         return 2;

@@ -81,5 +81,9 @@ std::vector<std::string> Scenario_Names();
 // A recorded B file as the maker's recorder leaves it: the header's week
 // word (byte 43, 32 bits) 0. False when data is no B file.
 bool Zero_Header_Week(std::vector<unsigned char>& b_file);
+// A recorded E file as the maker's recorder leaves it: no reception time
+// (a GPS record's second of week, a GLONASS record's week and second, 0).
+// False when its size is no whole number of 129-byte records.
+bool Zero_Reception_Times(std::vector<unsigned char>& e_file);
 
 }  // namespace sample_streams

@@ -78,4 +78,20 @@ bool Zero_Header_Week(std::vector<unsigned char>& b_file) {
     return true;
 }
 
+bool Zero_Reception_Times(std::vector<unsigned char>& e_file) {
+    constexpr size_t RECORD = 129;
+    if (e_file.size() % RECORD != 0) return false;
+    for (size_t at = 0; at < e_file.size(); at += RECORD) {
+        unsigned char* r = e_file.data() + at;
+        // GLONASS: slot + 32, and the tail 1, 0, 0, 0 that no GPS record of a
+        // healthy satellite has; its time at bytes 1 (week) and 3 (second).
+        const bool glonass = r[0] > 32 && r[125] == 1 && r[126] == 0 && r[127] == 0 && r[128] == 0;
+        if (glonass)
+            std::fill_n(r + 1, 6, 0);
+        else
+            std::fill_n(r + 3, 4, 0);  // after the satellite and the 16-bit week
+    }
+    return true;
+}
+
 }  // namespace sample_streams
