@@ -58,7 +58,6 @@ int main(int argc, char** argv) {
                    "ROV1, ????, ROV2, ...), two-day (30 s, 1997-05-28 18:00 to 05-29 06:00, "
                    "single epochs missing)")
         ->check(CLI::IsMember(sample_streams::Scenario_Names()));
-    // The habits and the interval apply to the Z-12 and Z-18 streams.
     sample_streams::Plan given;
     app.add_option("--week", given.week, "GPS week of the scenario");
     app.add_option("--start", given.start,

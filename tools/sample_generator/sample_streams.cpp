@@ -16,12 +16,6 @@ namespace {
 
 using namespace scenario;
 
-constexpr int LEAP_SECONDS = 14;
-
-double Wavelength_L1(int prn, int channel) {
-    return C / (prn > 32 ? 1602e6 + channel * 562500.0 : L1);
-}
-
 int Channel_Of(const Sky& sky, int prn) {
     for (const Orbit& o : sky.Orbits())
         if (o.prn == prn) return o.glonass_channel;
@@ -241,29 +235,40 @@ nav_messages::Sng Sng_Of(const scenario::Sky& sky, int prn, double t, int leap_s
 
 namespace {
 
-// The satellites an epoch observes, by elevation: up to 12 GPS and, from a
-// GPS+GLONASS receiver, up to 12 GLONASS after them.
-std::vector<Sighting> Observed(const Sky& sky, double t, bool glonass, const Vec3& antenna) {
+// What a receiver model sends: its identification, its channels for GPS and
+// for all satellites, GLONASS or not, and MPC (C/A, L1, L2) or MCA (C/A).
+struct Receiver_Model {
+    const char* rid;
+    size_t gps_channels, channels;
+    bool glonass, dual;
+};
+
+// The satellites an epoch observes, by elevation: GPS first, then GLONASS
+// on the channels left.
+std::vector<Sighting> Observed(const Sky& sky, double t, const Receiver_Model& model,
+                               const Vec3& antenna) {
     std::vector<Sighting> visible = sky.Visible(t, 5.0, false, antenna);
-    if (visible.size() > 12) visible.resize(12);
-    if (glonass) {
+    if (visible.size() > model.gps_channels) visible.resize(model.gps_channels);
+    if (model.glonass) {
         std::vector<Sighting> more = sky.Visible(t, 5.0, true, antenna);
-        if (more.size() > 12) more.resize(12);
+        if (more.size() > model.channels - visible.size())
+            more.resize(model.channels - visible.size());
         visible.insert(visible.end(), more.begin(), more.end());
     }
     return visible;
 }
 
-// A receiver of both frequencies (Z-12; Z-18 with GLONASS): MPC epochs each
-// closed by its PBN, ephemerides every nav_period seconds.
-wire::Bytes Dual_Frequency(const Plan& plan, bool glonass, const char* rid) {
+// A receiver's stream: observation epochs each closed by its PBN, the
+// almanacs after the first, ephemerides every nav_period seconds.
+wire::Bytes Session(const Plan& plan, const Receiver_Model& model) {
+    const bool glonass = model.glonass;
     Sky sky(plan.lat, plan.lon, plan.height, plan.week, std::ceil(plan.start / 7200.0) * 7200.0,
             glonass);
     Phase_Keeper l1, l2;
     Receiver_Clock clock(plan.habits, plan.start);
     Smoothing_Counts counts;
     wire::Bytes out;
-    Navigation_Header(out, sky, plan, rid);
+    Navigation_Header(out, sky, plan, model.rid);
     const int leap = plan.leap_seconds;
     for (int n = 0; n < plan.epochs; ++n) {
         const double t = plan.start + static_cast<double>(n) * plan.interval;
@@ -276,7 +281,7 @@ wire::Bytes Dual_Frequency(const Plan& plan, bool glonass, const char* rid) {
         clock.At(t);
         const Rover_State rover = Rover_At(plan, n);
         const Vec3 antenna = sky.Local_Offset(rover.east, rover.north, 0.0);
-        const std::vector<Sighting> visible = Observed(sky, t, glonass, antenna);
+        const std::vector<Sighting> visible = Observed(sky, t, model, antenna);
         for (size_t i = 0; i < visible.size(); ++i) {
             const Sighting& s = visible[i];
             const bool is_glonass = s.prn > 32;
@@ -315,7 +320,7 @@ wire::Bytes Dual_Frequency(const Plan& plan, bool glonass, const char* rid) {
                 if (is_glonass) sig.range += leap;
                 if (plan.habits.wrapping_smooth_count) sig.smooth_count = count;
             }
-            wire::Append(out, ashtech_messages::Mpc(o));
+            wire::Append(out, model.dual ? ashtech_messages::Mpc(o) : ashtech_messages::Mca(o));
         }
         wire::Append(out,
                      ashtech_messages::Pbn(Fix_Of(sky, plan, t, n, antenna, rover.site, clock)));
@@ -338,61 +343,15 @@ wire::Bytes Dual_Frequency(const Plan& plan, bool glonass, const char* rid) {
 }  // namespace
 
 wire::Bytes Z12(const Plan& plan) {
-    return Dual_Frequency(plan, false, "ZM,30,4PRT,C50,1C00");
+    return Session(plan, {"ZM,30,4PRT,C50,1C00", 12, 12, false, true});
 }
 
 wire::Bytes Z18(const Plan& plan) {
-    return Dual_Frequency(plan, true, "18,00,ZE00");
+    return Session(plan, {"18,00,ZE00", 12, 24, true, true});
 }
 
 wire::Bytes GG24(const Plan& plan) {
-    Sky sky(plan.lat, plan.lon, plan.height, plan.week, std::ceil(plan.start / 7200.0) * 7200.0,
-            true);
-    Phase_Keeper phases;
-    wire::Bytes out;
-    Navigation_Header(out, sky, plan, "G2,GJ02");
-    int day_of_year = 357;
-    for (int n = 0; n < plan.epochs; ++n) {
-        double t = plan.start + n;
-        std::vector<Sighting> visible = sky.Visible(t, 5.0, false);
-        std::vector<Sighting> glonass = sky.Visible(t, 5.0, true);
-        if (visible.size() > 14) visible.resize(14);
-        if (glonass.size() > 24 - visible.size()) glonass.resize(24 - visible.size());
-        visible.insert(visible.end(), glonass.begin(), glonass.end());
-        for (size_t i = 0; i < visible.size(); ++i) {
-            const Sighting& s = visible[i];
-            bool is_glonass = s.prn > 32;
-            ashtech_messages::Observation o;
-            // GLONASS tags count in UTC.
-            o.seq = is_glonass ? Seq_Of(t + 1800.0 - LEAP_SECONDS) : Seq_Of(t);
-            o.left = static_cast<uint8_t>(visible.size() - 1 - i);
-            o.svprn = static_cast<uint8_t>(is_glonass ? s.prn - 5 : s.prn);
-            o.elevation = static_cast<uint8_t>(std::lround(s.elevation_deg));
-            o.azimuth = static_cast<uint8_t>(std::lround(s.azimuth_deg / 2.0) % 180);
-            o.channel = static_cast<uint8_t>(i + 1);
-            double lambda = Wavelength_L1(s.prn, Channel_Of(sky, s.prn));
-            double iono = 3.0 / std::sin(std::max(s.elevation_deg, 5.0) * PI / 180.0);
-            o.signals[0] =
-                Make_Signal(s.range_m + s.group_delay_m + iono, s.range_rate_mps, lambda,
-                            phases.Cycles(s.prn, s.range_m - iono, lambda), s.elevation_deg);
-            // GLONASS ranges are measured in UTC: the decoder takes the leap seconds off.
-            if (is_glonass) o.signals[0].range += LEAP_SECONDS;
-            wire::Append(out, ashtech_messages::Mca(o));
-        }
-        wire::Append(out, ashtech_messages::Pbn(Fix_Of(sky, Sent_At(plan, t), n)));
-        if (n == 0) {
-            Gps_Almanac(out, sky, plan, t);
-            for (const Orbit& o : sky.Orbits())
-                if (o.prn > 32)
-                    wire::Append(out, nav_messages::Sag_Message(Sag_Of(o, day_of_year)));
-        }
-        if (n % plan.nav_period == 0) {
-            if (n > 0) Ephemerides(out, sky, plan, t);
-            for (const Sighting& s : sky.Visible(t, 5.0, true))
-                wire::Append(out, nav_messages::Sng_Message(Sng_Of(sky, s.prn, t)));
-        }
-    }
-    return out;
+    return Session(plan, {"G2,GJ02", 14, 24, true, false});
 }
 
 }  // namespace sample_streams

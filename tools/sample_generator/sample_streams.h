@@ -1,5 +1,6 @@
-// Deterministic receiver streams built from a scenario: what a Z-12 or a
-// GG24 would send, byte for byte, for a few minutes of tracking.
+// Deterministic receiver streams built from a scenario: what a Z-12, a Z-18
+// or a GG24 would send, byte for byte, with the real receivers' habits when
+// the plan asks for them.
 #pragma once
 
 #include <string>
