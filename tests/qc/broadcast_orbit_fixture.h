@@ -1,9 +1,10 @@
 // A broadcast GPS ephemeris with every harmonic term non-zero and its
 // satellite's positions computed outside the program.
 //
-// The ephemeris is the navigation message example of the RINEX 2.11 format
-// description (PRN 6, 1999-09-02, week 1025, toe 409904). The positions come
-// from tests/qc/reference/kepler_reference.py, a separate implementation of
+// The values are those written below, after the navigation message example
+// of the RINEX 2.11 format description (PRN 6, 1999-09-02, week 1025, toe
+// 409904); the positions are computed from them as written, by
+// tests/qc/reference/kepler_reference.py, a separate implementation of
 // the IS-GPS-200 user algorithm (Table 20-IV), run once; RTKLIB's eph2pos
 // (Debian librtklib1 2.4.3 b34, tests/qc/reference/rtklib_eph2pos.py) gives
 // the same values to 0.1 mm.

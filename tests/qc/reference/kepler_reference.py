@@ -12,9 +12,9 @@ MU = 3.986005e14          # WGS 84 value for GPS, m^3/s^2
 OMEGA_E = 7.2921151467e-5  # rad/s
 WEEK = 604800.0
 
-# The broadcast ephemeris of the navigation message example in the RINEX 2.11
+# A broadcast ephemeris after the navigation message example of the RINEX 2.11
 # format description (PRN 6, 1999-09-02 17:51:44, week 1025), every harmonic
-# term non-zero.
+# term non-zero; the values as written here are the input.
 EPH = dict(
     week=1025, toe=409904.0,
     sqrt_a=5153.65489006, e=0.626740418375e-02, i0=1.11541663136,
