@@ -252,6 +252,7 @@ Rebuilt_Fileset Rebuild_Stream(const std::string& name, const std::vector<unsign
     const Week_Choice choice = Resolve_Fileset_Week(evidence);
     if (!choice.resolved) {
         Report_At(__LINE__).Print_Out(REPORT_ERROR, 0, CST(WEEK_UNRESOLVED, name));
+        out.week_unknown = true;
         return out;
     }
     for (const Week_Source& other : choice.disagreeing)

@@ -24,7 +24,8 @@ struct Rebuild_Options {
 };
 
 struct Rebuilt_Fileset {
-    bool ok = false;  // a B header was read
+    bool ok = false;            // a B header was read and the session's week is known
+    bool week_unknown = false;  // the header was read, but nothing gives the week
     std::vector<unsigned char> stream;
     B_Header header;
     int week = 0;             // GPS week of the session's first epoch

@@ -163,6 +163,17 @@ TEST(Fileset_Week, AWeekZeroFilesetDecodesAndConvertsLikeItsStream) {
     EXPECT_EQ(files.Count("obs"), stream.Count("obs"));
     EXPECT_EQ(files.reports.count(5204), 0u) << "no epoch dropped for a changed week";
 
+    // Under a name without a date nothing gives the week: refused, until the
+    // user gives one.
+    const std::string undated = (dir.Path() / "session.dat").string();
+    std::filesystem::copy_file(b_path, undated);
+    const cli_run::Result refused = rawfiles_test::Decode(undated, "undated");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(rawfiles_test::Split(refused.out).reports.count(5947), 1u) << refused.out;
+    EXPECT_EQ(rawfiles_test::Split(rawfiles_test::Decode("--week-ref 1459 " + undated, "given").out)
+                  .Count("pos"),
+              stream.Count("pos"));
+
     // The quality report spans what the stream's does.
     auto span = [](const std::string& report) {
         const size_t at = report.find("Span");
