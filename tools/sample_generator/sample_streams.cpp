@@ -128,7 +128,8 @@ void Ephemerides(wire::Bytes& out, const Sky& sky, const Plan& plan, double t) {
 }
 
 // The position record of a plan's epoch: the antenna's place and site, the
-// clock, and the start-up placeholders (PDOP 0, kilometres away).
+// clock (offset in m, drift in m/s, as ranges are), and the start-up
+// placeholders (PDOP 0, kilometres away).
 ashtech_messages::Position_Fix Fix_Of(const Sky& sky, const Plan& plan, double t, int epoch,
                                       const Vec3& antenna, const std::string& site,
                                       const Receiver_Clock& clock) {
