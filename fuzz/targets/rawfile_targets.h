@@ -67,8 +67,9 @@ inline int Rawfiles_B(const uint8_t* data, size_t size) {
                             static_cast<long>(read.end));
         const rawfiles::Rebuilt_Fileset rebuilt =
             rawfiles::Rebuild_Stream("B", b, {}, {}, options * 10);
-        fuzz_support::Check(rebuilt.epochs == read.epochs, "epochs rebuilt and read differ",
-                            static_cast<long>(rebuilt.epochs));
+        // A fileset without a week is not rebuilt.
+        fuzz_support::Check(!rebuilt.ok || rebuilt.epochs == read.epochs,
+                            "epochs rebuilt and read differ", static_cast<long>(rebuilt.epochs));
         fuzz_support::Check(!rebuilt.ok || !rebuilt.stream.empty(), "a header gives no stream");
         stream.push_back(options);
         stream.insert(stream.end(), rebuilt.stream.begin(), rebuilt.stream.end());

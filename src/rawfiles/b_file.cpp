@@ -25,6 +25,13 @@ bool Plausible(const PBN_RECORD& p) {
            std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
+// The number of zero bytes from data on.
+size_t Zero_Run(const unsigned char* data, size_t size) {
+    size_t n = 0;
+    while (n < size && data[n] == 0) ++n;
+    return n;
+}
+
 // Drops what it is told.
 class Quiet_Errors final : public Error_Handler {
   public:
@@ -50,6 +57,18 @@ bool Parse_B_Header(const unsigned char* data, size_t size, B_Header& header) {
                   static_cast<uint32_t>(w[2]) << 16 | static_cast<uint32_t>(w[3]) << 24;
     header.blocks = data[B_Header_Layout::BLOCKS] == 1 ? 1 : 3;
     return true;
+}
+
+std::optional<double> First_Position_Tow(const unsigned char* data, size_t size) {
+    PBN_RECORD position;
+    if (!Looks_Like_B_Header(data, size) || size < B_Header_Layout::SIZE + sizeof position)
+        return std::nullopt;
+    const unsigned char* p = data + B_Header_Layout::SIZE;
+    if (Zero_Run(p, sizeof position) == sizeof position) return std::nullopt;
+    std::memcpy(&position, p, sizeof position);
+    if (!Plausible(position)) return std::nullopt;
+    const double tow = position.tow;  // a packed field: copied, never bound
+    return tow;
 }
 
 B_Read_Result Read_B_File(const std::string& name, const unsigned char* data, size_t size,
@@ -82,6 +101,13 @@ B_Read_Result Read_B_File(const std::string& name, const unsigned char* data, si
             result.cut_short = true;
             Report_At(__LINE__).Print_Out(REPORT_WARNING, 0,
                                           CST(B_CUT_SHORT, name, at, result.epochs));
+            break;
+        }
+        const size_t zeros = Zero_Run(data + at, size - at);
+        if (zeros >= sizeof position) {
+            result.cut_short = result.zero_tail = true;
+            Report_At(__LINE__).Print_Out(REPORT_WARNING, 0,
+                                          CST(B_ZERO_TAIL, name, at, zeros, result.epochs));
             break;
         }
         std::memcpy(&position, data + at, sizeof position);

@@ -2,11 +2,13 @@
 // record and its raw observation records (97 bytes with C/A, L1 and L2, 35
 // with C/A only, as header byte 47 says). The records are handed on exactly as
 // stored; a record cut short ends the reading with a report, everything
-// before it kept.
+// before it kept. Zeros where a position record should be (a disk or a copy
+// that failed) are no record: they end the reading with one report.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "decode/ashtech/raw_records.h"
@@ -40,12 +42,16 @@ struct B_Read_Result {
     size_t records = 0;
     size_t end = 0;          // bytes read as whole records (header included)
     bool cut_short = false;  // reading ended before the end of the data
+    bool zero_tail = false;  // it ended at zeros where a position record should be
 };
 
 // Reads the epochs of a whole B file held in memory; name is used in
 // reports (none when quiet).
 B_Read_Result Read_B_File(const std::string& name, const unsigned char* data, size_t size,
                           B_Epoch_Visitor& visitor, bool quiet = false);
+
+// The second of week of the first position record; nullopt without one.
+std::optional<double> First_Position_Tow(const unsigned char* data, size_t size);
 
 // Size of one raw record for a number of signal blocks.
 constexpr size_t Raw_Record_Size(int blocks) {

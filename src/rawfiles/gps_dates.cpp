@@ -4,9 +4,13 @@
 
 namespace rawfiles {
 
+long Gps_Day_Of_Date(int year, int day_of_year) {
+    return static_cast<long>(civil_calendar::Days_Of(year, 1, day_of_year) -
+                             civil_calendar::GPS_ORIGIN_DAYS);
+}
+
 int Gps_Week_Of_Date(int year, int day_of_year) {
-    const long days = static_cast<long>(civil_calendar::Days_Of(year, 1, day_of_year) -
-                                        civil_calendar::GPS_ORIGIN_DAYS);
+    const long days = Gps_Day_Of_Date(year, day_of_year);
     return days < 0 ? -1 : static_cast<int>(days / 7);
 }
 

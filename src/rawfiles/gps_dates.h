@@ -7,6 +7,8 @@ namespace rawfiles {
 
 // GPS week of a day of year (1 = 1 January); -1 before the GPS epoch.
 int Gps_Week_Of_Date(int year, int day_of_year);
+// Days from the GPS epoch (1980-01-06) to a day of year; negative before it.
+long Gps_Day_Of_Date(int year, int day_of_year);
 // The full year of the two digits of a file name (80-99: 19xx, else 20xx).
 int Full_Year(int two_digits);
 // The week whose low 10 bits are those of week, nearest reference.

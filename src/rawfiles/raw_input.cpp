@@ -182,6 +182,8 @@ Prepared_Input Prepare_Pieces(std::vector<Input_Piece> pieces, const Raw_Input_O
                                   [](const Input_Piece& p) { return p.is_fileset; });
     if (in.pieces.front().is_fileset) {
         first = Rebuild_Stream(in.pieces.front().set, rebuild);
+        // A fileset without a week still names its receiver.
+        if (first->week_unknown) in.model_type = first->model_type;
         if (first->ok) {
             in.model_type = first->model_type;
             in.week = first->week;

@@ -25,6 +25,13 @@ const Catalogue_Entry ENTRIES[] = {
     {INPUT_REFUSED, "{1} refused: {2}"},
     {FILE_UNREADABLE, "{1} cannot be read: {2}"},
     {NO_FILESET, "{1} holds no B file"},
+    {WEEK_DISAGREES, "{1}: {2} gives GPS week {3}; week {4} is taken from {5}"},
+    {WEEK_UNRESOLVED,
+     "{1}: no GPS week: the header gives none, and no dated file name, S or E file or "
+     "--week-ref does; the fileset is skipped"},
+    {B_ZERO_TAIL,
+     "{1}: {3} bytes of zeros at byte {2} where a position record should be; the {4} epochs "
+     "before them are kept"},
 };
 const Catalogue_Section section(ENTRIES, sizeof ENTRIES / sizeof ENTRIES[0]);
 

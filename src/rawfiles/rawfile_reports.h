@@ -21,6 +21,9 @@ enum Report_Number : int {
     INPUT_REFUSED = 5943,
     FILE_UNREADABLE = 5944,
     NO_FILESET = 5945,
+    WEEK_DISAGREES = 5946,
+    WEEK_UNRESOLVED = 5947,
+    B_ZERO_TAIL = 5948,
 };
 
 // The located handle the readers report through.

@@ -208,9 +208,29 @@ bool Read_Whole_File(const std::string& path, std::vector<unsigned char>& data,
     return !failed;
 }
 
+Week_Evidence Week_Hints_Of(const Fileset& set, std::optional<int> week_reference,
+                            const std::optional<Site_Information>& site) {
+    Week_Evidence hints;
+    hints.week_reference = week_reference;
+    if (set.named) hints.name_day = Gps_Day_Of_Date(set.name.year, set.name.day);
+    if (site) {
+        hints.s_week = site->week;
+        hints.s_time = site->time;
+    }
+    return hints;
+}
+
 Rebuilt_Fileset Rebuild_Stream(const std::string& name, const std::vector<unsigned char>& b,
                                const std::vector<unsigned char>& e,
                                const std::vector<unsigned char>& alm, int week_reference) {
+    Week_Evidence hints;
+    if (week_reference >= 0) hints.week_reference = week_reference;
+    return Rebuild_Stream(name, b, e, alm, hints);
+}
+
+Rebuilt_Fileset Rebuild_Stream(const std::string& name, const std::vector<unsigned char>& b,
+                               const std::vector<unsigned char>& e,
+                               const std::vector<unsigned char>& alm, const Week_Evidence& hints) {
     Rebuilt_Fileset out;
     out.bytes_read = b.size() + e.size() + alm.size();
     if (!Parse_B_Header(b.data(), b.size(), out.header)) {
@@ -220,9 +240,28 @@ Rebuilt_Fileset Rebuild_Stream(const std::string& name, const std::vector<unsign
         Read_B_File(name, b.data(), b.size(), ignore);  // reports why
         return out;
     }
-    out.ok = true;
     out.model_type = Model_Type_Of(out.header);
-    out.week = Nearest_Week(out.header.week, week_reference);
+    const std::vector<E_Record> e_records =
+        Read_E_File(name, e.data(), e.size(), Glonass_Receiver(out.header));
+    Week_Evidence evidence = hints;
+    evidence.header_week = out.header.week;
+    evidence.first_tow = First_Position_Tow(b.data(), b.size());
+    for (const E_Record& r : e_records)
+        if (r.kind == E_Record::Kind::Gps)
+            evidence.e_weeks.push_back(static_cast<uint16_t>(Gps_Message_Of(r).week));
+    const Week_Choice choice = Resolve_Fileset_Week(evidence);
+    if (!choice.resolved) {
+        Report_At(__LINE__).Print_Out(REPORT_ERROR, 0, CST(WEEK_UNRESOLVED, name));
+        out.week_unknown = true;
+        return out;
+    }
+    for (const Week_Source& other : choice.disagreeing)
+        Report_At(__LINE__).Print_Out(REPORT_WARNING, 0,
+                                      CST(WEEK_DISAGREES, name, other.what, other.week,
+                                          choice.taken.week, choice.taken.what));
+    out.ok = true;
+    out.week = choice.taken.week;
+    out.week_source = choice.taken.what;
     const int week = out.week;
     // The leap seconds of the session's start place the GLONASS records.
     const int leap = Leap_Seconds_At(week * WEEK);
@@ -239,7 +278,7 @@ Rebuilt_Fileset Rebuild_Stream(const std::string& name, const std::vector<unsign
     for (const nav_messages::Sag& m : a.glonass)
         almanacs.push_back({std::isfinite(first_almanac) ? first_almanac : week * WEEK,
                             nav_messages::Sag_Message(m)});
-    for (const E_Record& r : Read_E_File(name, e.data(), e.size(), Glonass_Receiver(out.header))) {
+    for (const E_Record& r : e_records) {
         if (r.kind == E_Record::Kind::Gps) {
             const nav_messages::Snv m = Gps_Message_Of(r);
             const double t = Nearest_Week(static_cast<uint16_t>(m.week), week) * WEEK + m.tow;
@@ -270,9 +309,11 @@ B_Survey Survey_B_File(const Fileset& set, std::optional<int> week_reference) {
     B_Header header;
     if (!Read_Whole_File(set.b, b, error) || !Parse_B_Header(b.data(), b.size(), header))
         return survey;
-    const int reference = week_reference ? *week_reference
-                          : set.named    ? Gps_Week_Of_Date(set.name.year, set.name.day)
-                                         : -1;
+    // Quick: the week from the header, the reference and the name only.
+    Week_Evidence evidence = Week_Hints_Of(set, week_reference, std::nullopt);
+    evidence.header_week = header.week;
+    evidence.first_tow = First_Position_Tow(b.data(), b.size());
+    const Week_Choice week = Resolve_Fileset_Week(evidence);
     struct Counter final : B_Epoch_Visitor {
         B_Survey& s;
         Epoch_Clock clock;
@@ -284,7 +325,7 @@ B_Survey Survey_B_File(const Fileset& set, std::optional<int> week_reference) {
             s.last_epoch = t;
             for (int i = 0; i < p.raw_count; ++i) seen[records[i].svprn] = true;
         }
-    } counter(survey, Nearest_Week(header.week, reference));
+    } counter(survey, week.resolved ? week.taken.week : 0);
     Read_B_File(set.b, b.data(), b.size(), counter, true);
     for (bool s : counter.seen) survey.satellites += s;
     survey.ok = true;
@@ -302,20 +343,15 @@ Rebuilt_Fileset Rebuild_Stream(const Fileset& set, const Rebuild_Options& option
         if (!path->empty() && !Read_Whole_File(*path, *data, error))
             Report_At(__LINE__).Print_Out(REPORT_WARNING, 0, CST(FILE_UNREADABLE, *path, error));
 
-    int reference = -1;
-    std::string how = "as stored";
-    if (options.week_reference) {
-        reference = *options.week_reference;
-        how = "near the week reference " + std::to_string(reference);
-    } else if (set.named) {
-        reference = Gps_Week_Of_Date(set.name.year, set.name.day);
-        how = "near the file name's date, week " + std::to_string(reference);
-    }
-    Rebuilt_Fileset out = Rebuild_Stream(set.b, b, e, alm, reference);
+    std::optional<Site_Information> site;
+    if (!set.s.empty()) site = Read_S_File(set.s);
+    Rebuilt_Fileset out =
+        Rebuild_Stream(set.b, b, e, alm, Week_Hints_Of(set, options.week_reference, site));
     if (!out.ok) return out;
-    Report_At(__LINE__).Print_Out(REPORT_INFO, 0,
-                                  CST(WEEK_USED, set.b, out.week, out.header.week, how));
-    if (!set.s.empty()) out.site = Read_S_File(set.s);
+    Report_At(__LINE__).Print_Out(
+        REPORT_INFO, 0,
+        CST(WEEK_USED, set.b, out.week, out.header.week, "from " + out.week_source));
+    out.site = site;
     return out;
 }
 

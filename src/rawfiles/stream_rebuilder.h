@@ -14,6 +14,7 @@
 
 #include "rawfiles/b_file.h"
 #include "rawfiles/fileset.h"
+#include "rawfiles/fileset_week.h"
 #include "rawfiles/s_file.h"
 
 namespace rawfiles {
@@ -23,12 +24,14 @@ struct Rebuild_Options {
 };
 
 struct Rebuilt_Fileset {
-    bool ok = false;  // a B header was read
+    bool ok = false;            // a B header was read and the session's week is known
+    bool week_unknown = false;  // the header was read, but nothing gives the week
     std::vector<unsigned char> stream;
     B_Header header;
-    int week = 0;          // GPS week of the session's first epoch
-    int leap_seconds = 0;  // GPS-UTC at the first epoch
-    int model_type = 30;   // the decoder's model type for the header's receiver
+    int week = 0;             // GPS week of the session's first epoch
+    std::string week_source;  // what gave it ("the file name's date", ...)
+    int leap_seconds = 0;     // GPS-UTC at the first epoch
+    int model_type = 30;      // the decoder's model type for the header's receiver
     std::optional<Site_Information> site;
     size_t bytes_read = 0;  // of all the files
     size_t epochs = 0, raw_records = 0, ephemerides = 0, almanacs = 0;
@@ -44,6 +47,16 @@ Rebuilt_Fileset Rebuild_Stream(const Fileset& set, const Rebuild_Options& option
 Rebuilt_Fileset Rebuild_Stream(const std::string& name, const std::vector<unsigned char>& b,
                                const std::vector<unsigned char>& e,
                                const std::vector<unsigned char>& alm, int week_reference);
+// The same with what the fileset's name and S file say of its week (the
+// header, first epoch and E file weeks are taken from the data). A fileset
+// whose week nothing gives is reported and not rebuilt (ok false).
+Rebuilt_Fileset Rebuild_Stream(const std::string& name, const std::vector<unsigned char>& b,
+                               const std::vector<unsigned char>& e,
+                               const std::vector<unsigned char>& alm, const Week_Evidence& hints);
+
+// What a fileset's name, its S file and the user's reference say of its week.
+Week_Evidence Week_Hints_Of(const Fileset& set, std::optional<int> week_reference,
+                            const std::optional<Site_Information>& site);
 
 // What a B file holds, counted without reports (batch summaries).
 struct B_Survey {

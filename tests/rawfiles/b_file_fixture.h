@@ -51,6 +51,31 @@ inline RAWDATA Satellite(int svprn, int channel, int smoothing_cm = -123) {
     return r;
 }
 
+// A GPS ephemeris record of an E file (129 bytes): satellite, then the SNV
+// fields little-endian; a plausible orbit with the given week and toe.
+inline std::vector<unsigned char> Gps_E_Record(int prn, int16_t week, int32_t toe) {
+    std::vector<unsigned char> r(129, 0);
+    r[0] = static_cast<unsigned char>(prn);
+    unsigned char* f = r.data() + 1;
+    const double e = 0.01, roota = 5153.6;
+    std::memcpy(f + 0, &week, 2);
+    std::memcpy(f + 2, &toe, 4);
+    std::memcpy(f + 46, &e, 8);
+    std::memcpy(f + 54, &roota, 8);
+    std::memcpy(f + 62, &toe, 4);
+    return r;
+}
+
+// The text of an S file with its site, WEEK and TIME.
+inline std::string Site_Text(const char* site, int week, double time) {
+    return "************ SITE INFORMATION *********************************\r\n"
+           "NAME  WORDS   WEEK   TIME    SES RCR ANT MMDD OPR CODE             TYPE\r\n" +
+           std::string(site) + "  211036  " + std::to_string(week) + "   " +
+           std::to_string(static_cast<long>(time)) +
+           "    A  ___ ___ ____ ___ _____________  GEODETIC\r\n"
+           "***************************************************************\r\n";
+}
+
 class B_File_Fixture {
   public:
     B_File_Fixture(const char* model, const char* board, const char* firmware, uint32_t week,

@@ -122,8 +122,9 @@ wire::Bytes Z12_Session(const Plan& plan) {
             o.elevation = static_cast<uint8_t>(std::lround(s.elevation_deg));
             o.azimuth = static_cast<uint8_t>(std::lround(s.azimuth_deg / 2.0) % 180);
             o.channel = static_cast<uint8_t>(i + 1);
-            const double ranges[3] = {s.range_m + iono, s.range_m + iono,
-                                      s.range_m + iono * f_ratio};
+            const double l1_code = s.range_m + s.group_delay_m + iono;
+            const double ranges[3] = {l1_code, l1_code,
+                                      s.range_m + f_ratio * (s.group_delay_m + iono)};
             const double phases[3] = {
                 l1_origin.Count(s.prn, (s.range_m - iono) * L1 / C) + l1_jump,
                 l1_origin.Count(s.prn, (s.range_m - iono) * L1 / C) + l1_jump,

@@ -46,6 +46,16 @@ Sky::Sky(double lat_deg, double lon_deg, double height_m, int week, double toe, 
             o.week = week;
             o.af0 = 2.0e-5 * Jitter(o.prn + 500);
             o.af1 = 1.0e-12 * Jitter(o.prn + 600);
+            // Harmonic terms and group delays of the size real ephemerides
+            // carry, single precision as broadcast.
+            o.af2 = static_cast<float>(2.0e-19 * Jitter(o.prn + 650));
+            o.crs = static_cast<float>(200.0 * Jitter(o.prn + 700));
+            o.crc = static_cast<float>(150.0 + 200.0 * Jitter(o.prn + 750));
+            o.cuc = static_cast<float>(1.0e-5 * Jitter(o.prn + 800));
+            o.cus = static_cast<float>(1.6e-5 * Jitter(o.prn + 850));
+            o.cic = static_cast<float>(2.0e-7 * Jitter(o.prn + 900));
+            o.cis = static_cast<float>(2.0e-7 * Jitter(o.prn + 950));
+            o.tgd = static_cast<float>(2.0e-8 * Jitter(o.prn + 1000));
             orbits_.push_back(o);
         }
     }
@@ -80,10 +90,14 @@ void Sky::Position(const Orbit& o, double t, Vec3& p, Vec3& v) {
         double e_anom = m;
         for (int i = 0; i < 8; ++i) e_anom = m + o.e * std::sin(e_anom);
         double nu = std::atan2(std::sqrt(1 - o.e * o.e) * std::sin(e_anom), std::cos(e_anom) - o.e);
-        double u = nu + o.omega;
-        double r = a * (1 - o.e * std::cos(e_anom));
-        double inc = o.i0 + o.idot * tk;
-        double node = o.omega0 + (o.omegadot - OMEGA_E) * tk - OMEGA_E * o.toe;
+        double phi = nu + o.omega;
+        double s2 = std::sin(2 * phi), c2 = std::cos(2 * phi);
+        double u = phi + o.cus * s2 + o.cuc * c2;
+        double r = a * (1 - o.e * std::cos(e_anom)) + o.crs * s2 + o.crc * c2;
+        double inc = o.i0 + o.idot * tk + o.cis * s2 + o.cic * c2;
+        // The node's reference is the start of the week of the broadcast
+        // toe: a toe at the end of the week is 0 of the next.
+        double node = o.omega0 + (o.omegadot - OMEGA_E) * tk - OMEGA_E * std::fmod(o.toe, 604800.0);
         double xp = r * std::cos(u), yp = r * std::sin(u);
         return Vec3{xp * std::cos(node) - yp * std::cos(inc) * std::sin(node),
                     xp * std::sin(node) + yp * std::cos(inc) * std::cos(node), yp * std::sin(inc)};
@@ -115,14 +129,43 @@ void Signal_Path(const Orbit& o, double t, const Vec3& receiver, Vec3& p, Vec3& 
 
 }  // namespace
 
+Orbit At_Toe(const Orbit& o, double toe) {
+    constexpr double WEEK = 604800.0;
+    Orbit r = o;
+    const double dt = toe - o.toe;
+    const double a = o.roota * o.roota;
+    const double n = std::sqrt(GM / (a * a * a)) + o.deltan;
+    r.m0 = std::remainder(o.m0 + n * dt, 2 * PI);
+    // The node counts from the start of the week of toe.
+    const double weeks = std::floor(toe / WEEK) - std::floor(o.toe / WEEK);
+    r.omega0 = std::remainder(o.omega0 + o.omegadot * dt - OMEGA_E * WEEK * weeks, 2 * PI);
+    r.i0 = o.i0 + o.idot * dt;
+    r.af0 = o.af0 + o.af1 * dt + o.af2 * dt * dt;
+    r.af1 = o.af1 + 2 * o.af2 * dt;
+    r.toe = toe;
+    return r;
+}
+
+Vec3 Sky::Local_Offset(double east_m, double north_m, double up_m) const {
+    const double sl = std::sin(lat_), cl = std::cos(lat_), so = std::sin(lon_), co = std::cos(lon_);
+    return {receiver_.x - so * east_m - sl * co * north_m + cl * co * up_m,
+            receiver_.y + co * east_m - sl * so * north_m + cl * so * up_m,
+            receiver_.z + cl * north_m + sl * up_m};
+}
+
 std::vector<Sighting> Sky::Visible(double t, double mask_deg, bool glonass) const {
+    return Visible(t, mask_deg, glonass, receiver_);
+}
+
+std::vector<Sighting> Sky::Visible(double t, double mask_deg, bool glonass,
+                                   const Vec3& antenna) const {
     std::vector<Sighting> out;
     const double sl = std::sin(lat_), cl = std::cos(lat_), so = std::sin(lon_), co = std::cos(lon_);
     for (const Orbit& o : orbits_) {
         if ((o.prn > 32) != glonass) continue;
         Vec3 p, v;
         double dx = 0, dy = 0, dz = 0, range = 0;
-        Signal_Path(o, t, receiver_, p, v, dx, dy, dz, range);
+        Signal_Path(o, t, antenna, p, v, dx, dy, dz, range);
         double east = -so * dx + co * dy;
         double north = -sl * co * dx - sl * so * dy + cl * dz;
         double up = cl * co * dx + cl * so * dy + sl * dz;
@@ -134,7 +177,9 @@ std::vector<Sighting> Sky::Visible(double t, double mask_deg, bool glonass) cons
         s.prn = o.prn;
         s.elevation_deg = elevation;
         s.azimuth_deg = azimuth;
-        s.range_m = range - o.af0 * C;
+        const double since_toc = t - range / C - o.toe;
+        s.range_m = range - (o.af0 + o.af1 * since_toc + o.af2 * since_toc * since_toc) * C;
+        s.group_delay_m = o.tgd * C;
         // A GPS satellite's clock runs ahead by -2 r.v / c^2 on its eccentric orbit.
         if (o.prn <= 32) s.range_m += 2.0 * (p.x * v.x + p.y * v.y + p.z * v.z) / C;
         s.range_rate_mps = (dx * v.x + dy * v.y + dz * v.z) / range;

@@ -26,16 +26,20 @@ struct Orbit {
     int prn = 0;  // 1-32 GPS, 38-61 GLONASS (slot + 37)
     double roota = 0, e = 0, i0 = 0, omega0 = 0, omega = 0, m0 = 0;
     double omegadot = 0, idot = 0, deltan = 0;
-    double toe = 0;  // reference second of week
+    // Harmonic corrections as broadcast (rad and m), in single precision.
+    double cuc = 0, cus = 0, crc = 0, crs = 0, cic = 0, cis = 0;
+    double toe = 0;  // reference second of the sky's week (604800: 0 of the next)
     int week = 0;
-    double af0 = 0, af1 = 0;  // clock, s and s/s
-    int glonass_channel = 0;  // frequency channel, GLONASS only
+    double af0 = 0, af1 = 0, af2 = 0;  // clock, s, s/s and s/s^2, from toe
+    double tgd = 0;                    // L1-L2 group delay, s
+    int glonass_channel = 0;           // frequency channel, GLONASS only
 };
 
 struct Sighting {
     int prn = 0;
     double elevation_deg = 0, azimuth_deg = 0;
     double range_m = 0;         // geometric range plus satellite clock
+    double group_delay_m = 0;   // c tgd: added to L1 codes, (f1/f2)^2 times it to L2
     double range_rate_mps = 0;  // d(range)/dt
     Vec3 position;              // ECEF of the satellite at transmission
     Vec3 velocity;
@@ -51,6 +55,11 @@ class Sky {
     const std::vector<Orbit>& Orbits() const { return orbits_; }
     // Satellites above the mask at GPS second of week t, by elevation.
     std::vector<Sighting> Visible(double t, double mask_deg, bool glonass) const;
+    // The same seen from an antenna near the receiver (a rover's).
+    std::vector<Sighting> Visible(double t, double mask_deg, bool glonass,
+                                  const Vec3& antenna) const;
+    // The receiver moved by east/north/up metres in its local frame.
+    Vec3 Local_Offset(double east_m, double north_m, double up_m) const;
     // ECEF position and velocity of an orbit at second of week t.
     static void Position(const Orbit& o, double t, Vec3& p, Vec3& v);
 
@@ -59,5 +68,10 @@ class Sky {
     double lat_, lon_;
     std::vector<Orbit> orbits_;
 };
+
+// The same orbit described at another reference time: the elements carried
+// forward so that Position gives the same satellite (a receiver's fresh
+// ephemeris every two hours).
+Orbit At_Toe(const Orbit& o, double toe);
 
 }  // namespace scenario
