@@ -46,10 +46,9 @@ Session_Report Analyse(const Session_Data& data, const Options& options) {
     report.ephemerides = !data.orbits.Empty();
     report.rejected = data.rejected;
     Span_Figures(data, report);
-    std::vector<bool> stepped;
-    Clock_Figures(data, report, stepped);
+    Clock_Figures(data, report);
     Position_Figures(data, options, report);
-    Satellite_Figures(data, options, stepped, report);
+    Satellite_Figures(data, options, report);
     return report;
 }
 

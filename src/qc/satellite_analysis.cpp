@@ -168,9 +168,8 @@ Carriers Carriers_Of(const Session_Data& data, char system, int number, bool& kn
 }
 
 void Analyse_Satellite(const Session_Data& data, const Options& options,
-                       const std::vector<bool>& clock_stepped, const std::vector<Sample>& samples,
-                       const std::vector<Look>* looks, Satellite_Report& sat, Figures& figures,
-                       Session_Report& report) {
+                       const std::vector<Sample>& samples, const std::vector<Look>* looks,
+                       Satellite_Report& sat, Figures& figures, Session_Report& report) {
     bool carriers_known = true;
     const Carriers carriers = Carriers_Of(data, sat.system, sat.number, carriers_known);
     Satellite_Pass pass(sat, figures, report, carriers, carriers_known, samples.size());
@@ -197,7 +196,7 @@ void Analyse_Satellite(const Session_Data& data, const Options& options,
         if (!above) {
             ++sat.below_mask;
         } else {
-            if (!continuous || !above_before || clock_stepped[s.epoch]) pass.Break();
+            if (!continuous || !above_before) pass.Break();
             for (int b = 0; b < 3; ++b) {
                 if (!((s.has_code | s.has_phase) & (1u << b))) continue;
                 Signal_Count& count = sat.signals[BLOCK_NAMES[b]];
@@ -220,8 +219,7 @@ void Analyse_Satellite(const Session_Data& data, const Options& options,
 
 }  // namespace
 
-void Satellite_Figures(const Session_Data& data, const Options& options,
-                       const std::vector<bool>& clock_stepped, Session_Report& report) {
+void Satellite_Figures(const Session_Data& data, const Options& options, Session_Report& report) {
     const Ecef receiver = options.position
                               ? *options.position
                               : Ecef{report.position.x, report.position.y, report.position.z};
@@ -250,8 +248,8 @@ void Satellite_Figures(const Session_Data& data, const Options& options,
         sat.elevation_from_ephemeris = from_orbit;
         auto it = data.samples.find(key);
         const auto& samples = it == data.samples.end() ? none : it->second;
-        Analyse_Satellite(data, options, clock_stepped, samples, from_orbit ? &looks : nullptr, sat,
-                          figures, report);
+        Analyse_Satellite(data, options, samples, from_orbit ? &looks : nullptr, sat, figures,
+                          report);
         if (sat.expected == 0 && samples.empty()) continue;
         report.observations_expected += sat.expected;
         report.observations_have += sat.have;
