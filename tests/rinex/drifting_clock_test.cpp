@@ -1,0 +1,59 @@
+// A receiver clock as the Z-12's of real sessions: it drifts by -1 us/s (20
+// us between 20-s epochs), steps by +1 ms every 1000 s and jumps by -0.577 ms
+// while the ranges settle in the first minute. The stream, made with the
+// encoders and read through the real framer and decoder, comes out of the
+// RINEX writer with time tags, clock and codes shifted by k(t), the whole
+// milliseconds accumulated (0 to -10 over 3 hours), and the jump named.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "rinex_reader.h"
+#include "rinex_run.h"
+#include "support/drifting_session.h"
+
+namespace {
+
+using drifting_session::C;
+
+TEST(Drifting_Clock, TimeTagsClockAndCodesShiftedByTheWholeMillisecondsFound) {
+    test_support::Temp_Dir dir;
+    rinex_run::Result run;
+    const drifting_session::Plan plan;
+    rinex_run::Run("z12", drifting_session::Stream(plan), rinex_run::Options_For(dir.Path(), 2),
+                   run);
+    ASSERT_TRUE(run.ok) << run.error;
+    const auto file = rinex_reader::Read_Obs(rinex_run::Read_Text(run.File("o")));
+    ASSERT_EQ(file.epochs.size(), static_cast<size_t>(plan.epochs));
+    const int c1 = file.Index(' ', "C1"), p2 = file.Index(' ', "P2"), l1 = file.Index(' ', "L1");
+    ASSERT_GE(c1, 0);
+    ASSERT_GE(p2, 0);
+    int last_k = 0;
+    for (int n = 0; n < plan.epochs; ++n) {
+        SCOPED_TRACE(testing::Message() << "epoch " << n);
+        const auto& e = file.epochs[n];
+        const int k = -(n / 50);  // by hand: one millisecond less every 1000 s
+        const double day_second = e.hour * 3600.0 + e.minute * 60.0 + e.second;
+        EXPECT_NEAR(day_second, 66950.0 + 20.0 * n + k * 1e-3, 2e-7);
+        EXPECT_NEAR(e.clock, drifting_session::Sent_Offset_S(plan, n) + k * 1e-3, 1.5e-9);
+        ASSERT_EQ(e.satellites.size(), plan.satellites.size());
+        for (const auto& s : e.satellites) {
+            const int prn = std::stoi(s.id.substr(1));
+            const double code = (drifting_session::Range_S(plan, prn, n) + k * 1e-3) * C;
+            EXPECT_NEAR(s.values[c1].value, code, 0.002) << s.id;
+            EXPECT_NEAR(s.values[p2].value, code, 0.002) << s.id;
+            EXPECT_NEAR(s.values[l1].value, drifting_session::Phase_Cycles(plan, prn, n, 0), 0.002)
+                << s.id;
+        }
+        last_k = k;
+    }
+    EXPECT_EQ(last_k, -10);
+    EXPECT_TRUE(file.header.Has("COMMENT", "CLOCK: 1-MS STEPS OF THE RECEIVER CLOCK REMOVED"));
+    int jump_comments = 0;
+    for (auto [it, end] = file.header.lines.equal_range("COMMENT"); it != end; ++it)
+        jump_comments += it->second.find("CLOCK JUMP") != std::string::npos;
+    EXPECT_EQ(jump_comments, 1);
+    EXPECT_TRUE(file.header.Has("COMMENT", "CLOCK JUMP    -0.577000 MS AT 2007-12-23 18:36:30"));
+}
+
+}  // namespace
