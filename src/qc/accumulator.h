@@ -21,7 +21,8 @@ namespace qc {
 
 struct Options {
     double mask_deg = 10.0;
-    std::optional<Ecef> position;  // the station's known position
+    std::optional<Ecef> position;            // the station's known position
+    std::optional<double> antenna_height_m;  // from the site information, when the input has one
 };
 
 // What is kept of one satellite at one epoch.

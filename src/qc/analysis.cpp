@@ -38,6 +38,7 @@ void Span_Figures(const Session_Data& data, Session_Report& report) {
 Session_Report Analyse(const Session_Data& data, const Options& options) {
     Session_Report report;
     report.mask_deg = options.mask_deg;
+    report.antenna_height_m = options.antenna_height_m;
     report.site = data.site;
     report.receiver = data.model;
     report.board = data.board;

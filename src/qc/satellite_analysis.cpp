@@ -15,6 +15,9 @@ namespace {
 constexpr std::size_t MIN_MP_ARC = 10;  // values an arc needs for its multipath
 constexpr std::size_t TRACK_POINTS = 400;
 constexpr std::size_t MULTIPATH_POINTS = 600;
+// Beyond this many epochs the grid is no session's (times gone wrong): the
+// orbit is then asked at the epochs present only.
+constexpr std::size_t MAX_GRID_EPOCHS = 2000000;
 const char* const BLOCK_NAMES[3] = {"CA", "P1", "P2"};
 
 struct Look {
@@ -159,6 +162,46 @@ class Satellite_Pass {
     std::size_t mp_every_, mp_count_ = 0;
 };
 
+// Without an orbit, the receiver's elevations: the epochs above the mask,
+// and the epochs missing from the session between two of them.
+std::size_t Expected_From_Samples(const Session_Data& data, const Options& options, double interval,
+                                  const std::vector<Sample>& samples) {
+    std::size_t expected = 0;
+    const Sample* before = nullptr;
+    for (const Sample& s : samples) {
+        if (s.elevation < options.mask_deg) {
+            before = nullptr;
+            continue;
+        }
+        ++expected;
+        if (before && interval > 0.0) {
+            const double span = data.epochs[s.epoch].time - data.epochs[before->epoch].time;
+            const long long grid = std::llround(span / interval);
+            const long long present = static_cast<long long>(s.epoch) - before->epoch;
+            if (grid > present) expected += static_cast<std::size_t>(grid - present);
+        }
+        before = &s;
+    }
+    return expected;
+}
+
+// With an orbit: the epochs of the session's grid at which the satellite is
+// above the mask, whether or not the file holds them.
+std::size_t Expected_From_Orbit(const Session_Data& data, const Options& options,
+                                const Session_Report& report, int prn, const Ecef& receiver,
+                                const Geodetic& at) {
+    std::size_t expected = 0;
+    const bool grid = report.epochs_expected <= MAX_GRID_EPOCHS;
+    const std::size_t count = grid ? report.epochs_expected : data.epochs.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const double t =
+            grid ? report.first + static_cast<double>(i) * report.interval : data.epochs[i].time;
+        auto p = data.orbits.Position(prn, t);
+        if (p && Look_From(receiver, at, *p).elevation_deg >= options.mask_deg) ++expected;
+    }
+    return expected;
+}
+
 Carriers Carriers_Of(const Session_Data& data, char system, int number, bool& known) {
     known = true;
     if (system != 'R') return Gps_Carriers();
@@ -210,9 +253,7 @@ void Analyse_Satellite(const Session_Data& data, const Options& options,
     }
     if (!samples.empty()) sat.tracked.emplace_back(span_start, previous);
     pass.Close_Arc();
-    if (!looks)
-        for (const Sample& s : samples)
-            if (s.elevation >= options.mask_deg) ++sat.expected;
+    if (!looks) sat.expected = Expected_From_Samples(data, options, report.interval, samples);
     for (auto& [name, count] : sat.signals)
         count.ratio = sat.expected ? static_cast<double>(count.phase) / sat.expected : 0.0;
 }
@@ -242,8 +283,7 @@ void Satellite_Figures(const Session_Data& data, const Options& options, Session
         const bool from_orbit = located && sat.system == 'G' && data.orbits.Has(sat.number);
         if (from_orbit) {
             looks = Ephemeris_Looks(data, sat.number, receiver, at);
-            for (const Look& l : looks)
-                if (l.elevation >= options.mask_deg) ++sat.expected;
+            sat.expected = Expected_From_Orbit(data, options, report, sat.number, receiver, at);
         }
         sat.elevation_from_ephemeris = from_orbit;
         auto it = data.samples.find(key);
