@@ -21,7 +21,7 @@ bool Lock_Count::Restarted(unsigned stored, double time) {
         rise += 256;  // the least rise a wrap gives
         const bool as_before =
             rate_ && dt > 0.0 &&
-            std::fabs(static_cast<double>(rise) - *rate_ * dt) <= std::max(2.0, 0.25 * *rate_ * dt);
+            std::fabs(static_cast<double>(rise) - *rate_ * dt) <= std::max(2.0, 0.05 * *rate_ * dt);
         restarted = rate_ && !as_before && full_ + rise != MAX_COUNT;
     }
     if (restarted) {

@@ -93,9 +93,12 @@ unsigned Smoothing_Count(const Plan& p, int prn, int n) {
 
 wire::Bytes Stream(const Plan& p) {
     wire::Bytes out = ashtech_messages::Rid("ZM,30,4PRT,C50,1C00");
-    nav_messages::Snv snv;
-    snv.tow = static_cast<int32_t>(p.start - 5);
-    wire::Append(out, nav_messages::Snv_Message(snv));
+    if (p.ephemeris) {
+        nav_messages::Snv snv;
+        snv.week = p.week;
+        snv.tow = static_cast<int32_t>(p.start - 5);
+        wire::Append(out, nav_messages::Snv_Message(snv));
+    }
     for (int n = 0; n < p.epochs; ++n)
         if (!p.missing.count(n)) Append_Epoch(p, n, out);
     for (int n = std::max(0, p.epochs - p.repeat_last); n < p.epochs; ++n)

@@ -37,6 +37,8 @@ struct Plan {
     std::vector<Slip> slips;
     std::set<int> missing;  // epochs not recorded
     int repeat_last = 0;    // the recording continued: its last epochs once more
+    bool ephemeris = true;  // an SNV (of PRN 5) gives the week; else the decoder needs a reference
+    int week = 1459;
 };
 
 int Steps(const Plan& p, int n);             // whole ms the clock has stepped by epoch n
@@ -50,7 +52,7 @@ double Phase_Cycles(const Plan& p, int prn, int n, int block);
 // The smoothing count as sent (8 bits): 4 a second up to 400.
 unsigned Smoothing_Count(const Plan& p, int prn, int n);
 
-// RID, an SNV for the week, then the epochs.
+// RID, an SNV for the week when asked, then the epochs.
 wire::Bytes Stream(const Plan& p);
 
 }  // namespace drifting_session
