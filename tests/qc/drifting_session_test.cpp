@@ -10,10 +10,12 @@
 
 #include <cmath>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <tuple>
 
 #include "decode/ashtech/models.h"
+#include "qc/json_report.h"
 #include "qc/raw_feed.h"
 #include "qc/text_summary.h"
 #include "support/ashtech_feed.h"
@@ -117,6 +119,16 @@ TEST(Drifting_Session_Qc, MissingEpochsLowerThePercentageRepeatedOnesCountOnce) 
         EXPECT_EQ(s.expected, 540u) << s.name;
         EXPECT_TRUE(s.slips.empty()) << s.name;
     }
+    // A satellite below the mask throughout is shown so, not as 0 %.
+    plan.low_prn = 24;
+    const qc::Session_Report low = Check(plan);
+    EXPECT_EQ(low.observations_expected, 4u * 540u);
+    const auto& g24 = Satellite(low, 24);
+    EXPECT_EQ(g24.expected, 0u);
+    EXPECT_EQ(g24.below_mask, 528u);
+    const std::string low_text = qc::Text_Summary(low);
+    EXPECT_NE(low_text.find("G24     528      0      0   mask"), std::string::npos) << low_text;
+    EXPECT_TRUE(nlohmann::json::parse(qc::Json_Report(low))["satellites"][4]["percent"].is_null());
     // The step at epoch 100 fell in the gap: found at the first epoch after it.
     ASSERT_EQ(r.clock.step_times.size(), 10u);
     EXPECT_NEAR(r.clock.step_times[1] - plan.week * WEEK_S, plan.start + 20.0 * 112 - 2e-3, 1e-6);

@@ -30,6 +30,7 @@ void Append_Epoch(const Plan& p, int n, wire::Bytes& out) {
         o.left = static_cast<uint8_t>(count - 1 - i);
         o.svprn = static_cast<uint8_t>(prn);
         o.channel = static_cast<uint8_t>(i + 1);
+        o.elevation = prn == p.low_prn ? 5 : 45;
         for (int b = 0; b < 3; ++b) {
             auto& s = o.signals[b];
             s.range = Range_S(p, prn, n);

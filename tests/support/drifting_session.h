@@ -27,6 +27,7 @@ struct Plan {
     int jump_at = 2;       // the start-up jump (-1: none)
     double drift = -1e-6;  // s/s
     std::vector<int> satellites = {3, 7, 12, 19, 24};
+    int low_prn = 0;        // a satellite tracked at 5 degrees throughout (the others at 45)
     int multipath_prn = 0;  // 0: none
     double multipath_m = 0.0, multipath_period_s = 3600.0;
     struct Slip {
