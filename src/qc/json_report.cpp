@@ -58,7 +58,7 @@ json Satellite(const Satellite_Report& s) {
             {"epochs", s.epochs},
             {"expected", s.expected},
             {"have", s.have},
-            {"percent", s.expected ? json(100.0 * s.have / s.expected) : json(nullptr)},
+            {"percent", s.Percent() ? json(*s.Percent()) : json(nullptr)},
             {"below_mask", s.below_mask},
             {"below_mask_throughout", s.expected == 0},
             {"signals", signals},

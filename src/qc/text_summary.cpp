@@ -85,8 +85,7 @@ std::string Text_Summary(const Session_Report& r) {
     bool below = false;
     for (const Satellite_Report& s : r.satellites) {
         // A satellite that never rose above the mask has no percentage.
-        const std::string percent =
-            s.expected ? fmt::format("{:6.1f}", 100.0 * s.have / s.expected) : "  mask";
+        const std::string percent = s.Percent() ? fmt::format("{:6.1f}", *s.Percent()) : "  mask";
         below = below || !s.expected;
         out += fmt::format("{:<4} {:6} {:6} {:6} {} {:5} {} {} {} {}\n", s.name, s.epochs,
                            s.expected, s.have, percent, s.slips.size(), Figure(s.mp1, 7),
