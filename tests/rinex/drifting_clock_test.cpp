@@ -56,4 +56,28 @@ TEST(Drifting_Clock, TimeTagsClockAndCodesShiftedByTheWholeMillisecondsFound) {
     EXPECT_TRUE(file.header.Has("COMMENT", "CLOCK JUMP    -0.577000 MS AT 2007-12-23 18:36:30"));
 }
 
+// Offsets off by 0.3 ms at twelve epochs (the codes not): 24 jumps, of which
+// the header names 20 and counts the rest; the steps are still repaired.
+TEST(Drifting_Clock, AtMostTwentyJumpsNamed) {
+    test_support::Temp_Dir dir;
+    rinex_run::Result run;
+    drifting_session::Plan plan;
+    plan.jump_at = -1;
+    for (int n = 0; n < 12; ++n) plan.offset_outliers.insert(10 + 20 * n);
+    rinex_run::Run("z12", drifting_session::Stream(plan), rinex_run::Options_For(dir.Path(), 2),
+                   run);
+    ASSERT_TRUE(run.ok) << run.error;
+    const auto file = rinex_reader::Read_Obs(rinex_run::Read_Text(run.File("o")));
+    int named = 0;
+    for (auto [it, end] = file.header.lines.equal_range("COMMENT"); it != end; ++it)
+        named += it->second.rfind("CLOCK JUMP ", 0) == 0;
+    EXPECT_EQ(named, 20);
+    EXPECT_TRUE(file.header.Has("COMMENT", "AND 4 MORE CLOCK JUMPS LEFT"));
+    EXPECT_TRUE(file.header.Has("COMMENT", "CLOCK: 1-MS STEPS OF THE RECEIVER CLOCK REMOVED"));
+    ASSERT_EQ(file.epochs.size(), 540u);
+    const auto& last = file.epochs.back();
+    EXPECT_NEAR(last.hour * 3600.0 + last.minute * 60.0 + last.second, 66950.0 + 20.0 * 539 - 10e-3,
+                2e-7);
+}
+
 }  // namespace

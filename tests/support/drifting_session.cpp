@@ -43,7 +43,7 @@ void Append_Epoch(const Plan& p, int n, wire::Bytes& out) {
     }
     ashtech_messages::Position_Fix fix;
     fix.time_ms = static_cast<int32_t>(std::lround(t * 1000.0));
-    fix.clock_offset = static_cast<float>(Offset_S(p, n) * C);
+    fix.clock_offset = static_cast<float>(Sent_Offset_S(p, n) * C);
     fix.clock_drift = 0.0f;  // as in the real files: learnt from the offsets
     wire::Append(out, ashtech_messages::Pbn(fix));
 }
@@ -63,7 +63,8 @@ double Offset_S(const Plan& p, int n) {
 }
 
 double Sent_Offset_S(const Plan& p, int n) {
-    return static_cast<float>(Offset_S(p, n) * C) / C;
+    const double outlier = p.offset_outliers.count(n) ? 0.3e-3 : 0.0;
+    return static_cast<float>((Offset_S(p, n) + outlier) * C) / C;
 }
 
 double Multipath_M(const Plan& p, int prn, int n) {

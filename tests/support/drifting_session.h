@@ -36,16 +36,18 @@ struct Plan {
         bool new_lock = false;  // the smoothing count starts again here
     };
     std::vector<Slip> slips;
-    std::set<int> missing;  // epochs not recorded
-    int repeat_last = 0;    // the recording continued: its last epochs once more
+    std::set<int> missing;          // epochs not recorded
+    std::set<int> offset_outliers;  // epochs whose record's offset is 0.3 ms off (codes are not)
+    int repeat_last = 0;            // the recording continued: its last epochs once more
     bool ephemeris = true;  // an SNV (of PRN 5) gives the week; else the decoder needs a reference
     int week = 1459;
 };
 
-int Steps(const Plan& p, int n);             // whole ms the clock has stepped by epoch n
-double Time(const Plan& p, int n);           // the time tag as sent, s of week
-double Offset_S(const Plan& p, int n);       // the clock as the position record gives it
-double Sent_Offset_S(const Plan& p, int n);  // the same as the message's single carries it
+int Steps(const Plan& p, int n);        // whole ms the clock has stepped by epoch n
+double Time(const Plan& p, int n);      // the time tag as sent, s of week
+double Offset_S(const Plan& p, int n);  // the clock as the position record gives it
+// The offset the position message carries (a single, with the outliers).
+double Sent_Offset_S(const Plan& p, int n);
 double Multipath_M(const Plan& p, int prn, int n);
 // Codes carry the whole clock and the multipath; phases the drift only.
 double Range_S(const Plan& p, int prn, int n);
