@@ -29,7 +29,8 @@ struct Series {
     std::set<int> missing = {};  // epochs not recorded
     bool ranges = true;          // satellites' codes and phases given
     bool record_drift = false;
-    double noise_s = 0.0;  // bound of the offset's noise
+    double noise_s = 0.0;      // bound of the offset's noise
+    int drift_change_at = -1;  // the drift halves here (the oscillator warms up)
     // What must be found.
     std::set<int> step_epochs = {};  // each +1 ms
     std::set<int> jump_epochs = {};
@@ -56,7 +57,11 @@ Outcome Detect(const Series& s) {
         const double t = 100000.0 + n * s.interval_s;
         if (s.step_every > 0 && n > 0 && n % s.step_every == 0) ++steps;
         const double jump = s.startup_jump_at >= 0 && n >= s.startup_jump_at ? -0.577e-3 : 0.0;
-        const double offset = 2e-4 + s.drift * (t - 100000.0) + steps * 1e-3 + jump;
+        const double since_change = s.drift_change_at >= 0 && n > s.drift_change_at
+                                        ? (n - s.drift_change_at) * s.interval_s
+                                        : 0.0;
+        const double offset =
+            2e-4 + s.drift * (t - 100000.0 - 0.5 * since_change) + steps * 1e-3 + jump;
         if (s.missing.count(n)) continue;
         Clock_Reading r;
         r.time = t;
@@ -132,6 +137,8 @@ TEST(Clock_Step_Detector, FindsTheStepsWhateverTheIntervalAndDrift) {
                          steps.insert(31);  // the step in the gap
                          return steps;
                      }()});
+    table.push_back(
+        {.name = "the drift halves", .ranges = false, .drift_change_at = 120, .step_epochs = ten});
     table.push_back({.name = "a steady clock", .drift = 0.0, .step_every = 0});
     for (const Series& s : table) {
         SCOPED_TRACE(s.name);
