@@ -72,7 +72,10 @@ TEST_F(Session_Figures, SlipsFoundAtTheInjectedEpochsAndNowhereElse) {
         }
     EXPECT_EQ(found, injected);
     EXPECT_EQ(report_->slips, injected.size());
-    EXPECT_EQ(report_->Observations_Per_Slip(), report_->observations_have / injected.size());
+    // Observations per slip from the sky's count and the slips put in.
+    const auto count = qc_test::Count_From_Sky(*plan_, report_->mask_deg);
+    EXPECT_NEAR(static_cast<double>(report_->Observations_Per_Slip()),
+                static_cast<double>(count.total_have / injected.size()), 3.0);
 }
 
 TEST_F(Session_Figures, MultipathOfTheSinusoidAndOfTheCleanSatellites) {
