@@ -131,8 +131,8 @@ void Ranges_Of(const Raw_Epoch& raw, bool dual, std::vector<Range_Sample>& out) 
         int number = 0;
         if (!Satellite_Of(r.svprn, dual, system, number)) continue;
         const CHAN_OBS& o = r.obs[0];
-        if (o.raw_range == 0.0 || o.phase == 0.0 ||
-            (o.warning & (CODE_QUESTIONABLE | PHASE_QUESTIONABLE)))
+        if (o.raw_range == 0.0 || o.phase == 0.0 || !std::isfinite(o.raw_range) ||
+            !std::isfinite(o.phase) || (o.warning & (CODE_QUESTIONABLE | PHASE_QUESTIONABLE)))
             continue;
         const double wavelength = SPEED_OF_LIGHT / (system == 'R' ? GLONASS_L1_HZ : GPS_L1_HZ);
         out.push_back(
@@ -172,8 +172,9 @@ void Converter::Convert(const Raw_Epoch& raw, Epoch& e) {
     reading.time = raw.gps_seconds;
     reading.offset_s.reset();
     reading.drift.reset();
-    if (e.clock_known) reading.offset_s = offset_s;
-    if (e.clock_known && pos.clock_drift != 0.0) reading.drift = pos.clock_drift / SPEED_OF_LIGHT;
+    if (e.clock_known && std::isfinite(offset_s)) reading.offset_s = offset_s;
+    if (reading.offset_s && pos.clock_drift != 0.0 && std::isfinite(pos.clock_drift))
+        reading.drift = pos.clock_drift / SPEED_OF_LIGHT;
     Ranges_Of(raw, e.dual, reading.ranges);
     const Clock_Finding found = st.clock.Next(reading);
     e.clock_stepped_ms = found.step_ms;
