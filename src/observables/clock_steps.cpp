@@ -12,7 +12,8 @@ constexpr double C_MS = 299792458.0 * MS;  // metres in one millisecond of range
 // The offset's own scatter, and how far the drift may wander per second of
 // interval when it is known (from the record or learnt) and when it is not.
 constexpr double OFFSET_TOLERANCE_S = 5e-5;
-constexpr double KNOWN_DRIFT_SPREAD = 2e-7;    // s/s
+constexpr double LEARNT_DRIFT_SPREAD = 2e-7;   // s/s
+constexpr double RECORD_DRIFT_SPREAD = 1e-6;   // s/s: a record's drift may be stale
 constexpr double UNKNOWN_DRIFT_SPREAD = 3e-6;  // s/s: real clocks drift by about 1e-6
 // Beyond this tolerance the offset cannot tell one millisecond from another.
 constexpr double USABLE_TOLERANCE_S = 0.3 * MS;
@@ -50,6 +51,13 @@ std::optional<int> Clock_Step_Detector::Observed_Step(const Clock_Reading& readi
     return static_cast<int>(whole);
 }
 
+void Clock_Step_Detector::Learn_Rate(double drifted_s, double dt) {
+    if (!(dt > 0.0)) return;
+    const double seen = drifted_s / dt;
+    const double weight = rate_ ? dt / (dt + RATE_MEMORY_S) : 1.0;
+    rate_ = rate_ ? *rate_ + weight * (seen - *rate_) : seen;
+}
+
 Clock_Finding Clock_Step_Detector::Next(const Clock_Reading& reading) {
     Clock_Finding found;
     const std::optional<int> observed = Observed_Step(reading);
@@ -57,24 +65,37 @@ Clock_Finding Clock_Step_Detector::Next(const Clock_Reading& reading) {
     bool clock_decided = false;
     if (clock_usable) {
         const double dt = reading.time - last_offset_time_;
-        const std::optional<double> rate = reading.drift ? reading.drift : rate_;
-        const double tolerance =
-            OFFSET_TOLERANCE_S + (rate ? KNOWN_DRIFT_SPREAD : UNKNOWN_DRIFT_SPREAD) * std::fabs(dt);
-        if (tolerance < USABLE_TOLERANCE_S) {
-            const double change = *reading.offset_s - *last_offset_s_;
-            // The steps found at epochs without an offset are in this change too.
-            const double unexplained = change - rate.value_or(0.0) * dt - steps_since_offset_ * MS;
-            const double whole = std::nearbyint(unexplained / MS);
-            const int step = observed ? *observed : std::fabs(whole) < 1e6 ? int(whole) : 0;
-            const double residual = unexplained - step * MS;
+        const double spread = rate_           ? LEARNT_DRIFT_SPREAD
+                              : reading.drift ? RECORD_DRIFT_SPREAD
+                                              : UNKNOWN_DRIFT_SPREAD;
+        const double tolerance = OFFSET_TOLERANCE_S + spread * std::fabs(dt);
+        const double change = *reading.offset_s - *last_offset_s_;
+        if (tolerance >= USABLE_TOLERANCE_S && observed) {
+            // The offset cannot tell the milliseconds, the observations can:
+            // the drift is learnt from them.
+            Learn_Rate(change - (steps_since_offset_ + *observed) * MS, dt);
+        } else if (tolerance < USABLE_TOLERANCE_S) {
+            // The change less the drift (the record's or the learnt one,
+            // whichever explains it better) and the steps found at epochs
+            // without an offset since the last one.
+            double rates[2];
+            int candidates = 0;
+            if (reading.drift) rates[candidates++] = *reading.drift;
+            if (rate_) rates[candidates++] = *rate_;
+            if (!candidates) rates[candidates++] = 0.0;
+            double unexplained = 0.0, residual = 0.0;
+            int step = 0;
+            for (int i = 0; i < candidates; ++i) {
+                const double u = change - rates[i] * dt - steps_since_offset_ * MS;
+                const double whole = std::nearbyint(u / MS);
+                const int s = observed ? *observed : std::fabs(whole) < 1e6 ? int(whole) : 0;
+                if (i == 0 || std::fabs(u - s * MS) < std::fabs(residual))
+                    unexplained = u, step = s, residual = u - s * MS;
+            }
             clock_decided = true;
             if (std::fabs(residual) < tolerance) {
                 found.step_ms = step;
-                if (dt > 0.0) {
-                    const double seen = (change - (steps_since_offset_ + step) * MS) / dt;
-                    const double weight = rate_ ? dt / (dt + RATE_MEMORY_S) : 1.0;
-                    rate_ = rate_ ? *rate_ + weight * (seen - *rate_) : seen;
-                }
+                Learn_Rate(change - (steps_since_offset_ + step) * MS, dt);
             } else {
                 found.step_ms = observed ? *observed : 0;
                 found.jump_s = unexplained - found.step_ms * MS;

@@ -52,6 +52,8 @@ class Clock_Step_Detector {
 
   private:
     std::optional<int> Observed_Step(const Clock_Reading& reading);
+    // The drift seen over an interval without a step (the change less the steps).
+    void Learn_Rate(double drifted_s, double dt);
 
     bool has_previous_ = false;
     std::vector<Range_Sample> previous_ranges_;

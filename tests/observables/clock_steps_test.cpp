@@ -28,9 +28,9 @@ struct Series {
     std::set<int> no_fix = {};   // records without a fix
     std::set<int> missing = {};  // epochs not recorded
     bool ranges = true;          // satellites' codes and phases given
-    bool record_drift = false;
-    double noise_s = 0.0;      // bound of the offset's noise
-    int drift_change_at = -1;  // the drift halves here (the oscillator warms up)
+    double record_drift = 0.0;   // the drift the records give (0: none)
+    double noise_s = 0.0;        // bound of the offset's noise
+    int drift_change_at = -1;    // the drift halves here (the oscillator warms up)
     // What must be found.
     std::set<int> step_epochs = {};  // each +1 ms
     std::set<int> jump_epochs = {};
@@ -66,7 +66,7 @@ Outcome Detect(const Series& s) {
         Clock_Reading r;
         r.time = t;
         if (!s.no_fix.count(n)) r.offset_s = offset + s.noise_s * Noise(n);
-        if (s.record_drift) r.drift = s.drift;
+        if (s.record_drift != 0.0) r.drift = s.record_drift;
         if (s.ranges)
             for (int sat = 1; sat <= 6; ++sat) {
                 // The codes carry the whole clock, the phases its drift only.
@@ -94,7 +94,8 @@ TEST(Clock_Step_Detector, FindsTheStepsWhateverTheIntervalAndDrift) {
     std::vector<Series> table;
     table.push_back({.name = "20 s, offsets only", .ranges = false, .step_epochs = ten});
     table.push_back({.name = "20 s, offsets and observations", .step_epochs = ten});
-    table.push_back({.name = "20 s, the record's drift", .record_drift = true, .step_epochs = ten});
+    table.push_back(
+        {.name = "20 s, the record's drift", .record_drift = -1e-6, .step_epochs = ten});
     table.push_back({.name = "30 s, noisy offsets",
                      .interval_s = 30.0,
                      .epochs = 360,
@@ -137,6 +138,13 @@ TEST(Clock_Step_Detector, FindsTheStepsWhateverTheIntervalAndDrift) {
                          steps.insert(31);  // the step in the gap
                          return steps;
                      }()});
+    table.push_back({.name = "120 s, a record's drift far off",
+                     .interval_s = 120.0,
+                     .epochs = 90,
+                     .step_every = 8,
+                     .ranges = false,
+                     .record_drift = -2.5e-9,
+                     .step_epochs = Every(8, 90, 8)});
     table.push_back(
         {.name = "the drift halves", .ranges = false, .drift_change_at = 120, .step_epochs = ten});
     table.push_back({.name = "a steady clock", .drift = 0.0, .step_every = 0});
