@@ -80,4 +80,28 @@ TEST(Drifting_Clock, AtMostTwentyJumpsNamed) {
                 2e-7);
 }
 
+// Thinned to 60 s, the detector sees intervals three times as long: the
+// same whole milliseconds come out, and no jump.
+TEST(Drifting_Clock, ThinnedToSixtySeconds) {
+    test_support::Temp_Dir dir;
+    rinex_run::Result run;
+    drifting_session::Plan plan;
+    plan.start = 66960.0;  // on the minute
+    plan.jump_at = -1;
+    auto options = rinex_run::Options_For(dir.Path(), 2);
+    options.interval_s = 60.0;
+    rinex_run::Run("z12", drifting_session::Stream(plan), options, run);
+    ASSERT_TRUE(run.ok) << run.error;
+    const auto file = rinex_reader::Read_Obs(rinex_run::Read_Text(run.File("o")));
+    ASSERT_EQ(file.epochs.size(), 180u);
+    for (std::size_t i = 0; i < file.epochs.size(); ++i) {
+        const auto& e = file.epochs[i];
+        const int n = static_cast<int>(3 * i), k = -(n / 50);
+        EXPECT_NEAR(e.hour * 3600.0 + e.minute * 60.0 + e.second, 66960.0 + 20.0 * n + k * 1e-3,
+                    2e-7)
+            << n;
+    }
+    EXPECT_FALSE(file.header.Has("COMMENT", "CLOCK JUMP"));
+}
+
 }  // namespace
