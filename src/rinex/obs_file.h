@@ -19,12 +19,14 @@ namespace rinex {
 struct Obs_Header_Context {
     Raw_Identity identity;
     bool has_identity = false;
-    int leap_seconds = 0;                              // 0: unknown
-    std::map<int, int> glonass_channels;               // slot -> frequency number
-    std::vector<observables::Clock_Jump> clock_jumps;  // the first of them
-    std::size_t clock_jump_count = 0;                  // all of them
-    bool clock_steps_repaired = false;                 // 1-ms steps found and taken out
-    std::string marker;                                // the first epoch's marker name
+    int leap_seconds = 0;                 // 0: unknown
+    std::map<int, int> glonass_channels;  // slot -> frequency number
+    std::vector<observables::Clock_Jump> clock_jumps;
+    std::string marker;  // the first epoch's marker name
+    // All the clock jumps (clock_jumps holds the first of them), and whether
+    // 1-ms steps were found and taken out.
+    std::size_t clock_jump_count = 0;
+    bool clock_steps_repaired = false;
 };
 
 class Obs_File {
