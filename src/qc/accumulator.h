@@ -21,8 +21,9 @@ namespace qc {
 
 struct Options {
     double mask_deg = 10.0;
-    std::optional<Ecef> position;            // the station's known position
-    std::optional<double> antenna_height_m;  // from the site information, when the input has one
+    std::optional<Ecef> position;  // the station's known position
+    // From the site information, when the input has one.
+    std::optional<double> antenna_height_m;
 };
 
 // What is kept of one satellite at one epoch.
