@@ -17,8 +17,6 @@ void Clock_Figures(const Session_Data& data, Session_Report& report) {
     const auto& epochs = data.epochs;
     if (epochs.empty()) return;
     Clock_Report& clock = report.clock;
-    clock.offset_first_s = epochs.front().clock_offset_s;
-    clock.offset_last_s = epochs.back().clock_offset_s;
     // The steps as the conversion found them; the offset made continuous
     // across them (whether or not the conversion took them out), fitted by a
     // line over the records with a fix.
@@ -32,6 +30,9 @@ void Clock_Figures(const Session_Data& data, Session_Report& report) {
         }
         stepped += e.clock_stepped_ms;
         if (!e.clock_known) continue;
+        // The offsets of the first and last records with a fix, as written.
+        if (n == 0) clock.offset_first_s = e.clock_offset_s;
+        clock.offset_last_s = e.clock_offset_s;
         const double t = e.time - t0;
         const double o = e.clock_offset_s - (e.clock_step_ms + stepped) * MS;
         st += t, so += o, stt += t * t, sto += t * o, n += 1;

@@ -67,6 +67,14 @@ TEST(Drifting_Session_Qc, StepsWithTheirSignSlipsWhereTheyWerePlacedNoneAtTheWra
             << n;
     }
     EXPECT_NEAR(r.clock.drift, plan.drift, 1e-9);
+    EXPECT_NEAR(r.clock.offset_last_s, drifting_session::Sent_Offset_S(plan, 539) - 10e-3, 1e-9);
+    // Start-up records without a fix have no clock: the figures start after them.
+    auto placeholders = plan;
+    placeholders.placeholders = 3;
+    const qc::Session_Report p = Check(placeholders);
+    EXPECT_NEAR(p.clock.offset_first_s, drifting_session::Sent_Offset_S(plan, 3), 1e-9);
+    EXPECT_NEAR(p.clock.drift, plan.drift, 1e-9);
+    EXPECT_EQ(p.clock.step_ms, r.clock.step_ms);
     // The count wraps on every satellite at the fourth epoch (240 to 64) and
     // after the new lock of G19: none of these is a slip.
     std::set<std::tuple<int, int, std::string>> slips;

@@ -45,6 +45,11 @@ void Append_Epoch(const Plan& p, int n, wire::Bytes& out) {
     fix.time_ms = static_cast<int32_t>(std::lround(t * 1000.0));
     fix.clock_offset = static_cast<float>(Sent_Offset_S(p, n) * C);
     fix.clock_drift = 0.0f;  // as in the real files: learnt from the offsets
+    if (n < p.placeholders) {
+        fix.pdop = 0;
+        fix.clock_offset = 0.0f;
+        fix.x += 5000.0;
+    }
     wire::Append(out, ashtech_messages::Pbn(fix));
 }
 

@@ -38,6 +38,7 @@ struct Plan {
     std::vector<Slip> slips;
     std::set<int> missing;          // epochs not recorded
     std::set<int> offset_outliers;  // epochs whose record's offset is 0.3 ms off (codes are not)
+    int placeholders = 0;           // first records without a fix: PDOP 0, offset 0, 5 km off
     int repeat_last = 0;            // the recording continued: its last epochs once more
     bool ephemeris = true;  // an SNV (of PRN 5) gives the week; else the decoder needs a reference
     int week = 1459;
