@@ -38,14 +38,8 @@ bool Session_Accumulator::Counter_Restarted(int key, const Raw_Epoch& raw, int s
 
 void Session_Accumulator::Add_Epoch(const observables::Epoch& e, const Raw_Epoch* raw) {
     const auto index = static_cast<uint32_t>(data_.epochs.size());
-    Kept_Epoch& kept = data_.epochs.emplace_back();
-    kept.time = e.gps_seconds;
-    kept.clock_offset_s = e.clock_offset_s;
-    kept.clock_drift = e.clock_drift;
-    kept.clock_step_ms = e.clock_step_ms;
-    kept.clock_stepped_ms = e.clock_stepped_ms;
-    kept.clock_known = e.clock_known;
-    kept.x = e.x, kept.y = e.y, kept.z = e.z;
+    data_.epochs.push_back({e.gps_seconds, e.clock_offset_s, e.clock_drift, e.clock_step_ms,
+                            e.clock_stepped_ms, e.clock_known, e.x, e.y, e.z});
     if (data_.site.empty()) data_.site = e.site;
     data_.dual = data_.dual || e.dual;
     for (const observables::Satellite& sat : e.satellites) {
