@@ -1,13 +1,14 @@
 // A receiver clock as the Z-12's of real sessions: it drifts by -1 us/s (20
 // us between 20-s epochs), steps by +1 ms every 1000 s and jumps by -0.577 ms
 // while the ranges settle in the first minute. The stream, made with the
-// encoders and read through the real framer and decoder, comes out of the
-// RINEX writer with time tags, clock and codes shifted by k(t), the whole
+// encoders, read by ashtech rinex through the real framer and decoder, comes
+// out with time tags, clock and codes shifted by k(t), the whole
 // milliseconds accumulated (0 to -10 over 3 hours), and the jump named.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "cli/cli_run.h"
 #include "rinex_reader.h"
 #include "rinex_run.h"
 #include "support/drifting_session.h"
@@ -16,14 +17,23 @@ namespace {
 
 using drifting_session::C;
 
-TEST(Drifting_Clock, TimeTagsClockAndCodesShiftedByTheWholeMillisecondsFound) {
+// ashtech rinex of the session's stream, as a file; the observation file read back.
+rinex_reader::Obs_File Rinex_Of(const drifting_session::Plan& plan, const std::string& options) {
     test_support::Temp_Dir dir;
-    rinex_run::Result run;
+    const std::string input = dir.Write("session.bin", drifting_session::Stream(plan));
+    const auto r =
+        cli_run::Run("rinex --model z12 " + options + " -o " + dir.Path().string() + " " + input,
+                     "rinex_drifting");
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const auto& path : rinex_reader::Lines(r.out))
+        if (path.back() == 'o') return rinex_reader::Read_Obs(rinex_run::Read_Text(path));
+    ADD_FAILURE() << "no observation file: " << r.out << r.err;
+    return {};
+}
+
+TEST(Drifting_Clock, TimeTagsClockAndCodesShiftedByTheWholeMillisecondsFound) {
     const drifting_session::Plan plan;
-    rinex_run::Run("z12", drifting_session::Stream(plan), rinex_run::Options_For(dir.Path(), 2),
-                   run);
-    ASSERT_TRUE(run.ok) << run.error;
-    const auto file = rinex_reader::Read_Obs(rinex_run::Read_Text(run.File("o")));
+    const auto file = Rinex_Of(plan, "");
     ASSERT_EQ(file.epochs.size(), static_cast<size_t>(plan.epochs));
     const int c1 = file.Index(' ', "C1"), p2 = file.Index(' ', "P2"), l1 = file.Index(' ', "L1");
     ASSERT_GE(c1, 0);
@@ -59,15 +69,10 @@ TEST(Drifting_Clock, TimeTagsClockAndCodesShiftedByTheWholeMillisecondsFound) {
 // Offsets off by 0.3 ms at twelve epochs (the codes not): 24 jumps, of which
 // the header names 20 and counts the rest; the steps are still repaired.
 TEST(Drifting_Clock, AtMostTwentyJumpsNamed) {
-    test_support::Temp_Dir dir;
-    rinex_run::Result run;
     drifting_session::Plan plan;
     plan.jump_at = -1;
     for (int n = 0; n < 12; ++n) plan.offset_outliers.insert(10 + 20 * n);
-    rinex_run::Run("z12", drifting_session::Stream(plan), rinex_run::Options_For(dir.Path(), 2),
-                   run);
-    ASSERT_TRUE(run.ok) << run.error;
-    const auto file = rinex_reader::Read_Obs(rinex_run::Read_Text(run.File("o")));
+    const auto file = Rinex_Of(plan, "");
     int named = 0;
     for (auto [it, end] = file.header.lines.equal_range("COMMENT"); it != end; ++it)
         named += it->second.rfind("CLOCK JUMP ", 0) == 0;
@@ -83,16 +88,10 @@ TEST(Drifting_Clock, AtMostTwentyJumpsNamed) {
 // Thinned to 60 s, the detector sees intervals three times as long: the
 // same whole milliseconds come out, and no jump.
 TEST(Drifting_Clock, ThinnedToSixtySeconds) {
-    test_support::Temp_Dir dir;
-    rinex_run::Result run;
     drifting_session::Plan plan;
     plan.start = 66960.0;  // on the minute
     plan.jump_at = -1;
-    auto options = rinex_run::Options_For(dir.Path(), 2);
-    options.interval_s = 60.0;
-    rinex_run::Run("z12", drifting_session::Stream(plan), options, run);
-    ASSERT_TRUE(run.ok) << run.error;
-    const auto file = rinex_reader::Read_Obs(rinex_run::Read_Text(run.File("o")));
+    const auto file = Rinex_Of(plan, "--interval 60");
     ASSERT_EQ(file.epochs.size(), 180u);
     for (std::size_t i = 0; i < file.epochs.size(); ++i) {
         const auto& e = file.epochs[i];
