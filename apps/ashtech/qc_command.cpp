@@ -96,11 +96,13 @@ int Qc_Command::Run() const {
     qc::Session_Accumulator session;
     qc::Raw_Feed feed(session);
     std::string error;
+    Qc_Input_Facts facts;
     if (!Decode_Into(
-            input, feed, [&session](int number) { session.Add_Report(number); }, error)) {
+            input, feed, [&session](int number) { session.Add_Report(number); }, error, &facts)) {
         std::fprintf(stderr, "ashtech: %s\n", error.c_str());
         return EXIT_FAILED;
     }
+    figures.antenna_height_m = facts.antenna_height_m;
     const qc::Session_Report report = session.Finish(figures);
     if (report.epochs_present == 0)
         std::fprintf(stderr, "ashtech: the input held no observation epochs\n");

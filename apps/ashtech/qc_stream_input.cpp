@@ -47,7 +47,8 @@ bool Readable(const std::vector<std::string>& files, std::string& error) {
 }  // namespace
 
 bool Decode_Into(const Qc_Stream_Input& input, Raw_Epoch_Sink& sink,
-                 const std::function<void(int)>& on_report, std::string& error) {
+                 const std::function<void(int)>& on_report, std::string& error,
+                 Qc_Input_Facts* facts) {
     if (!Readable(input.files, error)) return false;
     Session_Options quiet;
     quiet.quiet = true;  // reports are counted into the report; errors still show
@@ -65,6 +66,7 @@ bool Decode_Into(const Qc_Stream_Input& input, Raw_Epoch_Sink& sink,
         session.Close();
         return false;
     }
+    if (facts && prepared.site) facts->antenna_height_m = prepared.site->Mean_Antenna_Height();
     std::unique_ptr<Stream_Source> source = std::move(prepared.source);
     OvRawDecoder* raw = session.New_Decoder();
     bool ok = raw != nullptr;

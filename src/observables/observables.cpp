@@ -23,6 +23,10 @@ constexpr uint8_t POSSIBLE_SLIP = 0x40;
 constexpr uint8_t LOSS_OF_LOCK = 0x80;
 
 constexpr int LLI_SLIP = 1;
+// Carriers of the code-minus-phase evidence of a clock step; the GLONASS
+// channel's offset from the nominal carrier is far below what matters there.
+constexpr double GPS_L1_HZ = 1575.42e6;
+constexpr double GLONASS_L1_HZ = 1602.0e6;
 constexpr int LLI_ANTI_SPOOFING = 4;
 
 int Slot_Of(char system, int number) {
@@ -59,11 +63,9 @@ int Strength_Digit(int ireg) {
 
 struct Converter::State {
     bool has_previous = false;
-    double previous_time = 0.0;
-    double previous_offset_s = 0.0;  // as sent
-    double previous_rate = 0.0;      // clock change per second, steps removed
-    int steps_ms = 0;                // the sum of the steps so far
-    bool seen[MAX_NUMBER] = {};      // satellites of the previous epoch
+    bool seen[MAX_NUMBER] = {};  // satellites of the previous epoch
+    Clock_Step_Detector clock;
+    Clock_Reading reading;  // scratch, kept for its allocation
 };
 
 Converter::Converter(Options options) : options_(options), state_(std::make_shared<State>()) {}
@@ -71,6 +73,15 @@ Converter::Converter(Options options) : options_(options), state_(std::make_shar
 void Converter::Restart() {
     *state_ = State{};
     jumps_.clear();
+    jump_count_ = 0;
+}
+
+bool Converter::Steps_Repaired() const {
+    return options_.clock == Clock_Mode::Repair && state_->clock.Stepped();
+}
+
+bool Record_Has_Fix(const PBN_RECORD& p) {
+    return p.pdop != 0 && (p.x != 0.0 || p.y != 0.0 || p.z != 0.0);
 }
 
 namespace {
@@ -109,6 +120,26 @@ Signal Convert_Signal(const CHAN_OBS& o, Block block, bool raw_strength, double 
     return s;
 }
 
+// The C/A code and phase of each satellite with both usable, in metres:
+// the observations' evidence of a clock step.
+void Ranges_Of(const Raw_Epoch& raw, bool dual, std::vector<Range_Sample>& out) {
+    out.clear();
+    const int count = raw.count < 0 ? 0 : raw.count > 24 ? 24 : raw.count;
+    for (int i = 0; i < count; ++i) {
+        const RAWDATA& r = raw.records[i];
+        char system = 'G';
+        int number = 0;
+        if (!Satellite_Of(r.svprn, dual, system, number)) continue;
+        const CHAN_OBS& o = r.obs[0];
+        if (o.raw_range == 0.0 || o.phase == 0.0 || !std::isfinite(o.raw_range) ||
+            !std::isfinite(o.phase) || (o.warning & (CODE_QUESTIONABLE | PHASE_QUESTIONABLE)))
+            continue;
+        const double wavelength = SPEED_OF_LIGHT / (system == 'R' ? GLONASS_L1_HZ : GPS_L1_HZ);
+        out.push_back(
+            {Slot_Of(system, number), o.raw_range * SPEED_OF_LIGHT, o.phase * wavelength});
+    }
+}
+
 }  // namespace
 
 Epoch Converter::Convert(const Raw_Epoch& raw) {
@@ -133,26 +164,27 @@ void Converter::Convert(const Raw_Epoch& raw, Epoch& e) {
     e.z = pos.z;
     e.clock_drift = pos.clock_drift;
 
-    // The clock: a change between two epochs that, after the drift, is a
-    // whole number of milliseconds is a step of the receiver's clock.
+    // The clock: the step detector reads the record's offset and drift and
+    // the C/A code and phase of every satellite.
     const double offset_s = pos.clock_offset / SPEED_OF_LIGHT;
-    if (st.has_previous) {
-        const double dt = raw.gps_seconds - st.previous_time;
-        const double change = offset_s - st.previous_offset_s;
-        const double unexplained = change - st.previous_rate * dt;
-        const double ms = std::nearbyint(unexplained * 1000.0);
-        int step = 0;
-        if (ms != 0.0 && std::fabs(unexplained - ms * 0.001) < CLOCK_STEP_TOLERANCE_S &&
-            std::fabs(ms) < 1e6) {
-            step = static_cast<int>(ms);
-        } else if (std::fabs(unexplained) >= CLOCK_STEP_TOLERANCE_S) {
-            e.clock_jump = true;
-            jumps_.push_back({raw.gps_seconds, unexplained});
-        }
-        st.steps_ms += step;
-        if (dt > 0.0 && !e.clock_jump) st.previous_rate = (change - step * 0.001) / dt;
+    e.clock_known = Record_Has_Fix(pos);
+    Clock_Reading& reading = st.reading;
+    reading.time = raw.gps_seconds;
+    reading.offset_s.reset();
+    reading.drift.reset();
+    if (e.clock_known && std::isfinite(offset_s)) reading.offset_s = offset_s;
+    if (reading.offset_s && pos.clock_drift != 0.0 && std::isfinite(pos.clock_drift))
+        reading.drift = pos.clock_drift / SPEED_OF_LIGHT;
+    Ranges_Of(raw, e.dual, reading.ranges);
+    const Clock_Finding found = st.clock.Next(reading);
+    e.clock_stepped_ms = found.step_ms;
+    if (found.jump_s) {
+        e.clock_jump = true;
+        if (jumps_.size() < MAX_CLOCK_JUMPS_KEPT)
+            jumps_.push_back({raw.gps_seconds, *found.jump_s});
+        ++jump_count_;
     }
-    const int k = options_.clock == Clock_Mode::Repair ? -st.steps_ms : 0;
+    const int k = options_.clock == Clock_Mode::Repair ? -st.clock.Steps_Ms() : 0;
     e.clock_step_ms = k;
     const double shift_s = k * 0.001;
     e.gps_seconds = raw.gps_seconds + shift_s;
@@ -199,8 +231,6 @@ void Converter::Convert(const Raw_Epoch& raw, Epoch& e) {
 
     std::memcpy(st.seen, seen_now, sizeof seen_now);
     st.has_previous = true;
-    st.previous_time = raw.gps_seconds;
-    st.previous_offset_s = offset_s;
 }
 
 }  // namespace observables

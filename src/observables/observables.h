@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "decode/ashtech/raw_epoch_sink.h"
+#include "observables/clock_steps.h"
 
 namespace observables {
 
@@ -58,6 +59,8 @@ struct Epoch {
     double clock_offset_s = 0.0;       // receiver clock offset, s (after clock repair)
     double clock_drift = 0.0;          // receiver clock drift as the position record gives it
     int clock_step_ms = 0;             // k: ms added to the time tag, codes and clock
+    int clock_stepped_ms = 0;          // whole ms the clock stepped at this epoch, as it moved
+    bool clock_known = false;          // the record has a fix, so its clock offset means something
     bool clock_jump = false;           // the clock jumped here by other than whole ms
     bool dual = false;                 // the records carry C/A, L1 and L2 blocks
     std::string site;                  // the position record's site field
@@ -76,8 +79,9 @@ struct Options {
     bool raw_signal_strength = false;
 };
 
-// Steps of the receiver clock are whole milliseconds within this margin.
-constexpr double CLOCK_STEP_TOLERANCE_S = 1e-5;
+// A position record with a solution: a placeholder (PDOP 0 or no position)
+// has no usable clock offset or position.
+bool Record_Has_Fix(const PBN_RECORD& position);
 
 // The satellite of a raw record's number as sent: GPS 1-32 (0 is 32 in
 // dual-frequency records), GLONASS slots from 33 on. False for a number that
@@ -95,6 +99,8 @@ struct Clock_Jump {
     double jump_s = 0.0;
 };
 
+constexpr std::size_t MAX_CLOCK_JUMPS_KEPT = 20;
+
 // Converts the raw epochs of one file in order; the loss-of-lock bits and
 // the clock repair depend on the epochs before.
 class Converter {
@@ -107,7 +113,12 @@ class Converter {
     void Convert(const Raw_Epoch& raw, Epoch& epoch);
     // Starts a new file: no previous epoch, clock repair from zero.
     void Restart();
+    // The first jumps of the clock by other than whole milliseconds since the
+    // start (at most MAX_CLOCK_JUMPS_KEPT), and how many there were in all.
     const std::vector<Clock_Jump>& Clock_Jumps() const { return jumps_; }
+    std::size_t Clock_Jump_Count() const { return jump_count_; }
+    // 1-ms steps were found since the start and taken out of the epochs.
+    bool Steps_Repaired() const;
     const Options& Settings() const { return options_; }
     // New settings from the next epoch on; what the epochs before left (the
     // clock repair, the satellites of the previous epoch) stays.
@@ -116,6 +127,7 @@ class Converter {
   private:
     Options options_;
     std::vector<Clock_Jump> jumps_;
+    std::size_t jump_count_ = 0;
     struct State;
     std::shared_ptr<State> state_;
 };

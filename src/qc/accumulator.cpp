@@ -22,26 +22,24 @@ void Count_Blanked(const observables::Signal& s, std::map<std::string, std::size
 
 }  // namespace
 
-bool Session_Accumulator::Counter_Fell(int key, const Raw_Epoch& raw, int svprn) {
+bool Session_Accumulator::Counter_Restarted(int key, const Raw_Epoch& raw, int svprn) {
     const int blocks = raw.blocks == 3 ? 3 : 1;
     for (int i = 0; i < raw.count && i < 24; ++i) {
         const RAWDATA& r = raw.records[i];
         if (r.svprn != svprn) continue;
-        auto [it, first] = lock_counts_.try_emplace(key);
-        bool fell = false;
-        for (int b = 0; b < blocks; ++b) {
-            fell = fell || (!first && r.obs[b].smooth_count < it->second[b]);
-            it->second[b] = r.obs[b].smooth_count;
-        }
-        return fell;
+        auto& counts = lock_counts_[key];
+        bool restarted = false;
+        for (int b = 0; b < blocks; ++b)
+            restarted = counts[b].Restarted(r.obs[b].smooth_count, raw.gps_seconds) || restarted;
+        return restarted;
     }
     return false;
 }
 
 void Session_Accumulator::Add_Epoch(const observables::Epoch& e, const Raw_Epoch* raw) {
     const auto index = static_cast<uint32_t>(data_.epochs.size());
-    data_.epochs.push_back(
-        {e.gps_seconds, e.clock_offset_s, e.clock_drift, e.clock_step_ms, e.x, e.y, e.z});
+    data_.epochs.push_back({e.gps_seconds, e.clock_offset_s, e.clock_drift, e.clock_step_ms,
+                            e.clock_stepped_ms, e.clock_known, e.x, e.y, e.z});
     if (data_.site.empty()) data_.site = e.site;
     data_.dual = data_.dual || e.dual;
     for (const observables::Satellite& sat : e.satellites) {
@@ -61,7 +59,7 @@ void Session_Accumulator::Add_Epoch(const observables::Epoch& e, const Raw_Epoch
         }
         if (!s.has_code && !s.has_phase && !s.has_snr) continue;
         const int key = System_Key(sat.system, sat.number);
-        if (raw && raw->records) s.counter_reset = Counter_Fell(key, *raw, sat.svprn);
+        if (raw && raw->records) s.counter_reset = Counter_Restarted(key, *raw, sat.svprn);
         data_.samples[key].push_back(s);
     }
 }

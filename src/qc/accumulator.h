@@ -14,6 +14,7 @@
 #include "observables/observables.h"
 #include "platform/kernel/records.h"
 #include "qc/broadcast_orbit.h"
+#include "qc/lock_count.h"
 #include "qc/session_report.h"
 
 namespace qc {
@@ -21,6 +22,8 @@ namespace qc {
 struct Options {
     double mask_deg = 10.0;
     std::optional<Ecef> position;  // the station's known position
+    // From the site information, when the input has one.
+    std::optional<double> antenna_height_m;
 };
 
 // What is kept of one satellite at one epoch.
@@ -31,13 +34,15 @@ struct Sample {
     float snr[3] = {};
     uint16_t has_code = 0, has_phase = 0, has_snr = 0;  // bit per block
     uint8_t lli = 0;                                    // bit per block: loss of lock
-    bool counter_reset = false;  // the receiver's lock (smoothing) count fell
+    bool counter_reset = false;  // the receiver's lock (smoothing) count started again
 };
 
 struct Kept_Epoch {
     double time = 0.0;  // GPS seconds
     double clock_offset_s = 0.0, clock_drift = 0.0;
-    int clock_step_ms = 0;
+    int clock_step_ms = 0;     // k: ms the conversion added to time tag, codes and clock
+    int clock_stepped_ms = 0;  // whole ms the clock stepped at this epoch, as it moved
+    bool clock_known = false;  // the record had a fix
     double x = 0, y = 0, z = 0;
 };
 
@@ -72,10 +77,10 @@ class Session_Accumulator {
     Session_Report Finish(const Options& options) const;
 
   private:
-    bool Counter_Fell(int key, const Raw_Epoch& raw, int svprn);
+    bool Counter_Restarted(int key, const Raw_Epoch& raw, int svprn);
 
     Session_Data data_;
-    std::map<int, std::array<uint16_t, 3>> lock_counts_;  // by satellite key
+    std::map<int, std::array<Lock_Count, 3>> lock_counts_;  // by satellite key
     mutable std::mutex reports_mutex_;
     std::map<int, std::size_t> reports_;
 };

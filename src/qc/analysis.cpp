@@ -38,6 +38,7 @@ void Span_Figures(const Session_Data& data, Session_Report& report) {
 Session_Report Analyse(const Session_Data& data, const Options& options) {
     Session_Report report;
     report.mask_deg = options.mask_deg;
+    report.antenna_height_m = options.antenna_height_m;
     report.site = data.site;
     report.receiver = data.model;
     report.board = data.board;
@@ -46,10 +47,9 @@ Session_Report Analyse(const Session_Data& data, const Options& options) {
     report.ephemerides = !data.orbits.Empty();
     report.rejected = data.rejected;
     Span_Figures(data, report);
-    std::vector<bool> stepped;
-    Clock_Figures(data, report, stepped);
+    Clock_Figures(data, report);
     Position_Figures(data, options, report);
-    Satellite_Figures(data, options, stepped, report);
+    Satellite_Figures(data, options, report);
     return report;
 }
 

@@ -12,11 +12,11 @@ Session_Report Analyse(const Session_Data& data, const Options& options);
 
 // The pieces, each filling its part of the report.
 void Span_Figures(const Session_Data& data, Session_Report& report);
-// Clock offset, drift and steps; marks the epochs at which the clock stepped.
-void Clock_Figures(const Session_Data& data, Session_Report& report, std::vector<bool>& stepped);
+// Clock offset, drift and the steps the conversion found (and took out, so
+// that they cut no arc).
+void Clock_Figures(const Session_Data& data, Session_Report& report);
 void Position_Figures(const Session_Data& data, const Options& options, Session_Report& report);
-void Satellite_Figures(const Session_Data& data, const Options& options,
-                       const std::vector<bool>& clock_stepped, Session_Report& report);
+void Satellite_Figures(const Session_Data& data, const Options& options, Session_Report& report);
 
 inline int Elevation_Bin(double elevation_deg) {
     int bin = static_cast<int>(elevation_deg / 10.0);

@@ -61,11 +61,18 @@ void Chart_Frame::Draw_Time(Svg& svg, const std::string& y_label) const {
             step = s;
             break;
         }
+    // The date under the first tick and under each tick of a new day.
+    std::string date;
     for (double v = std::ceil(x_min / step) * step; v <= x_max; v += step) {
         svg.Line(X(v), top, X(v), top + height, GRID_COLOUR, 0.6);
         svg.Text(X(v), top + height + 15, Clock_Time(v), 11, "middle");
+        const std::string day = Iso_Time(v).substr(0, 10);
+        if (!date.empty() && day != date) svg.Text(X(v), top + height + 27, day, 9, "middle");
+        date = day;
     }
-    svg.Text(left + width / 2, top + height + 32, "GPS time", 12, "middle");
+    const std::string first = Iso_Time(x_min).substr(0, 10), last = Iso_Time(x_max).substr(0, 10);
+    svg.Text(left + width / 2, top + height + 40,
+             "GPS time, " + (first == last ? first : first + " to " + last), 12, "middle");
     if (!y_label.empty()) svg.Text(left, top - 10, y_label, 12, "start");
 }
 

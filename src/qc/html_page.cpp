@@ -66,11 +66,11 @@ std::string Satellite_Table(const Session_Report& r) {
         "<th>S2</th></tr>\n";
     for (const Satellite_Report& s : r.satellites)
         out += fmt::format(
-            "<tr><td class=\"name\">{}</td><td>{}</td><td>{}</td><td>{}</td><td>{:.1f}</td>"
+            "<tr><td class=\"name\">{}</td><td>{}</td><td>{}</td><td>{}</td><td>{}</td>"
             "<td>{}</td><td>{}</td><td>{}</td><td>{}</td><td>{}</td></tr>\n",
             Svg::Escape(s.name), s.epochs, s.expected, s.have,
-            s.expected ? 100.0 * s.have / s.expected : 0.0, s.slips.size(), Cell(s.mp1),
-            Cell(s.mp2), Cell(s.s1), Cell(s.s2));
+            s.Percent() ? fmt::format("{:.1f}", *s.Percent()) : "below mask", s.slips.size(),
+            Cell(s.mp1), Cell(s.mp2), Cell(s.s1), Cell(s.s2));
     return out + "</table>\n";
 }
 

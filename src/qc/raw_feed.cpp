@@ -15,6 +15,9 @@ std::string Text_Of(const char (&field)[N]) {
 
 void Raw_Feed::Raw_Epoch_Closed(const Raw_Epoch& epoch) {
     if (!epoch.position) return;
+    if (has_last_ && epoch.gps_seconds <= last_time_) return;
+    has_last_ = true;
+    last_time_ = epoch.gps_seconds;
     session_.Add_Epoch(converter_.Convert(epoch), &epoch);
 }
 

@@ -1,7 +1,8 @@
 // The quality check as a consumer of the decoder's raw-epoch outlet: each
 // epoch goes through the observables conversion (the same values the RINEX
 // writer writes) into the session accumulator, with the navigation records
-// and the receiver's identification.
+// and the receiver's identification. An epoch that is not later than the one
+// before (a recording continued over itself) counts once, as in RINEX.
 #pragma once
 
 #include "decode/ashtech/raw_epoch_sink.h"
@@ -23,6 +24,8 @@ class Raw_Feed : public Raw_Epoch_Sink {
   private:
     Session_Accumulator& session_;
     observables::Converter converter_;
+    bool has_last_ = false;
+    double last_time_ = 0.0;
 };
 
 }  // namespace qc

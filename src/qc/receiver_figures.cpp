@@ -13,40 +13,32 @@ constexpr double PI = 3.14159265358979323846;
 constexpr std::size_t SCATTER_POINTS = 2000;
 }  // namespace
 
-void Clock_Figures(const Session_Data& data, Session_Report& report, std::vector<bool>& stepped) {
+void Clock_Figures(const Session_Data& data, Session_Report& report) {
     const auto& epochs = data.epochs;
-    stepped.assign(epochs.size(), false);
     if (epochs.empty()) return;
     Clock_Report& clock = report.clock;
-    clock.offset_first_s = epochs.front().clock_offset_s;
-    clock.offset_last_s = epochs.back().clock_offset_s;
-    // The offset made continuous across the steps, fitted by a line.
-    double correction = 0.0;
-    double st = 0, so = 0, stt = 0, sto = 0, drift_sum = 0;
+    // The steps as the conversion found them; the offset made continuous
+    // across them (whether or not the conversion took them out), fitted by a
+    // line over the records with a fix.
+    int stepped = 0;
+    double st = 0, so = 0, stt = 0, sto = 0, drift_sum = 0, n = 0;
     const double t0 = epochs.front().time;
-    for (std::size_t i = 0; i < epochs.size(); ++i) {
-        const Kept_Epoch& e = epochs[i];
-        if (i > 0) {
-            const Kept_Epoch& p = epochs[i - 1];
-            int ms = e.clock_step_ms - p.clock_step_ms;
-            // A whole-millisecond jump the conversion left in the offset.
-            const double jump = e.clock_offset_s - p.clock_offset_s;
-            if (ms == 0 && std::abs(jump) > 0.5 * MS &&
-                std::abs(jump / MS - std::round(jump / MS)) < 0.05) {
-                ms = static_cast<int>(std::lround(jump / MS));
-                correction -= ms * MS;
-            }
-            if (ms != 0) {
-                clock.step_times.push_back(e.time);
-                clock.step_ms.push_back(ms);
-                stepped[i] = true;
-            }
+    for (const Kept_Epoch& e : epochs) {
+        if (e.clock_stepped_ms != 0) {
+            clock.step_times.push_back(e.time);
+            clock.step_ms.push_back(e.clock_stepped_ms);
         }
-        const double t = e.time - t0, o = e.clock_offset_s + correction;
-        st += t, so += o, stt += t * t, sto += t * o;
+        stepped += e.clock_stepped_ms;
+        if (!e.clock_known) continue;
+        // The offsets of the first and last records with a fix, as written.
+        if (n == 0) clock.offset_first_s = e.clock_offset_s;
+        clock.offset_last_s = e.clock_offset_s;
+        const double t = e.time - t0;
+        const double o = e.clock_offset_s - (e.clock_step_ms + stepped) * MS;
+        st += t, so += o, stt += t * t, sto += t * o, n += 1;
         drift_sum += e.clock_drift;
     }
-    const double n = static_cast<double>(epochs.size());
+    if (n == 0) return;
     const double denominator = n * stt - st * st;
     clock.drift = denominator > 0 ? (n * sto - st * so) / denominator : 0.0;
     clock.drift_reported_mean = drift_sum / n;

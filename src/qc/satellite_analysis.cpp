@@ -15,6 +15,9 @@ namespace {
 constexpr std::size_t MIN_MP_ARC = 10;  // values an arc needs for its multipath
 constexpr std::size_t TRACK_POINTS = 400;
 constexpr std::size_t MULTIPATH_POINTS = 600;
+// Beyond this many epochs the grid is no session's (times gone wrong): the
+// orbit is then asked at the epochs present only.
+constexpr std::size_t MAX_GRID_EPOCHS = 2000000;
 const char* const BLOCK_NAMES[3] = {"CA", "P1", "P2"};
 
 struct Look {
@@ -159,6 +162,46 @@ class Satellite_Pass {
     std::size_t mp_every_, mp_count_ = 0;
 };
 
+// Without an orbit, the receiver's elevations: the epochs above the mask,
+// and the epochs missing from the session between two of them.
+std::size_t Expected_From_Samples(const Session_Data& data, const Options& options, double interval,
+                                  const std::vector<Sample>& samples) {
+    std::size_t expected = 0;
+    const Sample* before = nullptr;
+    for (const Sample& s : samples) {
+        if (s.elevation < options.mask_deg) {
+            before = nullptr;
+            continue;
+        }
+        ++expected;
+        if (before && interval > 0.0) {
+            const double span = data.epochs[s.epoch].time - data.epochs[before->epoch].time;
+            const long long grid = std::llround(span / interval);
+            const long long present = static_cast<long long>(s.epoch) - before->epoch;
+            if (grid > present) expected += static_cast<std::size_t>(grid - present);
+        }
+        before = &s;
+    }
+    return expected;
+}
+
+// With an orbit: the epochs of the session's grid at which the satellite is
+// above the mask, whether or not the file holds them.
+std::size_t Expected_From_Orbit(const Session_Data& data, const Options& options,
+                                const Session_Report& report, int prn, const Ecef& receiver,
+                                const Geodetic& at) {
+    std::size_t expected = 0;
+    const bool grid = report.epochs_expected <= MAX_GRID_EPOCHS;
+    const std::size_t count = grid ? report.epochs_expected : data.epochs.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const double t =
+            grid ? report.first + static_cast<double>(i) * report.interval : data.epochs[i].time;
+        auto p = data.orbits.Position(prn, t);
+        if (p && Look_From(receiver, at, *p).elevation_deg >= options.mask_deg) ++expected;
+    }
+    return expected;
+}
+
 Carriers Carriers_Of(const Session_Data& data, char system, int number, bool& known) {
     known = true;
     if (system != 'R') return Gps_Carriers();
@@ -168,9 +211,8 @@ Carriers Carriers_Of(const Session_Data& data, char system, int number, bool& kn
 }
 
 void Analyse_Satellite(const Session_Data& data, const Options& options,
-                       const std::vector<bool>& clock_stepped, const std::vector<Sample>& samples,
-                       const std::vector<Look>* looks, Satellite_Report& sat, Figures& figures,
-                       Session_Report& report) {
+                       const std::vector<Sample>& samples, const std::vector<Look>* looks,
+                       Satellite_Report& sat, Figures& figures, Session_Report& report) {
     bool carriers_known = true;
     const Carriers carriers = Carriers_Of(data, sat.system, sat.number, carriers_known);
     Satellite_Pass pass(sat, figures, report, carriers, carriers_known, samples.size());
@@ -197,7 +239,7 @@ void Analyse_Satellite(const Session_Data& data, const Options& options,
         if (!above) {
             ++sat.below_mask;
         } else {
-            if (!continuous || !above_before || clock_stepped[s.epoch]) pass.Break();
+            if (!continuous || !above_before) pass.Break();
             for (int b = 0; b < 3; ++b) {
                 if (!((s.has_code | s.has_phase) & (1u << b))) continue;
                 Signal_Count& count = sat.signals[BLOCK_NAMES[b]];
@@ -211,17 +253,14 @@ void Analyse_Satellite(const Session_Data& data, const Options& options,
     }
     if (!samples.empty()) sat.tracked.emplace_back(span_start, previous);
     pass.Close_Arc();
-    if (!looks)
-        for (const Sample& s : samples)
-            if (s.elevation >= options.mask_deg) ++sat.expected;
+    if (!looks) sat.expected = Expected_From_Samples(data, options, report.interval, samples);
     for (auto& [name, count] : sat.signals)
         count.ratio = sat.expected ? static_cast<double>(count.phase) / sat.expected : 0.0;
 }
 
 }  // namespace
 
-void Satellite_Figures(const Session_Data& data, const Options& options,
-                       const std::vector<bool>& clock_stepped, Session_Report& report) {
+void Satellite_Figures(const Session_Data& data, const Options& options, Session_Report& report) {
     const Ecef receiver = options.position
                               ? *options.position
                               : Ecef{report.position.x, report.position.y, report.position.z};
@@ -244,14 +283,13 @@ void Satellite_Figures(const Session_Data& data, const Options& options,
         const bool from_orbit = located && sat.system == 'G' && data.orbits.Has(sat.number);
         if (from_orbit) {
             looks = Ephemeris_Looks(data, sat.number, receiver, at);
-            for (const Look& l : looks)
-                if (l.elevation >= options.mask_deg) ++sat.expected;
+            sat.expected = Expected_From_Orbit(data, options, report, sat.number, receiver, at);
         }
         sat.elevation_from_ephemeris = from_orbit;
         auto it = data.samples.find(key);
         const auto& samples = it == data.samples.end() ? none : it->second;
-        Analyse_Satellite(data, options, clock_stepped, samples, from_orbit ? &looks : nullptr, sat,
-                          figures, report);
+        Analyse_Satellite(data, options, samples, from_orbit ? &looks : nullptr, sat, figures,
+                          report);
         if (sat.expected == 0 && samples.empty()) continue;
         report.observations_expected += sat.expected;
         report.observations_have += sat.have;

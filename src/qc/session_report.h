@@ -68,6 +68,12 @@ struct Satellite_Report {
     std::vector<Track_Point> track;                  // thinned for the pictures
     std::vector<Multipath_Point> multipath;          // thinned for the pictures
     std::vector<std::pair<double, double>> tracked;  // spans of tracking, GPS seconds
+
+    // Have over expected in percent; none for a satellite below the mask throughout.
+    std::optional<double> Percent() const {
+        if (!expected) return std::nullopt;
+        return 100.0 * static_cast<double>(have) / static_cast<double>(expected);
+    }
 };
 
 struct Clock_Report {

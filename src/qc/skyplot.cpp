@@ -42,13 +42,13 @@ void Grid(Svg& svg, double mask) {
     }
 }
 
-void Legend(Svg& svg) {
+void Legend(Svg& svg, const Snr_Scale& scale) {
     const double x0 = 20, y0 = SIZE + 28, w = 200;
     for (int i = 0; i < 40; ++i)
         svg.Rect(x0 + i * w / 40, y0, w / 40 + 0.5, 10,
-                 Snr_Colour(SNR_LOW + (SNR_HIGH - SNR_LOW) * i / 39.0));
-    svg.Text(x0, y0 + 24, fmt::format("{:g}", SNR_LOW), 10);
-    svg.Text(x0 + w, y0 + 24, fmt::format("{:g} dB-Hz (S1)", SNR_HIGH), 10, "end");
+                 Snr_Colour(scale.low + (scale.high - scale.low) * i / 39.0, scale));
+    svg.Text(x0, y0 + 24, fmt::format("{:g}", scale.low), 10);
+    svg.Text(x0 + w, y0 + 24, fmt::format("{:g} dB-Hz (S1)", scale.high), 10, "end");
     svg.Circle(x0 + w + 40, y0 + 5, 4, "none", SLIP_COLOUR);
     svg.Text(x0 + w + 50, y0 + 9, "cycle slip", 11);
 }
@@ -59,6 +59,7 @@ std::string Skyplot_Svg(const Session_Report& report) {
     Svg svg(SIZE, SIZE + 70, "skyplot", "Skyplot: satellite tracks coloured by signal strength");
     svg.Text(20, 24, fmt::format("Skyplot (mask {:g}°)", report.mask_deg), 15, "start", INK);
     Grid(svg, report.mask_deg);
+    const Snr_Scale scale = Snr_Scale_Of(report);
     for (const Satellite_Report& sat : report.satellites) {
         if (sat.track.empty()) continue;
         svg.Open_Group("track", sat.name);
@@ -76,9 +77,9 @@ std::string Skyplot_Svg(const Session_Report& report) {
             const Polar here = At(p.elevation, p.azimuth);
             if (last && p.time - last->time <= 3.0 * spacing + 1.0) {
                 const Polar before = At(last->elevation, last->azimuth);
-                svg.Line(before.x, before.y, here.x, here.y, Snr_Colour(p.snr), 3.0);
+                svg.Line(before.x, before.y, here.x, here.y, Snr_Colour(p.snr, scale), 3.0);
             } else {
-                svg.Circle(here.x, here.y, 1.5, Snr_Colour(p.snr));
+                svg.Circle(here.x, here.y, 1.5, Snr_Colour(p.snr, scale));
             }
             last = &p;
         }
@@ -101,7 +102,7 @@ std::string Skyplot_Svg(const Session_Report& report) {
         }
         svg.Close_Group();
     }
-    Legend(svg);
+    Legend(svg, scale);
     return svg.Finish();
 }
 

@@ -31,6 +31,7 @@ double Slip_Detector::Wide_Lane_Cycles(const Slip_Input& in) const {
 void Slip_Detector::Restart() {
     started_ = false;
     flags_only_ = false;
+    arc_values_ = 0;
     mw_.Clear();
     gf_step_.Clear();
     cmc_step_.Clear();
@@ -39,6 +40,7 @@ void Slip_Detector::Restart() {
 void Slip_Detector::Seed(const Slip_Input& in) {
     Restart();
     started_ = true;
+    arc_values_ = 1;
     if (in.dual) {
         last_mw_ = Wide_Lane_Cycles(in);
         mw_.Add(last_mw_);
@@ -51,22 +53,24 @@ void Slip_Detector::Seed(const Slip_Input& in) {
 std::optional<std::string> Slip_Detector::Check(const Slip_Input& in) {
     if (!in.dual && !in.single) {
         // Nothing to combine: the receiver's flag alone, once an arc runs.
-        const bool continuing = flags_only_;
+        const std::size_t values = flags_only_ ? arc_values_ + 1 : 1;
         Restart();
         flags_only_ = true;
-        if (!continuing) return std::nullopt;
+        arc_values_ = values;
+        if (values == 1) return std::nullopt;
         if (in.lli) return "lli";
-        if (in.counter_reset) return "counter";
+        if (in.counter_reset && values > 2) return "counter";
         return std::nullopt;
     }
     if (!started_) {
         Seed(in);
         return std::nullopt;
     }
+    ++arc_values_;
     std::optional<std::string> found;
     if (in.lli)
         found = "lli";
-    else if (in.counter_reset)
+    else if (in.counter_reset && arc_values_ > 2)
         found = "counter";
     if (in.dual && !found) {
         const double mw = Wide_Lane_Cycles(in);

@@ -1,9 +1,9 @@
 // Cycle slips of one satellite found in its data: the loss-of-lock bits and
-// the receiver's lock count,
-// and for two frequencies the Melbourne-Wuebbena (wide-lane) and the
-// geometry-free combinations, for one the code-minus-phase. A value that
-// jumps away from its arc beyond 4 sigma of its running scatter (or a wide-lane
-// value one whole cycle from the one before) is a slip; the arc then starts afresh from it.
+// the receiver's lock count (not at the second epoch of an arc, where
+// only a flag or a combination tells a slip), and for two frequencies the Melbourne-Wuebbena
+// (wide-lane) and the geometry-free combinations, for one the code-minus-phase. A value that jumps
+// away from its arc beyond 4 sigma of its running scatter (or a wide-lane value one whole cycle
+// from the one before) is a slip; the arc then starts afresh from it.
 #pragma once
 
 #include <optional>
@@ -41,7 +41,8 @@ class Slip_Detector {
 
     Carriers carriers_;
     bool started_ = false;
-    bool flags_only_ = false;  // an arc without combinations runs
+    bool flags_only_ = false;     // an arc without combinations runs
+    std::size_t arc_values_ = 0;  // values since the arc started
     Running_Stats mw_;
     Running_Stats gf_step_, cmc_step_;
     double last_mw_ = 0, last_gf_ = 0, last_cmc_ = 0;

@@ -39,11 +39,12 @@ std::string Strength_Svg(const Session_Report& report) {
         svg.Open_Group("track", sat.name);
         for (const Track_Point& p : sat.track)
             if (p.snr > 0 && p.elevation >= 0)
-                svg.Circle(f.X(p.elevation), f.Y(p.snr), 1.6, colour);
+                Satellite_Marker(svg, sat.system, f.X(p.elevation), f.Y(p.snr), 1.6, colour);
         svg.Close_Group();
         const double ly = f.top + 10 + 14 * (index % LEGEND_ROWS);
         const double lx = f.left + f.width + 16 + 56 * (index / LEGEND_ROWS);
-        svg.Circle(lx, ly - 4, 4, colour).Text(lx + 8, ly, sat.name, 10);
+        Satellite_Marker(svg, sat.system, lx, ly - 4, 4, colour);
+        svg.Text(lx + 8, ly, sat.name, 10);
         ++index;
     }
     svg.Open_Group("bins");

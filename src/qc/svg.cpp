@@ -87,6 +87,15 @@ Svg& Svg::Polyline(const Points& points, const std::string& stroke, double width
     return *this;
 }
 
+Svg& Svg::Polygon(const Points& points, const std::string& fill) {
+    if (points.size() < 3) return *this;
+    std::string list;
+    for (const auto& [x, y] : points) list += N(x) + "," + N(y) + " ";
+    list.pop_back();
+    body_ += fmt::format("<polygon points=\"{}\" fill=\"{}\"/>\n", list, Escape(fill));
+    return *this;
+}
+
 Svg& Svg::Text(double x, double y, const std::string& text, double size, const std::string& anchor,
                const std::string& fill) {
     body_ += fmt::format(

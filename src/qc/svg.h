@@ -22,6 +22,7 @@ class Svg {
     Svg& Circle(double cx, double cy, double r, const std::string& fill,
                 const std::string& stroke = "none");
     Svg& Polyline(const Points& points, const std::string& stroke, double width = 1.0);
+    Svg& Polygon(const Points& points, const std::string& fill);
     Svg& Text(double x, double y, const std::string& text, double size = 12,
               const std::string& anchor = "start", const std::string& fill = "#333");
     // A group of class cls; name, when given, goes into data-satellite and

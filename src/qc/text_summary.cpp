@@ -82,11 +82,16 @@ std::string Text_Summary(const Session_Report& r) {
     Header(r, out);
     out += fmt::format("\n{:<4} {:>6} {:>6} {:>6} {:>6} {:>5} {:>7} {:>7} {:>5} {:>5}\n", "SAT",
                        "epochs", "expt", "have", "%", "slips", "MP1 m", "MP2 m", "S1", "S2");
-    for (const Satellite_Report& s : r.satellites)
-        out += fmt::format("{:<4} {:6} {:6} {:6} {:6.1f} {:5} {} {} {} {}\n", s.name, s.epochs,
-                           s.expected, s.have, s.expected ? 100.0 * s.have / s.expected : 0.0,
-                           s.slips.size(), Figure(s.mp1, 7), Figure(s.mp2, 7), Strength(s.s1),
-                           Strength(s.s2));
+    bool below = false;
+    for (const Satellite_Report& s : r.satellites) {
+        // A satellite that never rose above the mask has no percentage.
+        const std::string percent = s.Percent() ? fmt::format("{:6.1f}", *s.Percent()) : "  mask";
+        below = below || !s.expected;
+        out += fmt::format("{:<4} {:6} {:6} {:6} {} {:5} {} {} {} {}\n", s.name, s.epochs,
+                           s.expected, s.have, percent, s.slips.size(), Figure(s.mp1, 7),
+                           Figure(s.mp2, 7), Strength(s.s1), Strength(s.s2));
+    }
+    if (below) out += "mask: below the elevation mask throughout\n";
     out += "\n     first epoch    last epoch    hrs    dt  #expt  #have   %   mp1   mp2 o/slps\n";
     out += Sum_Line(r) + "\n";
     return out;

@@ -16,7 +16,7 @@ std::string Timeline_Svg(const Session_Report& report) {
     Chart_Frame f;
     f.left = 60, f.top = 40, f.width = 720, f.height = rows * ROW;
     f.x_min = report.first, f.x_max = std::max(report.last, report.first + 1);
-    Svg svg(f.left + f.width + 30, f.top + f.height + 50, "timeline", "Tracking timeline");
+    Svg svg(f.left + f.width + 30, f.top + f.height + 56, "timeline", "Tracking timeline");
     svg.Text(20, 22, "Tracking (bars: data, red: cycle slips, grey: gaps)", 15, "start", INK);
     f.Draw_Time(svg, "");
     for (const Gap& g : report.gaps)

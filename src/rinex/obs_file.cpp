@@ -369,11 +369,10 @@ std::string Obs_File::Header(const Obs_Header_Context& c) const {
                     ? "CODES: RAW RANGE MINUS THE RECEIVER'S SMOOTHING CORRECTION"
                     : "CODES: RAW RANGES, NOT SMOOTHED",
                 "COMMENT");
-    Header_Line(out,
-                options_.observables.clock == observables::Clock_Mode::Repair
-                    ? "CLOCK: 1-MS STEPS OF THE RECEIVER CLOCK REMOVED"
-                    : "CLOCK: RECEIVER CLOCK AS SENT, 1-MS STEPS KEPT",
-                "COMMENT");
+    if (options_.observables.clock == observables::Clock_Mode::Keep)
+        Header_Line(out, "CLOCK: RECEIVER CLOCK AS SENT, 1-MS STEPS KEPT", "COMMENT");
+    else if (c.clock_steps_repaired)
+        Header_Line(out, "CLOCK: 1-MS STEPS OF THE RECEIVER CLOCK REMOVED", "COMMENT");
     if (v2 && dual_)
         Header_Line(
             out,
@@ -385,6 +384,11 @@ std::string Obs_File::Header(const Obs_Header_Context& c) const {
         Header_Line(out,
                     "CLOCK JUMP " + Line_Fields().Fixed(jump.jump_s * 1e3, 12, 6).Get() +
                         " MS AT " + Format_Clock_Time(jump.gps_seconds) + " LEFT",
+                    "COMMENT");
+    if (c.clock_jump_count > c.clock_jumps.size())
+        Header_Line(out,
+                    "AND " + std::to_string(c.clock_jump_count - c.clock_jumps.size()) +
+                        " MORE CLOCK JUMPS LEFT",
                     "COMMENT");
     for (const auto& comment : h.comments) Header_Line(out, comment, "COMMENT");
     Header_Line(out, c.marker, "MARKER NAME");

@@ -23,6 +23,10 @@ struct Obs_Header_Context {
     std::map<int, int> glonass_channels;  // slot -> frequency number
     std::vector<observables::Clock_Jump> clock_jumps;
     std::string marker;  // the first epoch's marker name
+    // All the clock jumps (clock_jumps holds the first of them), and whether
+    // 1-ms steps were found and taken out.
+    std::size_t clock_jump_count = 0;
+    bool clock_steps_repaired = false;
 };
 
 class Obs_File {

@@ -119,6 +119,8 @@ void Writer::Close_Period() {
         context_.leap_seconds = nav_.Leap_Seconds();
         context_.glonass_channels = nav_.Glonass_Channels();
         context_.clock_jumps = converter_.Clock_Jumps();
+        context_.clock_jump_count = converter_.Clock_Jump_Count();
+        context_.clock_steps_repaired = converter_.Steps_Repaired();
         std::string path;
         const bool ok = obs_->Finish(context_, path, error);
         obs_.reset();

@@ -31,6 +31,10 @@ struct Raw_Fixture {
     std::vector<RAWDATA> records;
     int blocks = 3;
     double time = 0.0;
+    Raw_Fixture() {
+        position.pdop = 150;  // a fix
+        position.x = 4100000.0;
+    }
     Raw_Epoch Epoch() {
         Raw_Epoch e;
         e.week = 2000;

@@ -1,5 +1,6 @@
 #include "impaired_session.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "decode/ashtech/models.h"
@@ -30,6 +31,23 @@ impairments::Plan Standard_Plan() {
     plan.gap_epochs = 60;
     plan.clock_step_epoch = 900;
     return plan;
+}
+
+Sky_Count Count_From_Sky(const impairments::Plan& plan, double mask_deg) {
+    const auto sky = impairments::Sky_Of(plan);
+    Sky_Count count;
+    for (int n = 0; n < plan.epochs; ++n) {
+        auto tracked = sky.Visible(plan.start + n, plan.tracking_mask_deg, false);
+        if (tracked.size() > 12) tracked.resize(12);
+        for (const auto& s : sky.Visible(plan.start + n, mask_deg, false)) {
+            ++count.expected[s.prn], ++count.total_expected;
+            bool sent = impairments::Epoch_Sent(plan, n);
+            sent = sent && std::any_of(tracked.begin(), tracked.end(),
+                                       [&](const auto& t) { return t.prn == s.prn; });
+            if (sent) ++count.have[s.prn], ++count.total_have;
+        }
+    }
+    return count;
 }
 
 void Collect(const impairments::Plan& plan, qc::Session_Accumulator& session) {

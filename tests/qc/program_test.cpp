@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <regex>
 
 #include "impaired_session.h"
 #include "qc/json_report.h"
@@ -40,10 +41,21 @@ TEST(Qc_Program, SameFiguresAsTheLibraryAndEveryOutput) {
     const qc::Session_Report& expected = qc_test::Standard_Report();
     EXPECT_NE(qc_test::Read_File(out).find(qc::Sum_Line(expected) + "\n"), std::string::npos)
         << qc_test::Read_File(out);
+    // The program's counts against the sky the session was built from, and
+    // its slips against those the plan put in.
+    const std::string text = qc_test::Read_File(out);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(SUM .{29} +\S+ +\S+ +(\d+) +(\d+) )")))
+        << text;
+    const auto counted = qc_test::Count_From_Sky(plan, 10.0);
+    const double satellites = static_cast<double>(expected.satellites.size());
+    EXPECT_NEAR(std::stod(m[1]), static_cast<double>(counted.total_expected), satellites);
+    EXPECT_NEAR(std::stod(m[2]), static_cast<double>(counted.total_have), satellites);
     auto mine = nlohmann::json::parse(qc_test::Read_File(dir.File("qc.json")));
     auto library = nlohmann::json::parse(qc::Json_Report(expected));
     EXPECT_EQ(mine["satellites"], library["satellites"]);
     EXPECT_EQ(mine["observations"], library["observations"]);
+    EXPECT_EQ(mine["observations"]["slips"], plan.slips.size());
     EXPECT_EQ(mine["receiver"]["model"], "Z-XII3");
     for (const char* file : {"index.html", "skyplot.svg", "strength.svg", "multipath.svg",
                              "timeline.svg", "position.svg"})

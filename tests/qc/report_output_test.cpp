@@ -28,12 +28,18 @@ TEST(Report_Output, SumLineInTheFamiliarColumns) {
     const std::string sum = qc::Sum_Line(r);
     // 2007-12-25 18:00 GPS (week 1459, second 237600), half an hour at 1 s.
     const std::regex form(
-        R"(SUM 07 12 25 18:00 07 12 25 18:29 +0\.50 +1 +(\d+) +(\d+) +100 +(\d\.\d{3}) +(\d\.\d{3}) +(\d+))");
+        R"(SUM 07 12 25 18:00 07 12 25 18:29 +0\.50 +1 +(\d+) +(\d+) +(\d+) +(\d\.\d{3}) +(\d\.\d{3}) +(\d+))");
     std::smatch m;
     ASSERT_TRUE(std::regex_match(sum, m, form)) << sum;
-    EXPECT_EQ(std::stoul(m[1]), r.observations_expected);
-    EXPECT_EQ(std::stoul(m[2]), r.observations_have);
-    EXPECT_EQ(std::stoul(m[5]), r.observations_have / Injected_Slips());
+    // The counts from the sky the session was built from; one epoch either
+    // way per satellite where the broadcast orbit and the sky cross the mask.
+    const auto sky = qc_test::Count_From_Sky(qc_test::Standard_Plan(), r.mask_deg);
+    const double satellites = static_cast<double>(r.satellites.size());
+    EXPECT_NEAR(std::stod(m[1]), static_cast<double>(sky.total_expected), satellites);
+    EXPECT_NEAR(std::stod(m[2]), static_cast<double>(sky.total_have), satellites);
+    EXPECT_EQ(std::stoi(m[3]), std::lround(100.0 * sky.total_have / sky.total_expected));
+    EXPECT_NEAR(std::stod(m[6]), static_cast<double>(sky.total_have / Injected_Slips()),
+                satellites);
     const std::string text = qc::Text_Summary(r);
     EXPECT_NE(text.find(sum), std::string::npos);
     EXPECT_NE(text.find("QCS1"), std::string::npos);

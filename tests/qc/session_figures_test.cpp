@@ -42,7 +42,7 @@ TEST_F(Session_Figures, SpanGapAndClockStep) {
     EXPECT_NEAR(r.gaps[0].length_s, 61.0, 0.01);
     ASSERT_EQ(r.clock.step_times.size(), 1u);
     EXPECT_EQ(Epoch_Of(r.clock.step_times[0]), plan_->clock_step_epoch);
-    EXPECT_EQ(std::abs(r.clock.step_ms[0]), 1);
+    EXPECT_EQ(r.clock.step_ms[0], +1);  // the plan moves the clock 1 ms forward
     EXPECT_NEAR(r.clock.drift, 0.0, 1e-9);
     EXPECT_TRUE(r.dual);
     EXPECT_TRUE(r.ephemerides);
@@ -72,7 +72,10 @@ TEST_F(Session_Figures, SlipsFoundAtTheInjectedEpochsAndNowhereElse) {
         }
     EXPECT_EQ(found, injected);
     EXPECT_EQ(report_->slips, injected.size());
-    EXPECT_EQ(report_->Observations_Per_Slip(), report_->observations_have / injected.size());
+    // Observations per slip from the sky's count and the slips put in.
+    const auto count = qc_test::Count_From_Sky(*plan_, report_->mask_deg);
+    EXPECT_NEAR(static_cast<double>(report_->Observations_Per_Slip()),
+                static_cast<double>(count.total_have / injected.size()), 3.0);
 }
 
 TEST_F(Session_Figures, MultipathOfTheSinusoidAndOfTheCleanSatellites) {
@@ -90,21 +93,22 @@ TEST_F(Session_Figures, MultipathOfTheSinusoidAndOfTheCleanSatellites) {
     }
 }
 
-// Expected epochs come from the broadcast orbits: they agree with the sky the
-// session was built from, including the satellite that sets below the mask.
+// Expected epochs come from the broadcast orbits over the session's grid:
+// they agree with the sky the session was built from, including the
+// satellite that sets below the mask, and the minute not recorded lowers the
+// percentage.
 TEST_F(Session_Figures, EpochsAboveTheMaskFromTheEphemerides) {
     const auto sky = impairments::Sky_Of(*plan_);
-    std::map<int, std::size_t> above;
-    for (int n = 0; n < plan_->epochs; ++n)
-        if (impairments::Epoch_Sent(*plan_, n))
-            for (const auto& s : sky.Visible(plan_->start + n, report_->mask_deg, false))
-                ++above[s.prn];
+    const qc_test::Sky_Count count = qc_test::Count_From_Sky(*plan_, report_->mask_deg);
     int setting = 0;
     for (const auto& sat : report_->satellites) {
         EXPECT_TRUE(sat.elevation_from_ephemeris) << sat.name;
-        EXPECT_NEAR(static_cast<double>(sat.expected), static_cast<double>(above[sat.number]), 1.0)
+        EXPECT_NEAR(static_cast<double>(sat.expected),
+                    static_cast<double>(count.expected.at(sat.number)), 1.0)
             << sat.name;
-        EXPECT_EQ(sat.have, sat.expected) << sat.name;  // tracked down to 5 degrees
+        EXPECT_NEAR(static_cast<double>(sat.have), static_cast<double>(count.have.at(sat.number)),
+                    1.0)
+            << sat.name;
         if (sat.below_mask > 0 && sat.expected > 0) ++setting;
         for (const auto& point : sat.track)
             for (const auto& s : sky.Visible(point.time - plan_->week * GPS_WEEK_S, -90.0, false))
@@ -112,10 +116,12 @@ TEST_F(Session_Figures, EpochsAboveTheMaskFromTheEphemerides) {
                     EXPECT_NEAR(point.elevation, s.elevation_deg, 0.01);
                 }
         ASSERT_TRUE(sat.signals.count("P2")) << sat.name;
-        EXPECT_EQ(sat.signals.at("P2").phase, sat.expected) << sat.name;
+        EXPECT_EQ(sat.signals.at("P2").phase, sat.have) << sat.name;
     }
     EXPECT_GE(setting, 1);
-    EXPECT_DOUBLE_EQ(report_->Percent(), 100.0);
+    const double percent = 100.0 * count.total_have / count.total_expected;
+    EXPECT_LT(percent, 97.0);  // 60 of 1800 epochs missing
+    EXPECT_NEAR(report_->Percent(), percent, 0.1);
 }
 
 TEST_F(Session_Figures, PositionScatterAndSignalStrength) {

@@ -75,4 +75,23 @@ TEST(Slip_Detector, LossOfLockIsASlipButNotAtTheStartOfAnArc) {
     EXPECT_FALSE(detector.Check(in));
 }
 
+// The lock count tells a slip only from the third epoch of an arc on, with
+// combinations or without; the flag counts from the second.
+TEST(Slip_Detector, CountNotAtTheSecondEpochOfAnArc) {
+    for (const bool combinations : {true, false}) {
+        SCOPED_TRACE(combinations ? "single frequency" : "flags only");
+        qc::Slip_Detector detector(qc::Gps_Carriers());
+        qc::Slip_Input in;
+        in.single = combinations;
+        in.c1 = in.l1_m = 2.1e7;
+        EXPECT_FALSE(detector.Check(in));
+        in.counter_reset = true;
+        EXPECT_FALSE(detector.Check(in));  // second epoch
+        EXPECT_EQ(detector.Check(in).value_or(""), "counter");
+        in.counter_reset = false;
+        in.lli = true;
+        EXPECT_EQ(detector.Check(in).value_or(""), "lli");  // second epoch of the new arc
+    }
+}
+
 }  // namespace
