@@ -32,9 +32,9 @@ std::vector<std::string> Child_Arguments(const Decode_Options& o, const std::str
     if (o.week_reference) a.insert(a.end(), {"--week-ref", std::to_string(*o.week_reference)});
     if (const char* model = Model_Name(o.model_type)) a.insert(a.end(), {"--model", model});
     if (!o.recording.directory.empty()) {
-        a.insert(a.end(), {"--record", o.recording.directory, "--period",
+        a.insert(a.end(), {"--record", o.recording.directory, "--raw-period",
                            std::to_string(o.recording.period_hours)});
-        if (!o.recording.site.empty()) a.insert(a.end(), {"--site", o.recording.site});
+        if (!o.recording.site.empty()) a.insert(a.end(), {"--raw-site", o.recording.site});
     }
     a.push_back(b_file);
     return a;
