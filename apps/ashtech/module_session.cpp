@@ -52,6 +52,13 @@ OvRawDecoder* Module_Session::New_Decoder() {
 void Module_Session::Tag(OvRawDecoder* decoder, const std::string& tag) {
     std::lock_guard<std::mutex> lock(tags_mutex_);
     tags_[reinterpret_cast<LPARAM>(decoder)] = tag;
+    if (merging_) merge_.Add_Source(reinterpret_cast<LPARAM>(decoder));
+}
+
+void Module_Session::Source_Finished(OvRawDecoder* decoder) {
+    // On the window thread, behind the instance's last block.
+    if (target_)
+        PostMessageA(target_->Hwnd(), WM_SOURCE_FINISHED, 0, reinterpret_cast<LPARAM>(decoder));
 }
 
 double Module_Session::Last_Epoch_Time(OvRawDecoder* decoder) {
@@ -71,6 +78,12 @@ void Module_Session::Close() {
         target_->Close();
         target_.reset();
     }
+    {
+        std::lock_guard<std::mutex> lock(tags_mutex_);
+        line_.clear();
+        merge_.Release(line_, true);
+    }
+    if (!line_.empty()) output_.Write(line_);
     if (sink_installed_) {
         Set_Report_Sink(nullptr);
         sink_installed_ = false;
@@ -153,17 +166,33 @@ void Module_Session::On_Message(UINT message, WPARAM wparam, LPARAM lparam) {
         auto* block = reinterpret_cast<Posted_Block*>(wparam);
         summary_.Count_Block(*block);
         std::string tag;
+        bool merged = false;
         {
             std::lock_guard<std::mutex> lock(tags_mutex_);
             auto it = tags_.find(lparam);
             if (it != tags_.end()) tag = it->second;
             if (ARawObsBlock* obs = block->Obs_Block())
                 epoch_times_[lparam] = obs->GetWeek() * 604800.0 + obs->GetSec();
+            merged = merge_.Has(lparam);
         }
         formatter_.Append(*block, line_, tag);
+        if (merged) {
+            std::lock_guard<std::mutex> lock(tags_mutex_);
+            merge_.Push(lparam, Block_Gps_Time(*block), line_);
+            line_.clear();
+            merge_.Release(line_);
+        }
         block->Data_Block()->Release();
         output_.Write(line_);
         if (options_.flush_each_record) output_.Flush();
+    } else if (message == WM_SOURCE_FINISHED) {
+        std::lock_guard<std::mutex> lock(tags_mutex_);
+        line_.clear();
+        if (merge_.Has(lparam)) {
+            merge_.Finish(lparam);
+            merge_.Release(line_);
+        }
+        output_.Write(line_);
     } else if (message == WM_REPORT_LINE) {
         auto* report = reinterpret_cast<Report*>(wparam);
         formatter_.Append_Report(*report, line_);

@@ -15,6 +15,7 @@
 #include "record_naming.h"
 #include "replacing_file.h"
 #include "report_display.h"
+#include "run_summary.h"
 #include "same_file_guard.h"
 #include "support/temp_dir.h"
 
@@ -63,6 +64,8 @@ TEST(Calendar, GpsTimesAndIsoDatesOnTheGpsScale) {
         {"882671250", 882671250.0},
         {"2007-12-23", week_1459},
         {"2007-12-26T02:27:31Z", week_1459 + 268051},
+        {"2007-12-26T02:27", week_1459 + 268020},
+        {"2007-12-26T02:7", std::nullopt},
         {"2007-12-26 02:27:31.5", week_1459 + 268051.5},
         {"2007-12-26T24:00:00", std::nullopt},
         {"2007-02-30T00:00:00", std::nullopt},
@@ -177,6 +180,21 @@ TEST(ReportDisplay, WhoSeesWhatAndHowOften) {
     ASSERT_TRUE(line);
     EXPECT_NE(line->find("'A\\x1b[2J\\xff'"), std::string::npos) << *line;
     EXPECT_EQ(line->find('\x1b'), std::string::npos);
+}
+
+// The summary's report lines carry the first occurrence's text in full.
+TEST(RunSummary, EachReportNumberWithItsCountAndFirstText) {
+    Run_Summary summary;
+    summary.Count_Report(Report_Of(283, REPORT_WARNING, "Receiver week from PRN 5 (week 1459)"));
+    summary.Count_Report(Report_Of(283, REPORT_WARNING, "Receiver week from PRN 7 (week 1460)"));
+    summary.Count_Report(Report_Of(201, REPORT_WARNING, "Unknown message tag 'A\x1b'"));
+    const std::string text = summary.Text();
+    EXPECT_NE(text.find("#283          2  Receiver week from PRN 5 (week 1459)\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("#201          1  Unknown message tag 'A\\x1b'"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("\u2026"), std::string::npos) << text;
 }
 
 TEST(ModelChoice, TheModulesListOffersTheModelsByTheirOptionNames) {
