@@ -185,3 +185,26 @@ TEST(OptionWords, HelpNamesEveryCommandAndWhatEachOptionTakes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The receiver emulator, which stands in for a receiver, takes the program's
+// model names.
+TEST(OptionWords, TheEmulatorTakesTheProgramsModelNames) {
+    const std::string emulator = cli_run::Build_Dir() + "/bin/receiver-emulator";
+    for (const char* model : {"z12", "uz12", "zfx", "sca12", "gg24", "z18", "nd2200", "nd2204"}) {
+        const std::string command = emulator + " --model " + model + " --help > /dev/null 2>&1";
+        EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 0) << model;
+    }
+    const std::string refused = emulator + " --model ndv2200 2>&1";
+    std::FILE* p = ::popen(refused.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char text[512] = {};
+    const size_t n = std::fread(text, 1, sizeof text - 1, p);
+    EXPECT_EQ(WEXITSTATUS(::pclose(p)), 2);
+    EXPECT_NE(std::string(text, n).find("receiver-emulator: --model: wants one of z12"),
+              std::string::npos)
+        << text;
+}
+
+}  // namespace
