@@ -2,7 +2,11 @@
 // characters and over-long texts, options that cannot go together, the old
 // spellings of renamed options, one time window for every output, and the
 // help of every command.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -205,6 +209,33 @@ TEST(OptionWords, TheEmulatorTakesTheProgramsModelNames) {
     EXPECT_NE(std::string(text, n).find("receiver-emulator: --model: wants one of z12"),
               std::string::npos)
         << text;
+}
+
+}  // namespace
+
+namespace {
+
+// A loopback port that nothing listens on: bound, then closed again.
+int Closed_Port() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), size), 0);
+    EXPECT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+TEST(OptionWords, ALineThatCannotBeOpenedIsOneLineWithTheReason) {
+    const std::string port = std::to_string(Closed_Port());
+    const auto tcp = cli_run::Run("log --model z12 --tcp 127.0.0.1:" + port, "closed");
+    EXPECT_EQ(tcp.status, 1);
+    EXPECT_EQ(tcp.err, "ashtech: cannot open 127.0.0.1:" + port + ": Connection refused\n");
+    const auto serial = cli_run::Run("log --model z12 --serial /nonexistent/tty", "closed");
+    EXPECT_EQ(serial.status, 1);
+    EXPECT_EQ(serial.err, "ashtech: cannot open /nonexistent/tty: No such file or directory\n");
 }
 
 }  // namespace
