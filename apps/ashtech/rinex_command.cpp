@@ -60,7 +60,7 @@ void Take_Site_Information(const rawfiles::Prepared_Input& input,
             header.comments.push_back(line);
         }
         if (header.receiver_type.empty() && !site.receiver_type.empty())
-            header.receiver_type = "ASHTECH " + site.receiver_type;
+            header.receiver_type = Receiver_Name(site.receiver_type);
         if (header.receiver_firmware.empty() && !site.nav_version.empty())
             header.receiver_firmware = site.nav_version;
     }

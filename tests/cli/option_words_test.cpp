@@ -239,3 +239,28 @@ TEST(OptionWords, ALineThatCannotBeOpenedIsOneLineWithTheReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// One receiver name in every output: the quality report says what the
+// RINEX header says.
+TEST(OptionWords, TheReceiverHasOneNameInEveryOutput) {
+    for (const char* model : {"z12", "gg24"}) {
+        test_support::Temp_Dir dir;
+        const auto rinex = cli_run::Run(std::string("rinex -q --model ") + model + " -o " +
+                                            dir.Path().string() + " " + Sample(model),
+                                        "name");
+        ASSERT_EQ(rinex.status, 0) << rinex.err;
+        std::string type = Header_Line(Obs_File(dir.Path()), "REC # / TYPE / VERS").substr(20, 20);
+        type.erase(type.find_last_not_of(' ') + 1);
+        const auto qc =
+            cli_run::Run(std::string("qc --model ") + model + " " + Sample(model), "name");
+        ASSERT_EQ(qc.status, 0) << qc.err;
+        const auto at = qc.out.find("Receiver        " + type);
+        ASSERT_NE(at, std::string::npos) << type << "\n" << qc.out;
+        const char after = qc.out[at + 16 + type.size()];
+        EXPECT_TRUE(after == '\n' || after == ' ') << qc.out;  // then the board, if any
+    }
+}
+
+}  // namespace

@@ -199,7 +199,7 @@ TEST(RunSummary, EachReportNumberWithItsCountAndFirstText) {
 
 TEST(ModelChoice, TheModulesListOffersTheModelsByTheirOptionNames) {
     Install_Model_Chooser();
-    std::istringstream answer("3\n");
+    std::istringstream answer("5\n");
     std::ostringstream shown;
     auto* in = std::cin.rdbuf(answer.rdbuf());
     auto* err = std::cerr.rdbuf(shown.rdbuf());
@@ -214,9 +214,11 @@ TEST(ModelChoice, TheModulesListOffersTheModelsByTheirOptionNames) {
     std::cin.rdbuf(in);
     std::cerr.rdbuf(err);
     CSelectDecoderType::Set_Chooser({});
-    EXPECT_EQ(dialog.GetSelected(), 30);
-    for (const char* name : {"sca12 (Ashtech SCA-12)", "gg24 (Ashtech GG24)", "z12 (Ashtech Z-12)",
-                             "uz12 (Ashtech uZ-12 / Z-FX)"})
+    // The names of --model, in its order: the fifth is z18.
+    EXPECT_EQ(dialog.GetSelected(), 35);
+    for (const char* name : {"z12 (Ashtech Z-12)", "uz12 (Ashtech uZ-12 / Z-FX)",
+                             "sca12 (Ashtech SCA-12)", "gg24 (Ashtech GG24)", "z18 (Ashtech Z-18)",
+                             "nd2200 (Nordivane 2200)", "nd2204 (Nordivane 2204)"})
         EXPECT_NE(shown.str().find(name), std::string::npos) << name << "\n" << shown.str();
     EXPECT_EQ(shown.str().find("Ashtech G12"), std::string::npos) << shown.str();
 }
