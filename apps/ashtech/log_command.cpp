@@ -17,6 +17,7 @@
 #include "platform/process.h"
 #include "recording_setup.h"
 #include "run_ending.h"
+#include "site_files.h"
 #include "start_wait.h"
 
 int Run_Log(const Log_Options& options) {
@@ -116,6 +117,8 @@ int Run_Log(const Log_Options& options) {
     raw->Destroy();
     port->Stop();
     session.Close();
+    const bool site_files_written =
+        site_files::Write_Beside(session.Recorded_B_Files(), options.recording.antenna_height);
     // A stop signal is the normal end of logging: the output is kept.
     int status = End_Run(session, options.session, Run_Ending{{}, options.model_name, "", false});
     if (!stopped || port->Line_Lost()) {
@@ -123,5 +126,5 @@ int Run_Log(const Log_Options& options) {
                      port->Describe().c_str());
         status = EXIT_FAILED;
     }
-    return recording_failed || !rinex_written ? EXIT_FAILED : status;
+    return recording_failed || !rinex_written || !site_files_written ? EXIT_FAILED : status;
 }

@@ -277,6 +277,8 @@ int main(int argc, char** argv) {
         if (!Session_From(dc, decode.session)) return EXIT_USAGE;
         decode.rinex.from_text = dc.from;
         decode.rinex.to_text = dc.to;
+        if (cmd_decode->count("--antenna-height"))
+            decode.recording.antenna_height = decode.rinex.writer.header.antenna_height;
         const bool named = rawfiles::All_Name_Their_Receiver(decode.files);
         if (!Resolve_Model(dc.model, !named, decode.model_type) ||
             !Resolve_Week(dc.week_ref, decode.week_reference))
@@ -294,6 +296,8 @@ int main(int argc, char** argv) {
         if (!Session_From(lc, log.session)) return EXIT_USAGE;
         log.rinex.from_text = lc.from;
         log.rinex.to_text = lc.to;
+        if (cmd_log->count("--antenna-height"))
+            log.recording.antenna_height = log.rinex.writer.header.antenna_height;
         log.session.flush_each_record = true;
         if (!Resolve_Model(lc.model, true, log.model_type) ||
             !Resolve_Week(lc.week_ref, log.week_reference))

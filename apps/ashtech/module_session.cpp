@@ -1,5 +1,6 @@
 #include "module_session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,6 +12,8 @@
 #include "platform/process.h"
 
 namespace {
+constexpr int REPORT_B_FILE_OPEN = 256;  // "Raw data file {1} open"
+
 std::string Module_Path() {
     if (const char* env = std::getenv("ASHTECH_MODULE")) return env;
     std::string dir = platform::Executable_Directory();
@@ -147,8 +150,19 @@ std::string Module_Session::Failure() const {
     return failure_;
 }
 
+std::vector<std::string> Module_Session::Recorded_B_Files() const {
+    std::lock_guard<std::mutex> lock(failure_mutex_);
+    return recorded_b_files_;
+}
+
 void Module_Session::Publish(const Report& report) {
     summary_.Count_Report(report);
+    if (report.number == REPORT_B_FILE_OPEN && !report.args.empty()) {
+        std::lock_guard<std::mutex> lock(failure_mutex_);
+        if (std::find(recorded_b_files_.begin(), recorded_b_files_.end(), report.args[0]) ==
+            recorded_b_files_.end())
+            recorded_b_files_.push_back(report.args[0]);
+    }
     Note_Failure(report);
     if (auto notice = continued_.Notice_For(report); notice && !options_.quiet) Print_Line(*notice);
     if (options_.reports_in_output && target_) {

@@ -64,6 +64,8 @@ class Module_Session : private Report_Sink {
     void Finish_Output(bool keep) { output_.Finish(keep); }
     // Report lines go above this progress line from now on (null: none).
     void Set_Progress(Progress_Line* progress) { progress_.store(progress); }
+    // The B files the recorder opened in this run, in order, each once.
+    std::vector<std::string> Recorded_B_Files() const;
     // Tells, once per file, which files of this directory the recorder continues.
     void Watch_Recording(const std::string& directory) { continued_.Note_Existing(directory); }
     // The first input or recording failure the decoder reported, as one
@@ -93,6 +95,7 @@ class Module_Session : private Report_Sink {
     std::atomic<Progress_Line*> progress_{nullptr};
     mutable std::mutex failure_mutex_;
     std::string failure_;
+    std::vector<std::string> recorded_b_files_;  // guarded by failure_mutex_
     Output_Stream output_;
     Run_Summary summary_;
     platform::Host_Application host_;

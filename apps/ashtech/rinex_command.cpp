@@ -54,7 +54,7 @@ void Take_Site_Information(const rawfiles::Prepared_Input& input,
             header.antenna_height = *mean;
             char line[81];
             std::snprintf(line, sizeof line,
-                          "ANTENNA HEIGHT BEFORE %.4f AFTER %.4f M (S FILE), MEAN USED",
+                          "ANT HEIGHT BEFORE %.4f AFTER %.4f M (S FILE), MEAN USED",
                           site.before.antenna_height.value_or(*mean),
                           site.after.antenna_height.value_or(*mean));
             header.comments.push_back(line);

@@ -3,6 +3,7 @@
 // receiver that identified itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -55,7 +56,11 @@ TEST(CliLogOutputs, OneSiteNoEmptyFileAndTheReceiverInTheHeader) {
         raw_names.push_back(e.path().filename().string());
         EXPECT_GT(fs::file_size(e.path()), 0u) << "empty file left: " << e.path();
     }
-    ASSERT_EQ(raw_names.size(), 1u) << "only the B file: no ephemeris came";
+    std::sort(raw_names.begin(), raw_names.end());
+    // The B file and its S file; no E file: no ephemeris came.
+    ASSERT_EQ(raw_names.size(), 2u);
+    EXPECT_EQ(raw_names[0][0], 'B');
+    EXPECT_EQ(raw_names[1], "S" + raw_names[0].substr(1));
     const std::string site = raw_names[0].substr(1, 4);
     EXPECT_NE(site, "____");
     std::string obs;
