@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <string>
+#include <vector>
 
 namespace cli_help {
 
@@ -15,5 +16,12 @@ void Set_Up(CLI::App& app);
 // `ashtech help [CMD]`: the help of the command (or of the program); exit
 // status 2 for a command that is none.
 int Show(const CLI::App& app, const std::string& command);
+// `ashtech help --all`: the help of the program and of every command, one
+// section each (the text the manual page is made from).
+int Show_All(const CLI::App& app);
+// `ashtech help --complete WORD...`: the words after "ashtech" up to the one
+// being completed; prints the candidates for it, one a line, or "__FILE__" /
+// "__DIR__" when a file or folder name goes there (the shell completes it).
+int Complete(const CLI::App& app, const std::vector<std::string>& words);
 
 }  // namespace cli_help

@@ -186,10 +186,10 @@ int main(int argc, char** argv) {
 
     Common lc;
     Log_Options log;
-    auto* cmd_log =
-        app.add_subcommand("log",
-                           "Drive a receiver and print its records until Ctrl-C.\n"
-                           "Example: ashtech log --tcp 192.0.2.10:4001 --model gg24 --interval 1");
+    auto* cmd_log = app.add_subcommand(
+        "log",
+        "Drive a receiver and print its records until Ctrl-C.\n"
+        "Example: ashtech log --tcp 192.0.2.10:4001 --model gg24 --receiver-interval 1");
     auto* serial = cmd_log->add_option("--serial", log.serial,
                                        "serial device and speed in baud, DEVICE[:SPEED] (e.g. "
                                        "/dev/ttyUSB0:115200)");
@@ -245,8 +245,13 @@ int main(int argc, char** argv) {
     auto* cmd_help = app.add_subcommand("help", "Show the options of a command: ashtech help CMD");
     std::string help_topic;
     cmd_help->add_option("command", help_topic, "a command: decode, log, replay, qc or rinex");
+    bool help_all = false;
+    cmd_help->add_flag("--all", help_all, "the help of every command (the manual page's text)");
 
     std::vector<std::string> args(argv, argv + argc);
+    // Shell completion asks with the words typed so far, options among them.
+    if (args.size() > 2 && args[1] == "help" && args[2] == "--complete")
+        return cli_help::Complete(app, std::vector<std::string>(args.begin() + 3, args.end()));
     option_values::Rename_Old_Spellings(args);
     if (const std::string unknown = option_values::Unknown_Option(app, args); !unknown.empty()) {
         std::fprintf(stderr, "ashtech: %s: unknown option %s (ashtech help %s lists them)\n",
@@ -261,7 +266,7 @@ int main(int argc, char** argv) {
         int code = app.exit(e);
         return code == 0 ? EXIT_OK : EXIT_USAGE;
     }
-    if (*cmd_help) return cli_help::Show(app, help_topic);
+    if (*cmd_help) return help_all ? cli_help::Show_All(app) : cli_help::Show(app, help_topic);
 
     if (platform::Stdin_Is_Terminal()) Install_Model_Chooser();
     if (qc.Chosen()) return qc.Run();

@@ -40,6 +40,12 @@ std::string Model_Name_Of(int type) {
     return "";
 }
 
+std::vector<std::string> Model_Names() {
+    std::vector<std::string> names;
+    for (const Model& m : MODELS) names.emplace_back(m.name);
+    return names;
+}
+
 void Install_Model_Chooser() {
     CSelectDecoderType::Set_Chooser([](const platform::Choice_List& entries) {
         // The names of --model, one per receiver number (uz12 also stands for
