@@ -264,3 +264,34 @@ TEST(OptionWords, TheReceiverHasOneNameInEveryOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+// qc takes -r, -q, --code and --clock-steps as decode and rinex do.
+TEST(OptionWords, QcTakesTheOptionsOfDecodeAndRinex) {
+    test_support::Temp_Dir dir;
+    const fs::path deep = dir.Path() / "archive" / "2007" / "360";
+    const auto recorded = cli_run::Run(
+        "decode -q --model z12 --record " + deep.string() + " " + Sample() + " > /dev/null",
+        "qc_record");
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    const std::string archive = (dir.Path() / "archive").string();
+    EXPECT_NE(cli_run::Run("qc " + archive, "qc_flat").status, 0) << "the fileset is two below";
+    const auto recursive = cli_run::Run("qc -r " + archive, "qc_r");
+    EXPECT_EQ(recursive.status, 0) << recursive.err;
+    EXPECT_NE(recursive.out.find("SUM "), std::string::npos) << recursive.out;
+
+    const std::string smoothed = dir.File("smoothed.json"), raw = dir.File("raw.json");
+    const auto quiet =
+        cli_run::Run("qc -q --model z12 --json " + smoothed + " " + Sample(), "qc_q");
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.out, "") << "-q with --json: no text report";
+    const auto raw_code = cli_run::Run(
+        "qc -q --model z12 --code raw --clock-steps keep --json " + raw + " " + Sample(), "qc_raw");
+    EXPECT_EQ(raw_code.status, 0) << raw_code.err;
+    EXPECT_NE(cli_run::Read_File(smoothed), cli_run::Read_File(raw))
+        << "unsmoothed codes give other multipath figures";
+    EXPECT_EQ(cli_run::Run("qc --model z12 --code bogus " + Sample(), "qc_bad").status, 2);
+}
+
+}  // namespace
