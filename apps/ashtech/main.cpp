@@ -280,6 +280,12 @@ int main(int argc, char** argv) {
             return EXIT_USAGE;
         }
         if (!Session_From(dc, decode.session)) return EXIT_USAGE;
+        for (const auto& [option, value] : {std::pair{"--types", &dc.types},
+                                            {"--sats", &dc.sats},
+                                            {"--from", &dc.from},
+                                            {"--to", &dc.to}})
+            if (!value->empty())
+                batch.record_options.insert(batch.record_options.end(), {option, *value});
         decode.rinex.from_text = dc.from;
         decode.rinex.to_text = dc.to;
         if (cmd_decode->count("--antenna-height"))

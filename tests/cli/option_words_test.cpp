@@ -169,6 +169,21 @@ TEST(OptionWords, OneTimeWindowForEveryOutput) {
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 60) << r.out.substr(0, 300);
     EXPECT_NE(r.out.find("\"date\":\"2007-12-26T02:30:00.000Z\""), std::string::npos);
     EXPECT_EQ(r.out.find("\"date\":\"2007-12-26T02:31:00.000Z\""), std::string::npos);
+
+    // A batch decodes every fileset with the same record options.
+    const std::string raw = dir.File("raw"), out = dir.File("out");
+    ASSERT_EQ(
+        cli_run::Run("decode -q --model z12 --record " + raw + " " + Sample() + " > /dev/null",
+                     "window_record")
+            .status,
+        0);
+    const auto batch = cli_run::Run(
+        "decode -q --batch " + out + " --types pos --from 1459:268300 " + raw + "/BMUC1C07.360",
+        "window_batch");
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    const std::string lines = cli_run::Read_File(out + "/BMUC1C07.360.jsonl");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 50);  // positions 268300 to 268349
+    EXPECT_EQ(lines.find("\"type\":\"obs\""), std::string::npos);
 }
 
 TEST(OptionWords, HelpNamesEveryCommandAndWhatEachOptionTakes) {
