@@ -163,21 +163,9 @@ int main(int argc, char** argv) {
         "decode",
         "Decode recorded receiver streams (files read as one stream, in order) at full "
         "speed.\nExample: ashtech decode --model sca12 --week-ref 2007-12-23 capture.log");
-    cmd_decode
-        ->add_option("files", decode.files,
-                     "recorded streams, B files or folders of filesets; - reads standard input")
-        ->required()
-        ->type_name("FILE|DIR");
-    cmd_decode->add_flag("-r,--recursive", decode.recursive, "take the filesets of subfolders too");
-    cmd_decode
-        ->add_option("--model", dc.model,
-                     std::string("receiver model (B files name their own): ") + Model_Choices())
-        ->type_name("MODEL");
-    cmd_decode
-        ->add_option("--week-ref", dc.week_ref,
-                     "GPS week 1 to 9999 (e.g. 1459) or date (e.g. 2007-12-23) that "
-                     "resolves the 10-bit weeks of old receivers")
-        ->type_name("WEEK|DATE");
+    option_values::Add_Input_Options(
+        *cmd_decode, decode.files, decode.recursive, dc.model, dc.week_ref,
+        "recorded streams, B files or folders of filesets; - reads standard input");
     Add_Output_Options(*cmd_decode, dc);
     Add_Recording_Options(*cmd_decode, decode.recording);
     Add_Rinex_Output_Options(*cmd_decode, decode.rinex);

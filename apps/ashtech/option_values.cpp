@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "commands.h"
+
 namespace option_values {
 
 namespace {
@@ -28,6 +30,21 @@ std::size_t Cut_Point(const std::string& text, std::size_t width) {
 }
 
 }  // namespace
+
+void Add_Input_Options(CLI::App& command, std::vector<std::string>& files, bool& recursive,
+                       std::string& model, std::string& week_ref, const std::string& files_help) {
+    command.add_option("files", files, files_help)->required()->type_name("FILE|DIR");
+    command.add_flag("-r,--recursive", recursive, "take the filesets of subfolders too");
+    command
+        .add_option("--model", model,
+                    std::string("receiver model (B files name their own): ") + Model_Choices())
+        ->type_name("MODEL");
+    command
+        .add_option("--week-ref", week_ref,
+                    "GPS week 1 to 9999 (e.g. 1459) or date (e.g. 2007-12-23) that resolves the "
+                    "10-bit weeks of old receivers")
+        ->type_name("WEEK|DATE");
+}
 
 CLI::Validator Number(double min, double max, const std::string& unit) {
     const std::string range = fmt::format("{} to {} {}", Bound(min), Bound(max), unit);

@@ -20,6 +20,11 @@ inline constexpr const char* QUIET_HELP =
 // The RINEX files' smallest interval: the fastest the receivers record.
 inline constexpr double MIN_RINEX_INTERVAL_S = 0.05;
 
+// The inputs of the commands that read recordings (decode, rinex, qc): the
+// files, -r, --model and --week-ref, in the same words on each.
+void Add_Input_Options(CLI::App& command, std::vector<std::string>& files, bool& recursive,
+                       std::string& model, std::string& week_ref, const std::string& files_help);
+
 // A finite number from min to max; the message names the range in words
 // ("wants 0.05 to 86400 seconds, not 'nan'").
 CLI::Validator Number(double min, double max, const std::string& unit);

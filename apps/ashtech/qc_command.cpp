@@ -5,6 +5,7 @@
 
 #include "commands.h"
 #include "gps_calendar.h"
+#include "option_checks.h"
 #include "option_values.h"
 #include "platform/process.h"
 #include "qc/accumulator.h"
@@ -22,23 +23,12 @@ Qc_Command::Qc_Command(CLI::App& app) {
         "Check the quality of a session: span, gaps, observations above the mask, cycle "
         "slips, multipath, signal strength, clock and position.\n"
         "Example: ashtech qc --model z12 --plots qc/ --json qc.json day.bin");
-    command_
-        ->add_option("files", options_.files,
-                     "recorded streams (read as one stream), B files or folders of filesets")
-        ->required()
-        ->type_name("FILE|DIR");
-    command_->add_flag("-r,--recursive", options_.recursive, "take the filesets of subfolders too");
+    option_values::Add_Input_Options(
+        *command_, options_.files, options_.recursive, options_.model, options_.week_ref,
+        "recorded streams (read as one stream), B files or folders of filesets");
     command_->add_flag(
         "-q,--quiet", options_.quiet,
         std::string(option_values::QUIET_HELP) + "; the text report too (with --json or --plots)");
-    command_
-        ->add_option("--model", options_.model,
-                     std::string("receiver model (B files name their own): ") + Model_Choices())
-        ->type_name("MODEL");
-    command_
-        ->add_option("--week-ref", options_.week_ref,
-                     "GPS week or date YYYY-MM-DD for the 10-bit weeks of old receivers")
-        ->type_name("WEEK|DATE");
     command_
         ->add_option("--mask", options_.mask_deg, "elevation mask, 0 to 90 degrees (default 10)")
         ->check(option_values::Number(0, 90, "degrees"));
@@ -72,9 +62,8 @@ int Qc_Command::Run() const {
     }
     input.model_type = *model;
     if (!options_.week_ref.empty()) {
-        input.week_reference = gps_calendar::Parse_Week_Reference(options_.week_ref);
-        if (!input.week_reference) {
-            std::fprintf(stderr, "ashtech: --week-ref wants a GPS week or a date YYYY-MM-DD\n");
+        if (auto bad = option_checks::Week_Reference(options_.week_ref, input.week_reference)) {
+            std::fprintf(stderr, "ashtech: %s\n", bad->c_str());
             return EXIT_USAGE;
         }
     }

@@ -11,6 +11,7 @@
 #include "contracts/host/ashtech_controls.h"
 #include "gps_calendar.h"
 #include "input_files.h"
+#include "option_checks.h"
 #include "platform/child_process.h"
 #include "platform/kernel/stream_source.h"
 #include "platform/process.h"
@@ -113,14 +114,9 @@ int Run_Rinex(Rinex_Command_Options& options) {
         return EXIT_USAGE;
     }
     std::optional<int> week;
-    if (!options.week_ref.empty()) {
-        week = gps_calendar::Parse_Week_Reference(options.week_ref);
-        if (!week) {
-            std::fprintf(stderr,
-                         "ashtech: --week-ref wants a GPS week from 1 to 9999 or a real "
-                         "date YYYY-MM-DD\n");
-            return EXIT_USAGE;
-        }
+    if (auto bad = option_checks::Week_Reference(options.week_ref, week)) {
+        std::fprintf(stderr, "ashtech: %s\n", bad->c_str());
+        return EXIT_USAGE;
     }
     std::string error;
     if (!Resolve_Rinex_Settings(options.rinex, error)) {

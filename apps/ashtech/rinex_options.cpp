@@ -118,16 +118,9 @@ Rinex_Command::Rinex_Command(CLI::App& app) {
         "Convert recorded receiver streams to RINEX observation and navigation files, "
         "printing the names of the files written.\n"
         "Example: ashtech rinex --model z12 -o rinex/ --rinex-version 3 capture.bin");
-    command_
-        ->add_option("files", options_.files,
-                     "recorded streams, B files or folders of filesets; - reads standard input")
-        ->required()
-        ->type_name("FILE|DIR");
-    command_->add_flag("-r,--recursive", options_.recursive, "take the filesets of subfolders too");
-    command_
-        ->add_option("--model", options_.model,
-                     std::string("receiver model (B files name their own): ") + Model_Choices())
-        ->type_name("MODEL");
+    option_values::Add_Input_Options(
+        *command_, options_.files, options_.recursive, options_.model, options_.week_ref,
+        "recorded streams, B files or folders of filesets; - reads standard input");
     command_
         ->add_option("--jobs", options_.jobs,
                      "filesets converted at a time, each on its own, 1 to 1024 (default: "
@@ -137,10 +130,6 @@ Rinex_Command::Rinex_Command(CLI::App& app) {
         ->add_option("--shard", options_.shard,
                      "K/N: every N-th fileset from the K-th (one machine's share)")
         ->type_name("K/N");
-    command_
-        ->add_option("--week-ref", options_.week_ref,
-                     "GPS week or date that resolves the 10-bit weeks of old receivers")
-        ->type_name("WEEK|DATE");
     options_.rinex.directory = ".";
     command_
         ->add_option("-o,--output", options_.rinex.directory,
