@@ -111,6 +111,16 @@ bool Session_From(const Common& c, Session_Options& s) {
     return true;
 }
 
+// The raw files of --record hold every epoch the receiver sent: a time
+// window cannot hold for them, so the two are refused together.
+bool Window_With_Recording(const Common& c, const Recording_Options& r) {
+    if (r.directory.empty() || (c.from.empty() && c.to.empty())) return true;
+    std::fprintf(stderr,
+                 "ashtech: --record writes every epoch it receives and cannot honour --from/--to; "
+                 "record first, then read the files with --from/--to\n");
+    return false;
+}
+
 // Model of the command line; without one, the module's list when a person
 // can answer it.
 bool Resolve_Model(const std::string& name, bool required_without_terminal, int& type) {
@@ -267,6 +277,7 @@ int main(int argc, char** argv) {
                          !dc.output.empty() ? "-o/--output" : "--rinex");
             return EXIT_USAGE;
         }
+        if (!Window_With_Recording(dc, decode.recording)) return EXIT_USAGE;
         if (!Session_From(dc, decode.session)) return EXIT_USAGE;
         for (const auto& [option, value] : {std::pair{"--types", &dc.types},
                                             {"--sats", &dc.sats},
@@ -292,6 +303,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "ashtech: log needs --serial DEVICE[:BAUD] or --tcp HOST:PORT\n");
             return EXIT_USAGE;
         }
+        if (!Window_With_Recording(lc, log.recording)) return EXIT_USAGE;
         if (!Session_From(lc, log.session)) return EXIT_USAGE;
         log.rinex.from_text = lc.from;
         log.rinex.to_text = lc.to;

@@ -82,6 +82,8 @@ TEST(OptionWords, RefusedValuesNameTheOptionAndItsRangeInWords) {
          "cannot also honour -o/--output"},
         {"decode --batch " + dir.File("b") + " --rinex " + dir.File("r") + " " + Sample(),
          "cannot also honour --rinex"},
+        {"decode --model z12 --from 1459:268200 --record " + dir.File("raw") + " " + Sample(),
+         "--record writes every epoch it receives and cannot honour --from/--to"},
         // An unknown option is named before anything that is missing.
         {"decode --bogus", "ashtech: decode: unknown option --bogus"},
         {"rinex -rx " + Sample(), "ashtech: rinex: unknown option -x"},
