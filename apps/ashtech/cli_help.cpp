@@ -19,8 +19,9 @@ const char* const EXIT_STATUS =
 void Set_Up(CLI::App& app) {
     app.footer(EXIT_STATUS);
     app.failure_message([](const CLI::App*, const CLI::Error& e) {
-        return std::string("ashtech: ") + e.what() +
-               "\nRun 'ashtech help COMMAND' for the options of a command.\n";
+        std::string what = e.what();
+        if (what == "files is required") what = "no input given: name a FILE or DIR (" + what + ")";
+        return "ashtech: " + what + "\nRun 'ashtech help COMMAND' for the options of a command.\n";
     });
 }
 

@@ -88,7 +88,7 @@ TEST(OptionWords, RefusedValuesNameTheOptionAndItsRangeInWords) {
         {"decode --bogus", "ashtech: decode: unknown option --bogus"},
         {"rinex -rx " + Sample(), "ashtech: rinex: unknown option -x"},
         // The parser's own errors carry the program's name.
-        {"decode", "ashtech: files is required"},
+        {"decode", "ashtech: no input given: name a FILE or DIR (files is required)"},
         {"rinex --rinex-version 4 " + in, "ashtech: --rinex-version: "},
     };
     for (const auto& c : cases) {
