@@ -103,7 +103,7 @@ const CLI::Option* Option_Named(const CLI::App& command, const std::string& name
 std::vector<std::string> Values_Of(const CLI::Option& option) {
     const std::string type = option.get_type_name();
     if (option.get_name() == "--model") return Model_Names();
-    if (type.rfind("FILE", 0) == 0) return {"__FILE__"};
+    if (type.rfind("FILE", 0) == 0 || type.rfind("DEVICE", 0) == 0) return {"__FILE__"};
     if (type == "DIR") return {"__DIR__"};
     // Choices show as "TEXT:{jsonl,text}".
     std::vector<std::string> choices;

@@ -46,10 +46,12 @@ void Add_Output_Options(CLI::App& cmd, Common& c) {
         ->excludes(quiet);
     cmd.add_option("--types", c.types,
                    std::string("only these record types, comma-separated (") +
-                       Record_Filter::Type_Choices() + ")");
+                       Record_Filter::Type_Choices() + ")")
+        ->type_name("TYPE,...");
     cmd.add_option("--sats", c.sats,
                    "only these satellites, comma-separated (e.g. G05,G12,R03); records without a "
-                   "satellite pass");
+                   "satellite pass")
+        ->type_name("SAT,...");
     cmd.add_option("--from", c.from,
                    std::string("only records (and RINEX epochs) from this GPS time on: ") +
                        option_values::TIME_FORMS)
@@ -188,11 +190,15 @@ int main(int argc, char** argv) {
         "log",
         "Drive a receiver and print its records until Ctrl-C.\n"
         "Example: ashtech log --tcp 192.0.2.10:4001 --model gg24 --receiver-interval 1");
-    auto* serial = cmd_log->add_option("--serial", log.serial,
-                                       "serial device and speed in baud, DEVICE[:SPEED] (e.g. "
-                                       "/dev/ttyUSB0:115200)");
-    auto* tcp = cmd_log->add_option("--tcp", log.tcp,
-                                    "receiver behind a serial-to-network bridge, HOST:PORT");
+    auto* serial = cmd_log
+                       ->add_option("--serial", log.serial,
+                                    "serial device and speed in baud, DEVICE[:SPEED] (e.g. "
+                                    "/dev/ttyUSB0:115200)")
+                       ->type_name("DEVICE[:SPEED]");
+    auto* tcp =
+        cmd_log
+            ->add_option("--tcp", log.tcp, "receiver behind a serial-to-network bridge, HOST:PORT")
+            ->type_name("HOST:PORT");
     serial->excludes(tcp);
     cmd_log->add_option("--model", lc.model, std::string("receiver model: ") + Model_Choices())
         ->required()
