@@ -20,7 +20,9 @@ namespace fs = std::filesystem;
 class First_Epoch final : public rawfiles::B_Epoch_Visitor {
   public:
     void B_Epoch(const PBN_RECORD& position, const RAWDATA*, size_t) override {
-        if (!tow) tow = position.tow;
+        // A copy: the record is packed, its fields are not aligned.
+        const double time = position.tow;
+        if (!tow) tow = time;
     }
     std::optional<double> tow;
 };
