@@ -39,10 +39,11 @@ TEST(CliLogOutputs, OneSiteNoEmptyFileAndTheReceiverInTheHeader) {
 
     const std::string out = dir.File("records.jsonl"), raw = dir.File("raw"),
                       rinex = dir.File("rinex");
-    cli_run::Child_Process log(cli_run::Build_Dir() + "/bin/ashtech",
-                               {"log", "--quiet", "--format", "jsonl", "--serial", pts + ":115200",
-                                "--model", "z12", "--record", raw, "--rinex", rinex},
-                               fast_time, out);
+    cli_run::Child_Process log(
+        cli_run::Build_Dir() + "/bin/ashtech",
+        {"log", "--quiet", "--format", "jsonl", "--serial", pts + ":115200", "--model", "z12",
+         "--receiver-interval", "0.1", "--record", raw, "--rinex", rinex},
+        fast_time, out);
     ASSERT_TRUE(log.Started());
     for (int i = 0; i < 1000 && cli_run::Lines_In(out) < 10; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
