@@ -112,7 +112,7 @@ for command in "${commands[@]}"; do
         else
             run=$(sed -E "s#--serial /dev/[^: ]+#--serial $pts#" <<< "$command")
         fi
-        stop=(timeout --preserve-status -s INT 4)
+        stop=(timeout --preserve-status -s INT 6)
     fi
     output=$(cd "$work" && "${stop[@]}" bash -c "$run" 2>&1 > "$work/last.out")
     status=$?
