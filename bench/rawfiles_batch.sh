@@ -22,7 +22,7 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/bin/ashtech-bench-stream" z12 "$mib" "$work/z12.bin" > /dev/null
-"$build/bin/ashtech" decode --quiet --model z12 --period 24 --record "$work/rec" "$work/z12.bin" > /dev/null
+"$build/bin/ashtech" decode --quiet --model z12 --raw-period 24 --record "$work/rec" "$work/z12.bin" > /dev/null
 b=$(ls -S "$work"/rec/B* | head -n 1)
 mkdir -p "$work/archive"
 for i in $(seq -w 1 32); do

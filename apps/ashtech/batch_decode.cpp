@@ -20,8 +20,8 @@ const char* Model_Name(int type) {
 }
 
 // The child's command line for one fileset.
-std::vector<std::string> Child_Arguments(const Decode_Options& o, const std::string& b_file,
-                                         const std::string& output) {
+std::vector<std::string> Child_Arguments(const Decode_Options& o, const Batch_Request& request,
+                                         const std::string& b_file, const std::string& output) {
     std::vector<std::string> a = {platform::Executable_Path(),
                                   "decode",
                                   "-o",
@@ -32,22 +32,23 @@ std::vector<std::string> Child_Arguments(const Decode_Options& o, const std::str
     if (o.week_reference) a.insert(a.end(), {"--week-ref", std::to_string(*o.week_reference)});
     if (const char* model = Model_Name(o.model_type)) a.insert(a.end(), {"--model", model});
     if (!o.recording.directory.empty()) {
-        a.insert(a.end(), {"--record", o.recording.directory, "--period",
+        a.insert(a.end(), {"--record", o.recording.directory, "--raw-period",
                            std::to_string(o.recording.period_hours)});
-        if (!o.recording.site.empty()) a.insert(a.end(), {"--site", o.recording.site});
+        if (!o.recording.site.empty()) a.insert(a.end(), {"--raw-site", o.recording.site});
     }
+    a.insert(a.end(), request.record_options.begin(), request.record_options.end());
     a.push_back(b_file);
     return a;
 }
 
-batch::Outcome Decode_One(const Decode_Options& options, const fs::path& out_dir,
-                          const rawfiles::Fileset& set) {
+batch::Outcome Decode_One(const Decode_Options& options, const Batch_Request& request,
+                          const fs::path& out_dir, const rawfiles::Fileset& set) {
     const std::string name = fs::path(set.b).filename().string();
     const std::string output =
         (out_dir / (name + (options.session.format == Output_Format::Text ? ".txt" : ".jsonl")))
             .string();
     return batch::Run_Child_For(set, options.week_reference,
-                                Child_Arguments(options, set.b, output),
+                                Child_Arguments(options, request, set.b, output),
                                 (out_dir / (name + ".log")).string(), output, false);
 }
 
@@ -70,7 +71,7 @@ int Run_Batch_Decode(const Decode_Options& options, const Batch_Request& request
     run.show_progress = !options.session.quiet && platform::Stderr_Is_Terminal();
     const batch::Result result = batch::Run(
         std::move(sets),
-        [&](const rawfiles::Fileset& s) { return Decode_One(options, out_dir, s); }, run);
+        [&](const rawfiles::Fileset& s) { return Decode_One(options, request, out_dir, s); }, run);
     if (!options.session.quiet || result.Any_Failed())
         std::fputs(batch::Summary_Table(result).c_str(), stderr);
     return result.Any_Failed() ? EXIT_FAILED : EXIT_OK;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "commands.h"
 
@@ -14,6 +15,9 @@ struct Batch_Request {
     std::string directory;  // empty: no batch
     unsigned jobs = 0;      // 0: the number of cores
     std::string shard;      // "K/N", empty: all filesets
+    // The record options as given (--types, --sats, --from, --to and their
+    // values), for the decode of every fileset.
+    std::vector<std::string> record_options;
 };
 
 // Exit status: 0, 1 when a fileset failed (the others still run), 2 for a

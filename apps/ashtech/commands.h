@@ -17,6 +17,7 @@ struct Recording_Options {
     std::string directory;  // empty: no recording
     std::string site;       // empty: the site of the stream
     unsigned period_hours = 1;
+    std::optional<double> antenna_height;  // --antenna-height, for the S files
 };
 
 struct Decode_Options {

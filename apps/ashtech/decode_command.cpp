@@ -13,6 +13,7 @@
 #include "raw_inputs.h"
 #include "recording_setup.h"
 #include "run_ending.h"
+#include "site_files.h"
 #include "stop_signals.h"
 
 int Run_Decode(const Decode_Options& options) {
@@ -92,7 +93,9 @@ int Run_Decode(const Decode_Options& options) {
     raw->Destroy();
     source.reset();
     session.Close();
+    const bool site_files_written =
+        site_files::Write_Beside(session.Recorded_B_Files(), options.recording.antenna_height);
     const int status = End_Run(session, options.session,
                                Run_Ending{options.files, options.model_name, identification, true});
-    return status == EXIT_OK && !rinex_written ? EXIT_FAILED : status;
+    return status == EXIT_OK && (!rinex_written || !site_files_written) ? EXIT_FAILED : status;
 }

@@ -33,12 +33,14 @@ std::optional<long> Date_Days(std::string_view text) {
     return Days_From_Civil(*y, *m, *d);
 }
 
-// "HH:MM:SS[.fff]" as seconds of the day.
+// "HH:MM" or "HH:MM:SS[.fff]" as seconds of the day.
 std::optional<double> Clock_Seconds(std::string_view text) {
-    if (text.size() < 8 || text[2] != ':' || text[5] != ':') return std::nullopt;
+    if (text.size() < 5 || text[2] != ':' ||
+        (text.size() > 5 && (text.size() < 8 || text[5] != ':')))
+        return std::nullopt;
     auto h = Number<int>(text.substr(0, 2));
     auto m = Number<int>(text.substr(3, 2));
-    auto s = Number<double>(text.substr(6));
+    auto s = text.size() == 5 ? std::optional<double>(0.0) : Number<double>(text.substr(6));
     if (!h || !m || !s || *h > 23 || *m > 59 || !(*s >= 0.0 && *s < 60.0)) return std::nullopt;
     return *h * 3600.0 + *m * 60.0 + *s;
 }

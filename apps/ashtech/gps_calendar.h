@@ -24,7 +24,8 @@ bool Is_Real_Date(int year, int month, int day);
 std::optional<int> Parse_Week_Reference(const std::string& text);
 // A moment as GPS seconds since the GPS origin: "WEEK:SECONDS" (1459:268051),
 // plain seconds since the origin, or a date and time on the GPS time scale
-// ("2007-12-23", "2007-12-23T02:27:31", with fractions and a "Z" allowed).
+// ("2007-12-23", "2007-12-23T02:27", "2007-12-23T02:27:31", with fractions
+// and a "Z" allowed).
 std::optional<double> Parse_Gps_Time(const std::string& text);
 // The GPS week of a Unix time (UTC taken as GPS time; seconds do not matter).
 int Week_Of_Unix_Time(std::time_t t);

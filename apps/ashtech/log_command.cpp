@@ -11,11 +11,13 @@
 #include "gps_calendar.h"
 #include "message_counts.h"
 #include "platform/clock.h"
+#include "platform/kernel/reports.h"
 #include "platform/ports/serial_port.h"
 #include "platform/ports/tcp_port.h"
 #include "platform/process.h"
 #include "recording_setup.h"
 #include "run_ending.h"
+#include "site_files.h"
 #include "start_wait.h"
 
 int Run_Log(const Log_Options& options) {
@@ -24,9 +26,20 @@ int Run_Log(const Log_Options& options) {
         port = std::make_unique<Serial_Port>(options.serial);
     else
         port = std::make_unique<Tcp_Port>(options.tcp);
-    if (!port->Open()) {
-        std::fprintf(stderr, "ashtech: cannot open %s\n",
-                     options.serial.empty() ? options.tcp.c_str() : options.serial.c_str());
+    // The port's own report of a failed open becomes the program's one line.
+    Collecting_Report_Sink opening;
+    bool opened = false;
+    {
+        Scoped_Report_Sink scope(opening);
+        opened = port->Open();
+    }
+    if (!opened) {
+        std::string why = "the line could not be opened";
+        for (const Report& report : opening.With_Number(5500))
+            if (report.args.size() >= 2) why = report.args[1];
+        std::fprintf(stderr, "ashtech: cannot open %s: %s\n",
+                     options.serial.empty() ? options.tcp.c_str() : options.serial.c_str(),
+                     why.c_str());
         return EXIT_FAILED;
     }
     Module_Session session(options.session);
@@ -104,6 +117,8 @@ int Run_Log(const Log_Options& options) {
     raw->Destroy();
     port->Stop();
     session.Close();
+    const bool site_files_written =
+        site_files::Write_Beside(session.Recorded_B_Files(), options.recording.antenna_height);
     // A stop signal is the normal end of logging: the output is kept.
     int status = End_Run(session, options.session, Run_Ending{{}, options.model_name, "", false});
     if (!stopped || port->Line_Lost()) {
@@ -111,5 +126,5 @@ int Run_Log(const Log_Options& options) {
                      port->Describe().c_str());
         status = EXIT_FAILED;
     }
-    return recording_failed || !rinex_written ? EXIT_FAILED : status;
+    return recording_failed || !rinex_written || !site_files_written ? EXIT_FAILED : status;
 }

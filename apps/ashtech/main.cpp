@@ -5,10 +5,12 @@
 #include <string>
 
 #include "batch_decode.h"
+#include "cli_help.h"
 #include "commands.h"
 #include "decode/system_version.h"
 #include "model_choice.h"
 #include "option_checks.h"
+#include "option_values.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 #include "qc_command.h"
@@ -17,6 +19,8 @@
 #include "stop_signals.h"
 
 namespace {
+
+using option_values::Number;
 
 struct Common {
     std::string format;
@@ -35,43 +39,55 @@ void Add_Output_Options(CLI::App& cmd, Common& c) {
                    "default text on a terminal, jsonl otherwise")
         ->check(CLI::IsMember({"jsonl", "text"}));
     cmd.add_flag("--reports", c.reports, "put the decoder's reports into the output as well");
-    cmd.add_option("-o,--output", c.output, "write the records to FILE instead of standard output");
-    auto* quiet = cmd.add_flag("-q,--quiet", c.quiet,
-                               "no progress, summary or reports on standard error, only errors "
-                               "and the warning about an assumed GPS week");
+    cmd.add_option("-o,--output", c.output, "write the records to FILE instead of standard output")
+        ->type_name("FILE");
+    auto* quiet = cmd.add_flag("-q,--quiet", c.quiet, option_values::QUIET_HELP);
     cmd.add_flag("-v,--verbose", c.verbose, "informational reports on standard error as well")
         ->excludes(quiet);
     cmd.add_option("--types", c.types,
                    std::string("only these record types, comma-separated (") +
-                       Record_Filter::Type_Choices() + ")");
+                       Record_Filter::Type_Choices() + ")")
+        ->type_name("TYPE,...");
     cmd.add_option("--sats", c.sats,
                    "only these satellites, comma-separated (e.g. G05,G12,R03); records without a "
-                   "satellite pass");
+                   "satellite pass")
+        ->type_name("SAT,...");
     cmd.add_option("--from", c.from,
-                   "only records from this GPS time on: WEEK:SECONDS, or a date and time on the "
-                   "GPS time scale (e.g. 2007-12-23T02:27:31)");
-    cmd.add_option("--to", c.to, "only records up to this GPS time (forms as --from)");
+                   std::string("only records (and RINEX epochs) from this GPS time on: ") +
+                       option_values::TIME_FORMS)
+        ->type_name("TIME");
+    cmd.add_option("--to", c.to,
+                   "only records (and RINEX epochs) before this GPS time, itself excluded (forms "
+                   "as --from)")
+        ->type_name("TIME");
 }
 
 void Add_Recording_Options(CLI::App& cmd, Recording_Options& r) {
     auto* dir = cmd.add_option("--record", r.directory,
-                               "write the receiver maker's raw B, E and ALM files into DIR");
-    cmd.add_option("--site", r.site, "four-character site name of the raw files (e.g. MUC1)")
-        ->needs(dir);
-    cmd.add_option("--period", r.period_hours, "hours per B/E file pair, 1 to 24 hours (default 1)")
+                               "write the receiver maker's raw B, E and ALM files into DIR")
+                    ->type_name("DIR");
+    cmd.add_option("--raw-site", r.site,
+                   "site of the raw files' names, 1 to 4 letters or digits (e.g. MUC1)")
         ->needs(dir)
-        ->check(CLI::Range(1u, 24u).description(""));
+        ->check(option_values::Site_Name());
+    cmd.add_option("--raw-period", r.period_hours,
+                   "hours per raw B/E file pair, 1 to 24 hours (default 1)")
+        ->needs(dir)
+        ->check(Number(1, 24, "hours"));
 }
 
 void Add_Batch_Options(CLI::App& cmd, Batch_Request& b) {
     auto* dir = cmd.add_option("--batch", b.directory,
                                "decode every fileset on its own into DIR/<B file>.jsonl, several "
-                               "at a time, with a summary table");
-    cmd.add_option("--jobs", b.jobs, "filesets at a time (default: the number of cores)")
-        ->needs(dir);
+                               "at a time, with a summary table")
+                    ->type_name("DIR");
+    cmd.add_option("--jobs", b.jobs, "filesets at a time, 1 to 1024 (default: the number of cores)")
+        ->needs(dir)
+        ->check(Number(1, 1024, "filesets"));
     cmd.add_option("--shard", b.shard,
                    "K/N: every N-th fileset from the K-th (one machine's share)")
-        ->needs(dir);
+        ->needs(dir)
+        ->type_name("K/N");
 }
 
 // The session options, or a message for a bad filter.
@@ -85,8 +101,7 @@ bool Session_From(const Common& c, Session_Options& s) {
     s.output_path = c.output;
     std::optional<double> from, to;
     std::string error;
-    auto bad = option_checks::Gps_Time("--from", c.from, from);
-    if (!bad) bad = option_checks::Gps_Time("--to", c.to, to);
+    auto bad = option_checks::Time_Window(c.from, c.to, from, to);
     if (!bad && !c.types.empty() && !s.filter.Set_Types(c.types, error)) bad = error;
     if (!bad && !c.sats.empty() && !s.filter.Set_Sats(c.sats, error)) bad = error;
     if (bad) {
@@ -96,6 +111,16 @@ bool Session_From(const Common& c, Session_Options& s) {
     if (from) s.filter.Set_From(*from);
     if (to) s.filter.Set_To(*to);
     return true;
+}
+
+// The raw files of --record hold every epoch the receiver sent: a time
+// window cannot hold for them, so the two are refused together.
+bool Window_With_Recording(const Common& c, const Recording_Options& r) {
+    if (r.directory.empty() || (c.from.empty() && c.to.empty())) return true;
+    std::fprintf(stderr,
+                 "ashtech: --record writes every epoch it receives and cannot honour --from/--to; "
+                 "record first, then read the files with --from/--to\n");
+    return false;
 }
 
 // Model of the command line; without one, the module's list when a person
@@ -132,13 +157,17 @@ bool Resolve_Week(const std::string& text, std::optional<int>& week) {
 
 int main(int argc, char** argv) {
     CLI::App app{
-        "Decodes, logs and replays Ashtech GPS and GPS+GLONASS receiver data.\n"
+        "Decodes (decode), logs (log) and replays (replay) Ashtech GPS and GPS+GLONASS receiver "
+        "data, converts it to RINEX (rinex) and checks its quality (qc).\n"
         "Examples:\n"
         "  ashtech decode --model z12 examples/z12_sample.bin\n"
         "  ashtech log --serial /dev/ttyUSB0:115200 --model z12 --record raw/\n"
-        "  ashtech replay --model z12 base.bin rover.bin"};
-    app.set_version_flag("--version", std::string("ashtech ") + decode::System_Version());
+        "  ashtech replay --model z12 base.bin rover.bin\n"
+        "  ashtech rinex --model z12 -o rinex/ capture.bin\n"
+        "  ashtech qc --model z12 day.bin"};
+    app.set_version_flag("-V,--version", std::string("ashtech ") + decode::System_Version());
     app.require_subcommand(1);
+    cli_help::Set_Up(app);
 
     Common dc;
     Decode_Options decode;
@@ -146,17 +175,9 @@ int main(int argc, char** argv) {
         "decode",
         "Decode recorded receiver streams (files read as one stream, in order) at full "
         "speed.\nExample: ashtech decode --model sca12 --week-ref 2007-12-23 capture.log");
-    cmd_decode
-        ->add_option("files", decode.files,
-                     "recorded streams, B files or folders of filesets; - reads standard input")
-        ->required();
-    cmd_decode->add_flag("-r,--recursive", decode.recursive, "take the filesets of subfolders too");
-    cmd_decode->add_option(
-        "--model", dc.model,
-        std::string("receiver model (B files name their own): ") + Model_Choices());
-    cmd_decode->add_option("--week-ref", dc.week_ref,
-                           "GPS week 1 to 9999 (e.g. 1459) or date (e.g. 2007-12-23) that "
-                           "resolves the 10-bit weeks of old receivers");
+    option_values::Add_Input_Options(
+        *cmd_decode, decode.files, decode.recursive, dc.model, dc.week_ref,
+        "recorded streams, B files or folders of filesets; - reads standard input");
     Add_Output_Options(*cmd_decode, dc);
     Add_Recording_Options(*cmd_decode, decode.recording);
     Add_Rinex_Output_Options(*cmd_decode, decode.rinex);
@@ -165,31 +186,41 @@ int main(int argc, char** argv) {
 
     Common lc;
     Log_Options log;
-    auto* cmd_log =
-        app.add_subcommand("log",
-                           "Drive a receiver and print its records until Ctrl-C.\n"
-                           "Example: ashtech log --tcp 192.0.2.10:4001 --model gg24 --interval 1");
-    auto* serial = cmd_log->add_option("--serial", log.serial,
-                                       "serial device and speed in baud, DEVICE[:SPEED] (e.g. "
-                                       "/dev/ttyUSB0:115200)");
-    auto* tcp = cmd_log->add_option("--tcp", log.tcp,
-                                    "receiver behind a serial-to-network bridge, HOST:PORT");
+    auto* cmd_log = app.add_subcommand(
+        "log",
+        "Drive a receiver and print its records until Ctrl-C.\n"
+        "Example: ashtech log --tcp 192.0.2.10:4001 --model gg24 --receiver-interval 1");
+    auto* serial = cmd_log
+                       ->add_option("--serial", log.serial,
+                                    "serial device and speed in baud, DEVICE[:SPEED] (e.g. "
+                                    "/dev/ttyUSB0:115200)")
+                       ->type_name("DEVICE[:SPEED]");
+    auto* tcp =
+        cmd_log
+            ->add_option("--tcp", log.tcp, "receiver behind a serial-to-network bridge, HOST:PORT")
+            ->type_name("HOST:PORT");
     serial->excludes(tcp);
     cmd_log->add_option("--model", lc.model, std::string("receiver model: ") + Model_Choices())
-        ->required();
-    cmd_log->add_option("--interval", log.interval_s,
-                        "recording interval, 0.05 to 999 seconds (e.g. 0.5)");
-    cmd_log->add_option("--elevation", log.elevation_deg, "elevation mask, 0 to 90 degrees")
-        ->check(CLI::Range(0, 90).description(""));
-    cmd_log->add_option("--receiver-speed", log.receiver_speed,
-                        "switch the receiver's port to this speed, in baud (over --tcp nothing "
-                        "else changes it)");
+        ->required()
+        ->type_name("MODEL");
+    cmd_log
+        ->add_option("--receiver-interval", log.interval_s,
+                     "the receiver's recording interval, 0.05 to 999 seconds (e.g. 0.5)")
+        ->check(Number(option_checks::MIN_INTERVAL_S, option_checks::MAX_INTERVAL_S, "seconds"));
+    cmd_log->add_option("--mask", log.elevation_deg, "elevation mask, 0 to 90 degrees")
+        ->check(Number(0, 90, "degrees"));
+    cmd_log
+        ->add_option("--receiver-speed", log.receiver_speed,
+                     "switch the receiver's port to this speed, 300 to 921600 baud (over --tcp "
+                     "nothing else changes it)")
+        ->check(Number(300, 921600, "baud"));
     cmd_log
         ->add_option("--start-timeout", log.start_timeout_s,
-                     "seconds to wait for the receiver's first reply, more than 0 (default 10)")
-        ->check(CLI::PositiveNumber.description(""));
-    cmd_log->add_option("--week-ref", lc.week_ref,
-                        "GPS week or date; default: the computer's clock");
+                     "seconds to wait for the receiver's first reply, 0.1 to 3600 (default 10)")
+        ->check(Number(0.1, 3600, "seconds"));
+    cmd_log
+        ->add_option("--week-ref", lc.week_ref, "GPS week or date; default: the computer's clock")
+        ->type_name("WEEK|DATE");
     Add_Output_Options(*cmd_log, lc);
     Add_Recording_Options(*cmd_log, log.recording);
     Add_Rinex_Output_Options(*cmd_log, log.rinex);
@@ -203,27 +234,67 @@ int main(int argc, char** argv) {
     cmd_replay
         ->add_option("files", replay.files,
                      "one recorded stream per receiver, FILE or FILE@MODEL; - reads standard input")
-        ->required();
-    cmd_replay->add_option("--model", rc.model,
-                           std::string("model of the files without @MODEL: ") + Model_Choices());
-    cmd_replay->add_option("--week-ref", rc.week_ref, "GPS week or date for 10-bit weeks");
+        ->required()
+        ->type_name("FILE[@MODEL]");
+    cmd_replay
+        ->add_option("--model", rc.model,
+                     std::string("model of the files without @MODEL: ") + Model_Choices())
+        ->type_name("MODEL");
+    cmd_replay->add_option("--week-ref", rc.week_ref, "GPS week or date for 10-bit weeks")
+        ->type_name("WEEK|DATE");
     Add_Output_Options(*cmd_replay, rc);
     Qc_Command qc(app);
 
     Rinex_Command rinex_command(app);
+    auto* cmd_help = app.add_subcommand("help", "Show the options of a command: ashtech help CMD");
+    std::string help_topic;
+    cmd_help->add_option("command", help_topic, "a command: decode, log, replay, qc or rinex");
+    bool help_all = false;
+    cmd_help->add_flag("--all", help_all, "the help of every command (the manual page's text)");
 
+    std::vector<std::string> args(argv, argv + argc);
+    // Shell completion asks with the words typed so far, options among them.
+    if (args.size() > 2 && args[1] == "help" && args[2] == "--complete")
+        return cli_help::Complete(app, std::vector<std::string>(args.begin() + 3, args.end()));
+    option_values::Rename_Old_Spellings(args);
+    if (const std::string unknown = option_values::Unknown_Option(app, args); !unknown.empty()) {
+        std::fprintf(stderr, "ashtech: %s: unknown option %s (ashtech help %s lists them)\n",
+                     args[1].c_str(), unknown.c_str(), args[1].c_str());
+        return EXIT_USAGE;
+    }
+    std::vector<char*> arg_pointers;
+    for (std::string& a : args) arg_pointers.push_back(a.data());
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(arg_pointers.size()), arg_pointers.data());
     } catch (const CLI::ParseError& e) {
         int code = app.exit(e);
         return code == 0 ? EXIT_OK : EXIT_USAGE;
     }
+    if (*cmd_help) return help_all ? cli_help::Show_All(app) : cli_help::Show(app, help_topic);
 
     if (platform::Stdin_Is_Terminal()) Install_Model_Chooser();
     if (qc.Chosen()) return qc.Run();
     if (auto status = rinex_command.Run_If_Chosen()) return *status;
     if (*cmd_decode) {
+        if (!batch.directory.empty() && (!decode.rinex.directory.empty() || !dc.output.empty())) {
+            std::fprintf(stderr,
+                         "ashtech: --batch writes one output per fileset into its folder; it "
+                         "cannot also honour %s\n",
+                         !dc.output.empty() ? "-o/--output" : "--rinex");
+            return EXIT_USAGE;
+        }
+        if (!Window_With_Recording(dc, decode.recording)) return EXIT_USAGE;
         if (!Session_From(dc, decode.session)) return EXIT_USAGE;
+        for (const auto& [option, value] : {std::pair{"--types", &dc.types},
+                                            {"--sats", &dc.sats},
+                                            {"--from", &dc.from},
+                                            {"--to", &dc.to}})
+            if (!value->empty())
+                batch.record_options.insert(batch.record_options.end(), {option, *value});
+        decode.rinex.from_text = dc.from;
+        decode.rinex.to_text = dc.to;
+        if (cmd_decode->count("--antenna-height"))
+            decode.recording.antenna_height = decode.rinex.writer.header.antenna_height;
         const bool named = rawfiles::All_Name_Their_Receiver(decode.files);
         if (!Resolve_Model(dc.model, !named, decode.model_type) ||
             !Resolve_Week(dc.week_ref, decode.week_reference))
@@ -238,14 +309,18 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "ashtech: log needs --serial DEVICE[:BAUD] or --tcp HOST:PORT\n");
             return EXIT_USAGE;
         }
+        if (!Window_With_Recording(lc, log.recording)) return EXIT_USAGE;
         if (!Session_From(lc, log.session)) return EXIT_USAGE;
+        log.rinex.from_text = lc.from;
+        log.rinex.to_text = lc.to;
+        if (cmd_log->count("--antenna-height"))
+            log.recording.antenna_height = log.rinex.writer.header.antenna_height;
         log.session.flush_each_record = true;
         if (!Resolve_Model(lc.model, true, log.model_type) ||
             !Resolve_Week(lc.week_ref, log.week_reference))
             return EXIT_USAGE;
         log.model_name = lc.model;
         auto bad = log.serial.empty() ? std::nullopt : option_checks::Serial(log.serial);
-        if (!bad && log.interval_s) bad = option_checks::Interval(*log.interval_s);
         if (bad) {
             std::fprintf(stderr, "ashtech: %s\n", bad->c_str());
             return EXIT_USAGE;

@@ -40,16 +40,22 @@ std::string Model_Name_Of(int type) {
     return "";
 }
 
+std::vector<std::string> Model_Names() {
+    std::vector<std::string> names;
+    for (const Model& m : MODELS) names.emplace_back(m.name);
+    return names;
+}
+
 void Install_Model_Chooser() {
     CSelectDecoderType::Set_Chooser([](const platform::Choice_List& entries) {
-        // The module's own entries, with the names of --model.
+        // The names of --model, one per receiver number (uz12 also stands for
+        // zfx), then any entry of the module's own that has none.
         platform::Choice_List named;
-        for (const auto& [label, id] : entries) {
-            std::string name = Model_Name_Of(id);
-            for (const Model& m : MODELS)
-                if (m.type == id && name == m.name) name += std::string(" (") + m.receiver + ")";
-            named.emplace_back(name.empty() ? label : name, id);
-        }
+        for (const Model& m : MODELS)
+            if (Model_Name_Of(m.type) == m.name)
+                named.emplace_back(std::string(m.name) + " (" + m.receiver + ")", m.type);
+        for (const auto& [label, id] : entries)
+            if (Model_Name_Of(id).empty()) named.emplace_back(label, id);
         return platform::Choose_From_List("Receiver model (or give --model NAME):", named, std::cin,
                                           std::cerr);
     });

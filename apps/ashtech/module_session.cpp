@@ -1,5 +1,6 @@
 #include "module_session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,6 +12,8 @@
 #include "platform/process.h"
 
 namespace {
+constexpr int REPORT_B_FILE_OPEN = 256;  // "Raw data file {1} open"
+
 std::string Module_Path() {
     if (const char* env = std::getenv("ASHTECH_MODULE")) return env;
     std::string dir = platform::Executable_Directory();
@@ -52,6 +55,13 @@ OvRawDecoder* Module_Session::New_Decoder() {
 void Module_Session::Tag(OvRawDecoder* decoder, const std::string& tag) {
     std::lock_guard<std::mutex> lock(tags_mutex_);
     tags_[reinterpret_cast<LPARAM>(decoder)] = tag;
+    if (merging_) merge_.Add_Source(reinterpret_cast<LPARAM>(decoder));
+}
+
+void Module_Session::Source_Finished(OvRawDecoder* decoder) {
+    // On the window thread, behind the instance's last block.
+    if (target_)
+        PostMessageA(target_->Hwnd(), WM_SOURCE_FINISHED, 0, reinterpret_cast<LPARAM>(decoder));
 }
 
 double Module_Session::Last_Epoch_Time(OvRawDecoder* decoder) {
@@ -71,6 +81,12 @@ void Module_Session::Close() {
         target_->Close();
         target_.reset();
     }
+    {
+        std::lock_guard<std::mutex> lock(tags_mutex_);
+        line_.clear();
+        merge_.Release(line_, true);
+    }
+    if (!line_.empty()) output_.Write(line_);
     if (sink_installed_) {
         Set_Report_Sink(nullptr);
         sink_installed_ = false;
@@ -134,8 +150,19 @@ std::string Module_Session::Failure() const {
     return failure_;
 }
 
+std::vector<std::string> Module_Session::Recorded_B_Files() const {
+    std::lock_guard<std::mutex> lock(failure_mutex_);
+    return recorded_b_files_;
+}
+
 void Module_Session::Publish(const Report& report) {
     summary_.Count_Report(report);
+    if (report.number == REPORT_B_FILE_OPEN && !report.args.empty()) {
+        std::lock_guard<std::mutex> lock(failure_mutex_);
+        if (std::find(recorded_b_files_.begin(), recorded_b_files_.end(), report.args[0]) ==
+            recorded_b_files_.end())
+            recorded_b_files_.push_back(report.args[0]);
+    }
     Note_Failure(report);
     if (auto notice = continued_.Notice_For(report); notice && !options_.quiet) Print_Line(*notice);
     if (options_.reports_in_output && target_) {
@@ -153,17 +180,33 @@ void Module_Session::On_Message(UINT message, WPARAM wparam, LPARAM lparam) {
         auto* block = reinterpret_cast<Posted_Block*>(wparam);
         summary_.Count_Block(*block);
         std::string tag;
+        bool merged = false;
         {
             std::lock_guard<std::mutex> lock(tags_mutex_);
             auto it = tags_.find(lparam);
             if (it != tags_.end()) tag = it->second;
             if (ARawObsBlock* obs = block->Obs_Block())
                 epoch_times_[lparam] = obs->GetWeek() * 604800.0 + obs->GetSec();
+            merged = merge_.Has(lparam);
         }
         formatter_.Append(*block, line_, tag);
+        if (merged) {
+            std::lock_guard<std::mutex> lock(tags_mutex_);
+            merge_.Push(lparam, Block_Gps_Time(*block), line_);
+            line_.clear();
+            merge_.Release(line_);
+        }
         block->Data_Block()->Release();
         output_.Write(line_);
         if (options_.flush_each_record) output_.Flush();
+    } else if (message == WM_SOURCE_FINISHED) {
+        std::lock_guard<std::mutex> lock(tags_mutex_);
+        line_.clear();
+        if (merge_.Has(lparam)) {
+            merge_.Finish(lparam);
+            merge_.Release(line_);
+        }
+        output_.Write(line_);
     } else if (message == WM_REPORT_LINE) {
         auto* report = reinterpret_cast<Report*>(wparam);
         formatter_.Append_Report(*report, line_);

@@ -21,6 +21,7 @@
 #include "record_filter.h"
 #include "report_display.h"
 #include "run_summary.h"
+#include "time_merge.h"
 
 struct Session_Options {
     Output_Format format = Output_Format::Json_Lines;
@@ -45,6 +46,10 @@ class Module_Session : private Report_Sink {
     platform::Host_Data_Target& Target() { return *target_; }
     // Names the receiver of an instance's blocks (replay).
     void Tag(OvRawDecoder* decoder, const std::string& tag);
+    // From now on the records of the tagged instances go out merged by time
+    // (replay); Source_Finished says that an instance delivers no more.
+    void Merge_By_Time() { merging_ = true; }
+    void Source_Finished(OvRawDecoder* decoder);
     // GPS seconds of the last observation epoch an instance delivered (0: none).
     double Last_Epoch_Time(OvRawDecoder* decoder);
     // Waits until every block posted so far has been written.
@@ -59,6 +64,8 @@ class Module_Session : private Report_Sink {
     void Finish_Output(bool keep) { output_.Finish(keep); }
     // Report lines go above this progress line from now on (null: none).
     void Set_Progress(Progress_Line* progress) { progress_.store(progress); }
+    // The B files the recorder opened in this run, in order, each once.
+    std::vector<std::string> Recorded_B_Files() const;
     // Tells, once per file, which files of this directory the recorder continues.
     void Watch_Recording(const std::string& directory) { continued_.Note_Existing(directory); }
     // The first input or recording failure the decoder reported, as one
@@ -77,6 +84,7 @@ class Module_Session : private Report_Sink {
     void On_Drop(UINT message, WPARAM wparam, LPARAM lparam);
 
     static constexpr UINT WM_REPORT_LINE = WM_APP + 1;
+    static constexpr UINT WM_SOURCE_FINISHED = WM_APP + 2;
 
     void Note_Failure(const Report& report);
 
@@ -87,6 +95,7 @@ class Module_Session : private Report_Sink {
     std::atomic<Progress_Line*> progress_{nullptr};
     mutable std::mutex failure_mutex_;
     std::string failure_;
+    std::vector<std::string> recorded_b_files_;  // guarded by failure_mutex_
     Output_Stream output_;
     Run_Summary summary_;
     platform::Host_Application host_;
@@ -95,6 +104,8 @@ class Module_Session : private Report_Sink {
     std::mutex tags_mutex_;
     std::map<LPARAM, std::string> tags_;
     std::map<LPARAM, double> epoch_times_;
+    std::atomic<bool> merging_{false};
+    Time_Merge merge_;  // guarded by tags_mutex_
     std::string line_;  // used on the window thread only
     bool sink_installed_ = false;
 };

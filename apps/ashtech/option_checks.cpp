@@ -11,13 +11,6 @@
 
 namespace option_checks {
 
-std::optional<std::string> Interval(double seconds) {
-    if (std::isfinite(seconds) && seconds >= MIN_INTERVAL_S && seconds <= MAX_INTERVAL_S)
-        return std::nullopt;
-    return fmt::format("--interval wants {} to {} seconds, not {}", MIN_INTERVAL_S, MAX_INTERVAL_S,
-                       seconds);
-}
-
 std::optional<std::string> Serial(const std::string& text) {
     Serial_Port::Device_Text parsed = Serial_Port::Parse(text);
     auto colon = text.rfind(':');
@@ -49,6 +42,16 @@ std::optional<std::string> Gps_Time(const std::string& option, const std::string
         "{} wants a GPS time: WEEK:SECONDS (1459:268051), seconds since 1980-01-06, or a date and "
         "time such as 2007-12-23T02:27:31, not '{}'",
         option, text);
+}
+
+std::optional<std::string> Time_Window(const std::string& from_text, const std::string& to_text,
+                                       std::optional<double>& from, std::optional<double>& to) {
+    if (auto bad = Gps_Time("--from", from_text, from)) return bad;
+    if (auto bad = Gps_Time("--to", to_text, to)) return bad;
+    if (from && to && !(*from < *to))
+        return fmt::format("--from {} is not before --to {}: the time window is empty", from_text,
+                           to_text);
+    return std::nullopt;
 }
 
 }  // namespace option_checks

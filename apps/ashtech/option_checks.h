@@ -7,11 +7,10 @@
 
 namespace option_checks {
 
+// The receiver's recording interval (log --receiver-interval).
 inline constexpr double MIN_INTERVAL_S = 0.05;
 inline constexpr double MAX_INTERVAL_S = 999.0;
 
-// --interval: 0.05 to 999 seconds, a finite number.
-std::optional<std::string> Interval(double seconds);
 // --serial DEVICE[:SPEED]: a speed that is a number of baud the line supports.
 std::optional<std::string> Serial(const std::string& text);
 // --week-ref: a GPS week 1 to 9999 or a real date.
@@ -19,5 +18,8 @@ std::optional<std::string> Week_Reference(const std::string& text, std::optional
 // --from / --to: GPS time.
 std::optional<std::string> Gps_Time(const std::string& option, const std::string& text,
                                     std::optional<double>& seconds);
+// --from and --to together: each a GPS time, --from before --to.
+std::optional<std::string> Time_Window(const std::string& from_text, const std::string& to_text,
+                                       std::optional<double>& from, std::optional<double>& to);
 
 }  // namespace option_checks

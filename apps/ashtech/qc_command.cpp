@@ -5,6 +5,8 @@
 
 #include "commands.h"
 #include "gps_calendar.h"
+#include "option_checks.h"
+#include "option_values.h"
 #include "platform/process.h"
 #include "qc/accumulator.h"
 #include "qc/json_report.h"
@@ -13,24 +15,7 @@
 #include "qc/text_summary.h"
 #include "qc_stream_input.h"
 #include "rawfiles/input_kind.h"
-
-std::optional<std::vector<double>> Parse_Position(const std::string& text) {
-    std::vector<double> values;
-    const char* p = text.c_str();
-    for (int i = 0; i < 3; ++i) {
-        char* end = nullptr;
-        const double v = std::strtod(p, &end);
-        if (end == p) return std::nullopt;
-        values.push_back(v);
-        p = end;
-        if (i < 2) {
-            if (*p != ',') return std::nullopt;
-            ++p;
-        }
-    }
-    if (*p != '\0') return std::nullopt;
-    return values;
-}
+#include "rinex_command.h"
 
 Qc_Command::Qc_Command(CLI::App& app) {
     command_ = app.add_subcommand(
@@ -38,27 +23,31 @@ Qc_Command::Qc_Command(CLI::App& app) {
         "Check the quality of a session: span, gaps, observations above the mask, cycle "
         "slips, multipath, signal strength, clock and position.\n"
         "Example: ashtech qc --model z12 --plots qc/ --json qc.json day.bin");
+    option_values::Add_Input_Options(
+        *command_, options_.files, options_.recursive, options_.model, options_.week_ref,
+        "recorded streams (read as one stream), B files or folders of filesets");
+    command_->add_flag(
+        "-q,--quiet", options_.quiet,
+        std::string(option_values::QUIET_HELP) + "; the text report too (with --json or --plots)");
     command_
-        ->add_option("files", options_.files,
-                     "recorded streams (read as one stream), B files or folders of filesets")
-        ->required();
-    command_->add_option(
-        "--model", options_.model,
-        std::string("receiver model (B files name their own): ") + Model_Choices());
-    command_->add_option("--week-ref", options_.week_ref,
-                         "GPS week or date YYYY-MM-DD for the 10-bit weeks of old receivers");
-    command_->add_option("--mask", options_.mask_deg, "elevation mask in degrees (default 10)")
-        ->check(CLI::Range(0.0, 90.0));
-    command_->add_option("--json", options_.json_path, "write every figure as JSON to FILE");
-    command_->add_option("--plots", options_.plots_dir,
-                         "write SVG pictures and index.html into DIR");
-    command_->add_option("--position", options_.position,
-                         "the station's known position X,Y,Z (ECEF, m)");
+        ->add_option("--mask", options_.mask_deg, "elevation mask, 0 to 90 degrees (default 10)")
+        ->check(option_values::Number(0, 90, "degrees"));
+    Add_Observable_Options(*command_, options_.observables);
+    command_->add_option("--json", options_.json_path, "write every figure as JSON to FILE")
+        ->type_name("FILE");
+    command_
+        ->add_option("--plots", options_.plots_dir, "write SVG pictures and index.html into DIR")
+        ->type_name("DIR");
+    command_
+        ->add_option("--position", options_.position,
+                     "the station's known position X,Y,Z (ECEF, m)")
+        ->type_name("X,Y,Z");
 }
 
 int Qc_Command::Run() const {
     Qc_Stream_Input input;
     input.files = options_.files;
+    input.recursive = options_.recursive;
     const bool named = options_.model.empty() && rawfiles::All_Name_Their_Receiver(input.files);
     if (options_.model.empty() && !named) {
         std::fprintf(stderr, "ashtech: qc needs --model for receiver streams (choices: %s)\n",
@@ -73,28 +62,26 @@ int Qc_Command::Run() const {
     }
     input.model_type = *model;
     if (!options_.week_ref.empty()) {
-        input.week_reference = gps_calendar::Parse_Week_Reference(options_.week_ref);
-        if (!input.week_reference) {
-            std::fprintf(stderr, "ashtech: --week-ref wants a GPS week or a date YYYY-MM-DD\n");
+        if (auto bad = option_checks::Week_Reference(options_.week_ref, input.week_reference)) {
+            std::fprintf(stderr, "ashtech: %s\n", bad->c_str());
             return EXIT_USAGE;
         }
     }
     qc::Options figures;
     figures.mask_deg = options_.mask_deg;
     if (!options_.position.empty()) {
-        const auto xyz = Parse_Position(options_.position);
-        if (!xyz) {
-            std::fprintf(stderr,
-                         "ashtech: --position wants X,Y,Z in metres, e.g. "
-                         "4157222.5,672413.2,4774731.1\n");
+        std::vector<double> xyz;
+        if (auto bad = option_values::Position("--position", options_.position, xyz);
+            !bad.empty()) {
+            std::fprintf(stderr, "ashtech: %s\n", bad.c_str());
             return EXIT_USAGE;
         }
-        figures.position = qc::Ecef{(*xyz)[0], (*xyz)[1], (*xyz)[2]};
+        figures.position = qc::Ecef{xyz[0], xyz[1], xyz[2]};
     }
 
     platform::Catch_Stop_Signals();
     qc::Session_Accumulator session;
-    qc::Raw_Feed feed(session);
+    qc::Raw_Feed feed(session, options_.observables);
     std::string error;
     Qc_Input_Facts facts;
     if (!Decode_Into(
@@ -106,8 +93,10 @@ int Qc_Command::Run() const {
     const qc::Session_Report report = session.Finish(figures);
     if (report.epochs_present == 0)
         std::fprintf(stderr, "ashtech: the input held no observation epochs\n");
-    std::fputs(qc::Text_Summary(report).c_str(), stdout);
-    std::fflush(stdout);
+    if (!options_.quiet || (options_.json_path.empty() && options_.plots_dir.empty())) {
+        std::fputs(qc::Text_Summary(report).c_str(), stdout);
+        std::fflush(stdout);
+    }
     int status = EXIT_OK;
     if (!options_.json_path.empty() &&
         !qc::Write_Text_File(options_.json_path, qc::Json_Report(report), error)) {

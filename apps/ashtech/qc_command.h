@@ -6,8 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "observables/observables.h"
+
 struct Qc_Options {
     std::vector<std::string> files;
+    bool recursive = false;
+    bool quiet = false;                // no text report on standard output
+    observables::Options observables;  // --code, --clock-steps
     std::string model;
     std::string week_ref;
     double mask_deg = 10.0;
@@ -27,6 +32,3 @@ class Qc_Command {
     CLI::App* command_;
     Qc_Options options_;
 };
-
-// "X,Y,Z" (metres, ECEF) as three numbers; none when malformed.
-std::optional<std::vector<double>> Parse_Position(const std::string& text);

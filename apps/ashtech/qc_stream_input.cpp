@@ -59,6 +59,7 @@ bool Decode_Into(const Qc_Stream_Input& input, Raw_Epoch_Sink& sink,
     Set_Report_Sink(&tap);
     rawfiles::Raw_Input_Options reading;
     reading.week_reference = input.week_reference;
+    reading.recursive = input.recursive;
     rawfiles::Prepared_Input prepared = rawfiles::Prepare_Inputs(input.files, reading);
     if (!prepared.ok) {
         error = prepared.error;

@@ -11,6 +11,7 @@
 
 struct Qc_Stream_Input {
     std::vector<std::string> files;  // read as one stream, in order
+    bool recursive = false;          // folders with their subfolders
     int model_type = -1;
     std::optional<int> week_reference;
 };

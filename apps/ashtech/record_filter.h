@@ -22,9 +22,10 @@ class Record_Filter {
     }
     bool Filters_Sats() const { return !sats_.empty(); }
     // t: GPS seconds since the origin; 0 or less (or NaN) stands for no time.
+    // The window is [from, to): what --to names is outside, as in RINEX.
     bool Time_Wanted(double t) const {
         if (!(t > 0)) return true;
-        return (!from_ || t >= *from_) && (!to_ || t <= *to_);
+        return (!from_ || t >= *from_) && (!to_ || t < *to_);
     }
 
     static const char* Type_Choices();

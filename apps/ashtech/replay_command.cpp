@@ -8,6 +8,7 @@
 #include "commands.h"
 #include "contracts/host/ashtech_controls.h"
 #include "input_files.h"
+#include "message_counts.h"
 #include "platform/kernel/stream_source.h"
 #include "platform/process.h"
 #include "raw_inputs.h"
@@ -19,7 +20,7 @@ namespace {
 
 struct Receiver {
     std::string tag;
-    std::unique_ptr<Stream_Source> source;
+    std::unique_ptr<rawfiles::Raw_Input_Source> source;
     OvRawDecoder* raw = nullptr;
     Decoder* decoder = nullptr;
     SynchronReceiverSimulator* replay = nullptr;
@@ -64,6 +65,7 @@ int Run_Replay(const Replay_Options& options) {
         std::fprintf(stderr, "ashtech: %s\n", error.c_str());
         return EXIT_FAILED;
     }
+    session.Merge_By_Time();
     std::vector<Receiver> receivers;
     for (size_t i = 0; i < files.size(); ++i) {
         std::optional<std::vector<raw_inputs::Replay_Input>> inputs = raw_inputs::Replay_Inputs(
@@ -100,12 +102,18 @@ int Run_Replay(const Replay_Options& options) {
         r.source->Wait_Paused_Or_Finished();
     }
     // Always release the receiver that is furthest behind, by one epoch.
+    std::vector<bool> told_finished(receivers.size(), false);
     while (!stop_signals::Stop_Requested()) {
         session.Flush();
         Receiver* next = nullptr;
         double next_time = 0;
-        for (auto& r : receivers) {
-            if (r.source->Finished()) continue;
+        for (size_t i = 0; i < receivers.size(); ++i) {
+            Receiver& r = receivers[i];
+            if (r.source->Finished()) {
+                if (!told_finished[i]) session.Source_Finished(r.raw);
+                told_finished[i] = true;
+                continue;
+            }
             double t = session.Last_Epoch_Time(r.raw);
             if (!next || t < next_time) {
                 next = &r;
@@ -118,6 +126,13 @@ int Run_Replay(const Replay_Options& options) {
         next->source->Wait_Paused_Or_Finished();
     }
     session.Flush();
+    unsigned long long bytes = 0;
+    for (auto& r : receivers) {
+        bytes += r.source->Input_Bytes_Read();
+        if (Ashtech_Controls* controls = Ashtech_Controls_Of(r.raw))
+            Add_Message_Counts(*controls, session.Summary());
+    }
+    session.Summary().Set_Bytes(bytes);
     for (auto& r : receivers) {
         r.raw->Stop();
         r.raw->Destroy();

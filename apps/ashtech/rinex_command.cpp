@@ -11,6 +11,7 @@
 #include "contracts/host/ashtech_controls.h"
 #include "gps_calendar.h"
 #include "input_files.h"
+#include "option_checks.h"
 #include "platform/child_process.h"
 #include "platform/kernel/stream_source.h"
 #include "platform/process.h"
@@ -54,13 +55,13 @@ void Take_Site_Information(const rawfiles::Prepared_Input& input,
             header.antenna_height = *mean;
             char line[81];
             std::snprintf(line, sizeof line,
-                          "ANTENNA HEIGHT BEFORE %.4f AFTER %.4f M (S FILE), MEAN USED",
+                          "ANT HEIGHT BEFORE %.4f AFTER %.4f M (S FILE), MEAN USED",
                           site.before.antenna_height.value_or(*mean),
                           site.after.antenna_height.value_or(*mean));
             header.comments.push_back(line);
         }
         if (header.receiver_type.empty() && !site.receiver_type.empty())
-            header.receiver_type = "ASHTECH " + site.receiver_type;
+            header.receiver_type = Receiver_Name(site.receiver_type);
         if (header.receiver_firmware.empty() && !site.nav_version.empty())
             header.receiver_firmware = site.nav_version;
     }
@@ -113,14 +114,9 @@ int Run_Rinex(Rinex_Command_Options& options) {
         return EXIT_USAGE;
     }
     std::optional<int> week;
-    if (!options.week_ref.empty()) {
-        week = gps_calendar::Parse_Week_Reference(options.week_ref);
-        if (!week) {
-            std::fprintf(stderr,
-                         "ashtech: --week-ref wants a GPS week from 1 to 9999 or a real "
-                         "date YYYY-MM-DD\n");
-            return EXIT_USAGE;
-        }
+    if (auto bad = option_checks::Week_Reference(options.week_ref, week)) {
+        std::fprintf(stderr, "ashtech: %s\n", bad->c_str());
+        return EXIT_USAGE;
     }
     std::string error;
     if (!Resolve_Rinex_Settings(options.rinex, error)) {

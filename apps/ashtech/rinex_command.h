@@ -37,11 +37,13 @@ class Rinex_Command {
     Rinex_Command_Options options_;
 };
 
+// --code and --clock-steps: how the observables are formed (rinex, qc and
+// the RINEX files of decode and log).
+void Add_Observable_Options(CLI::App& command, observables::Options& options);
 // --rinex DIR and the settings of the files, for decode and log.
 void Add_Rinex_Output_Options(CLI::App& command, Rinex_Settings& settings);
-// The content options that every RINEX-writing command takes; prefix goes
-// before the names that other options of decode and log already use.
-void Add_Rinex_Content_Options(CLI::App& command, Rinex_Settings& settings,
-                               const std::string& prefix);
+// The content options that every RINEX-writing command takes; the time
+// window only where no --from/--to of the command's records exists.
+void Add_Rinex_Content_Options(CLI::App& command, Rinex_Settings& settings, bool with_window);
 
 int Run_Rinex(Rinex_Command_Options& options);

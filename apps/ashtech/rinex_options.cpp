@@ -1,34 +1,66 @@
 // The command line of RINEX output.
 #include "commands.h"
+#include "option_values.h"
 #include "rinex_command.h"
 
-void Add_Rinex_Content_Options(CLI::App& cmd, Rinex_Settings& s, const std::string& prefix) {
-    rinex::Options& w = s.writer;
-    cmd.add_option("--rinex-version", w.version, "RINEX version: 2 (2.11, default) or 3 (3.04)")
-        ->check(CLI::IsMember({2, 3}));
-    cmd.add_option("--" + prefix + "period", w.period_hours,
-                   "hours per file (1-24, or whole days); default 24, one file a day");
-    cmd.add_option("--" + prefix + "interval", w.interval_s,
-                   "seconds: keep only epochs whose time is a multiple of it")
-        ->check(CLI::PositiveNumber);
-    cmd.add_option("--from", s.from_text, "first GPS time written, YYYY-MM-DD[THH:MM[:SS]]");
-    cmd.add_option("--to", s.to_text, "GPS time where writing stops, YYYY-MM-DD[THH:MM[:SS]]");
+using option_values::MIN_RINEX_INTERVAL_S;
+using option_values::QUIET_HELP;
+using option_values::TIME_FORMS;
+
+namespace {
+
+// The three-letter country code of RINEX 3 file names.
+CLI::Validator Country_Code() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            bool letters = text.size() == 3;
+            for (unsigned char c : text) letters = letters && std::isalpha(c);
+            return letters ? std::string() : "wants three letters (e.g. DEU), not '" + text + "'";
+        },
+        "", "CODE");
+}
+
+}  // namespace
+
+void Add_Observable_Options(CLI::App& cmd, observables::Options& o) {
     cmd.add_option_function<std::string>(
            "--code",
-           [&w](const std::string& v) {
-               w.observables.code =
-                   v == "raw" ? observables::Code_Mode::Raw : observables::Code_Mode::Smoothed;
+           [&o](const std::string& v) {
+               o.code = v == "raw" ? observables::Code_Mode::Raw : observables::Code_Mode::Smoothed;
            },
            "smoothed (raw range minus the receiver's smoothing, default) or raw")
         ->check(CLI::IsMember({"smoothed", "raw"}));
     cmd.add_option_function<std::string>(
            "--clock-steps",
-           [&w](const std::string& v) {
-               w.observables.clock =
+           [&o](const std::string& v) {
+               o.clock =
                    v == "keep" ? observables::Clock_Mode::Keep : observables::Clock_Mode::Repair;
            },
            "repair (remove the receiver clock's 1-ms steps, default) or keep")
         ->check(CLI::IsMember({"repair", "keep"}));
+}
+
+void Add_Rinex_Content_Options(CLI::App& cmd, Rinex_Settings& s, bool with_window) {
+    using option_values::Header_Text;
+    rinex::Options& w = s.writer;
+    cmd.add_option("--rinex-version", w.version, "RINEX version: 2 (2.11, default) or 3 (3.04)")
+        ->check(CLI::IsMember({2, 3}));
+    cmd.add_option("--rinex-period", w.period_hours,
+                   "hours per RINEX file, 1 to 24, or whole days up to 366 days (8784 hours); "
+                   "default 24, one file a day")
+        ->check(option_values::Number(1, 8784, "hours"));
+    cmd.add_option("--rinex-interval", w.interval_s,
+                   "seconds: keep only the RINEX epochs whose time is a multiple of it, 0.05 to "
+                   "86400")
+        ->check(option_values::Number(MIN_RINEX_INTERVAL_S, 86400, "seconds"));
+    if (with_window) {
+        cmd.add_option("--from", s.from_text, std::string("first GPS time written: ") + TIME_FORMS)
+            ->type_name("TIME");
+        cmd.add_option("--to", s.to_text,
+                       "GPS time where writing stops, itself excluded (forms as --from)")
+            ->type_name("TIME");
+    }
+    Add_Observable_Options(cmd, w.observables);
     cmd.add_option_function<std::string>(
            "--l1-from", [&w](const std::string& v) { w.l1_from_p1 = v == "p1"; },
            "RINEX 2 L1 from the ca block (default) or the p1 block")
@@ -41,25 +73,43 @@ void Add_Rinex_Content_Options(CLI::App& cmd, Rinex_Settings& s, const std::stri
            "separate (GPS and GLONASS files, default) or mixed (one RINEX 3 file)")
         ->check(CLI::IsMember({"separate", "mixed"}));
     rinex::Header_Info& h = w.header;
-    cmd.add_option("--marker", h.marker_name, "MARKER NAME; default the site of the data");
-    cmd.add_option("--marker-number", h.marker_number, "MARKER NUMBER");
-    cmd.add_option("--" + prefix + "site", h.site,
-                   "four characters of the file names; default the data's site");
-    cmd.add_option("--observer", h.observer, "OBSERVER");
-    cmd.add_option("--agency", h.agency, "AGENCY");
-    cmd.add_option("--receiver-serial", h.receiver_serial, "receiver serial number (REC #)");
-    cmd.add_option("--antenna", h.antenna_type, "antenna type (ANT # / TYPE)");
-    cmd.add_option("--antenna-serial", h.antenna_serial, "antenna serial number");
-    cmd.add_option("--antenna-height", h.antenna_height, "antenna height above the marker, m");
+    cmd.add_option("--marker", h.marker_name,
+                   "MARKER NAME, up to 60 characters; default the site "
+                   "of the data")
+        ->check(Header_Text(60));
+    cmd.add_option("--marker-number", h.marker_number, "MARKER NUMBER, up to 20 characters")
+        ->check(Header_Text(20));
+    cmd.add_option("--rinex-site", h.site,
+                   "site of the RINEX file names, 1 to 4 letters or digits; default the data's "
+                   "site")
+        ->check(option_values::Site_Name());
+    cmd.add_option("--observer", h.observer, "OBSERVER, up to 20 characters")
+        ->check(Header_Text(20));
+    cmd.add_option("--agency", h.agency, "AGENCY, up to 40 characters")->check(Header_Text(40));
+    cmd.add_option("--receiver-serial", h.receiver_serial,
+                   "receiver serial number (REC #), up to 20 characters")
+        ->check(Header_Text(20));
+    cmd.add_option("--antenna", h.antenna_type, "antenna type (ANT # / TYPE), up to 20 characters")
+        ->check(Header_Text(20));
+    cmd.add_option("--antenna-serial", h.antenna_serial,
+                   "antenna serial number, up to 20 characters")
+        ->check(Header_Text(20));
+    cmd.add_option("--antenna-height", h.antenna_height,
+                   "antenna height above the marker, -1000 to 1000 m")
+        ->check(option_values::Number(-1000, 1000, "metres"));
     cmd.add_option("--position", s.position_text,
-                   "APPROX POSITION X,Y,Z in metres; default the mean of the data's positions");
-    cmd.add_option("--country", w.country, "three-letter country code of RINEX 3 names");
+                   "APPROX POSITION X,Y,Z in metres; default the mean of the data's positions")
+        ->type_name("X,Y,Z");
+    cmd.add_option("--country", w.country, "three-letter country code of RINEX 3 names")
+        ->check(Country_Code());
 }
 
 void Add_Rinex_Output_Options(CLI::App& cmd, Rinex_Settings& s) {
-    cmd.add_option("--rinex", s.directory, "write RINEX observation and navigation files into DIR");
-    auto* group = cmd.add_option_group("RINEX", "settings of the --rinex files");
-    Add_Rinex_Content_Options(*group, s, "rinex-");
+    cmd.add_option("--rinex", s.directory, "write RINEX observation and navigation files into DIR")
+        ->type_name("DIR");
+    auto* group = cmd.add_option_group(
+        "RINEX", "settings of the --rinex files (the time window is the one of --from/--to)");
+    Add_Rinex_Content_Options(*group, s, false);
 }
 
 Rinex_Command::Rinex_Command(CLI::App& app) {
@@ -68,26 +118,25 @@ Rinex_Command::Rinex_Command(CLI::App& app) {
         "Convert recorded receiver streams to RINEX observation and navigation files, "
         "printing the names of the files written.\n"
         "Example: ashtech rinex --model z12 -o rinex/ --rinex-version 3 capture.bin");
+    option_values::Add_Input_Options(
+        *command_, options_.files, options_.recursive, options_.model, options_.week_ref,
+        "recorded streams, B files or folders of filesets; - reads standard input");
     command_
-        ->add_option("files", options_.files,
-                     "recorded streams, B files or folders of filesets; - reads standard input")
-        ->required();
-    command_->add_flag("-r,--recursive", options_.recursive, "take the filesets of subfolders too");
-    command_->add_option(
-        "--model", options_.model,
-        std::string("receiver model (B files name their own): ") + Model_Choices());
-    command_->add_option("--jobs", options_.jobs,
-                         "filesets converted at a time, each on its own (default: the number "
-                         "of cores)");
-    command_->add_option("--shard", options_.shard,
-                         "K/N: every N-th fileset from the K-th (one machine's share)");
-    command_->add_option("--week-ref", options_.week_ref,
-                         "GPS week or date that resolves the 10-bit weeks of old receivers");
+        ->add_option("--jobs", options_.jobs,
+                     "filesets converted at a time, each on its own, 1 to 1024 (default: "
+                     "the number of cores)")
+        ->check(option_values::Number(1, 1024, "filesets"));
+    command_
+        ->add_option("--shard", options_.shard,
+                     "K/N: every N-th fileset from the K-th (one machine's share)")
+        ->type_name("K/N");
     options_.rinex.directory = ".";
-    command_->add_option("-o,--output", options_.rinex.directory,
-                         "folder of the files (default the current one)");
-    command_->add_flag("-q,--quiet", options_.quiet, "do not print the names of the files written");
-    Add_Rinex_Content_Options(*command_, options_.rinex, "");
+    command_
+        ->add_option("-o,--output", options_.rinex.directory,
+                     "folder of the files (default the current one)")
+        ->type_name("DIR");
+    command_->add_flag("-q,--quiet", options_.quiet, QUIET_HELP);
+    Add_Rinex_Content_Options(*command_, options_.rinex, true);
 }
 
 std::optional<int> Rinex_Command::Run_If_Chosen() {

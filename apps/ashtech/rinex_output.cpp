@@ -9,28 +9,9 @@
 #include "contracts/host/ashtech_controls.h"
 #include "contracts/host/ov_raw_decoder.h"
 #include "decode/system_version.h"
-#include "gps_calendar.h"
+#include "option_checks.h"
+#include "option_values.h"
 #include "platform/clock.h"
-#include "rinex/calendar.h"
-
-namespace {
-
-// "YYYY-MM-DD", "YYYY-MM-DDTHH:MM" or "YYYY-MM-DDTHH:MM:SS" (also with a
-// blank for the T), GPS time.
-bool Parse_Time(const std::string& text, int64_t& gps_seconds) {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    char sep = 0;
-    int n = std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d", &y, &mo, &d, &sep, &h, &mi, &s);
-    if (n != 3 && n != 6 && n != 7) return false;
-    if (n > 3 && sep != 'T' && sep != ' ') return false;
-    if (y < 1980 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60 || h < 0 ||
-        mi < 0 || s < 0)
-        return false;
-    gps_seconds = rinex::Gps_Seconds_Of(y, mo, d, h, mi, s);
-    return true;
-}
-
-}  // namespace
 
 bool Resolve_Rinex_Settings(Rinex_Settings& settings, std::string& error) {
     rinex::Options& w = settings.writer;
@@ -44,32 +25,25 @@ bool Resolve_Rinex_Settings(Rinex_Settings& settings, std::string& error) {
         const long long t = std::strtoll(fixed, &end, 10);
         if (end != fixed && *end == '\0' && t >= 0) w.created = static_cast<std::time_t>(t);
     }
-    for (auto [text, target] : {std::pair{&settings.from_text, &w.from_gps_s},
-                                std::pair{&settings.to_text, &w.to_gps_s}}) {
-        if (text->empty()) continue;
-        int64_t t;
-        if (!Parse_Time(*text, t)) {
-            error = "--from/--to want a GPS time YYYY-MM-DD[THH:MM[:SS]], not '" + *text + "'";
-            return false;
-        }
-        *target = t;
+    std::optional<double> from, to;
+    if (auto bad = option_checks::Time_Window(settings.from_text, settings.to_text, from, to)) {
+        error = *bad;
+        return false;
     }
+    w.from_gps_s = from;
+    w.to_gps_s = to;
     if (!settings.position_text.empty()) {
-        std::array<double, 3> xyz{};
-        char rest = 0;
-        if (std::sscanf(settings.position_text.c_str(), "%lf,%lf,%lf%c", &xyz[0], &xyz[1], &xyz[2],
-                        &rest) != 3) {
-            error = "--position wants X,Y,Z in metres, not '" + settings.position_text + "'";
-            return false;
-        }
-        w.header.position = xyz;
+        std::vector<double> xyz;
+        error = option_values::Position("--position", settings.position_text, xyz);
+        if (!error.empty()) return false;
+        w.header.position = std::array<double, 3>{xyz[0], xyz[1], xyz[2]};
     }
     if (w.nav == rinex::Nav_Mode::Mixed && w.version != 3) {
         error = "--nav mixed needs --rinex-version 3 (RINEX 2.11 has no mixed navigation file)";
         return false;
     }
     if (w.period_hours < 1 || (w.period_hours > 24 && w.period_hours % 24 != 0)) {
-        error = "--period wants 1 to 24 hours or whole days";
+        error = "--rinex-period wants 1 to 24 hours, or whole days (48, 72, ...) up to 8784 hours";
         return false;
     }
     return true;

@@ -2,23 +2,18 @@
 
 #include <fmt/format.h>
 
-#include "contracts/blocks/a_position_block.h"
 #include "contracts/blocks/a_raw_obs_block.h"
 #include "gps_calendar.h"
 #include "record_naming.h"
 #include "report_display.h"
+#include "time_merge.h"
 
 void Run_Summary::Count_Block(Posted_Block& block) {
     std::lock_guard<std::mutex> lock(mutex_);
     ++blocks_[record_naming::Record_Type(block.Kind())];
-    double t = -1;
-    if (ARawObsBlock* obs = block.Obs_Block()) {
+    if (ARawObsBlock* obs = block.Obs_Block())
         for (int s = 0; s < obs->GetNumSat(); ++s) satellites_.insert(obs->GetSvNumber(s));
-        t = obs->GetWeek() * 604800.0 + obs->GetSec();
-    } else if (block.Kind() == Block_Kind::Position) {
-        auto* p = static_cast<APositionBlock*>(block.Data_Block());
-        t = p->Week() * 604800.0 + p->Sec();
-    }
+    const double t = Block_Gps_Time(block);
     if (t > 0) {
         if (first_time_ < 0 || t < first_time_) first_time_ = t;
         if (t > last_time_) last_time_ = t;
@@ -28,7 +23,7 @@ void Run_Summary::Count_Block(Posted_Block& block) {
 void Run_Summary::Count_Report(const Report& report) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (++reports_[report.number] == 1)
-        report_texts_[report.number] = Report_Display::Short_Text(report.number, report.text);
+        report_texts_[report.number] = Report_Display::Escaped(report.text);
 }
 
 unsigned long Run_Summary::Messages() const {

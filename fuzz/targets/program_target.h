@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -25,6 +26,7 @@
 #include "json_line.h"
 #include "model_choice.h"
 #include "option_checks.h"
+#include "option_values.h"
 #include "record_fields.h"
 #include "record_filter.h"
 #include "record_naming.h"
@@ -171,9 +173,12 @@ inline int Program_Options(const uint8_t* data, size_t size) {
                     fuzz_support::Check(!Model_Name_Of(*type).empty(), "model without a name");
                 break;
             case 6: {
-                const double v = input.Double();
-                const bool accepted = !option_checks::Interval(v);
-                fuzz_support::Check(accepted == (std::isfinite(v) && v >= 0.05 && v <= 999.0),
+                std::string text = input.Text(24);
+                const bool accepted = option_values::Number(0.05, 999.0, "seconds")(text).empty();
+                char* end = nullptr;
+                const double v = std::strtod(text.c_str(), &end);
+                fuzz_support::Check(accepted == (!text.empty() && *end == '\0' &&
+                                                 std::isfinite(v) && v >= 0.05 && v <= 999.0),
                                     "interval check");
                 break;
             }

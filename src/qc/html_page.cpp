@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "decode/ashtech/raw_epoch_sink.h"
 #include "qc/calendar.h"
 #include "qc/svg.h"
 #include "qc/text_summary.h"
@@ -39,7 +40,8 @@ std::string Facts(const Session_Report& r) {
     };
     std::string out = "<table class=\"facts\">\n";
     out += row("Site", r.site);
-    out += row("Receiver", r.receiver + (r.firmware.empty() ? "" : ", firmware " + r.firmware));
+    out += row("Receiver",
+               Receiver_Name(r.receiver) + (r.firmware.empty() ? "" : ", firmware " + r.firmware));
     out += row("Span", Iso_Time(r.first) + " to " + Iso_Time(r.last) + " GPS");
     out += row("Interval", fmt::format("{:g} s", r.interval));
     out +=

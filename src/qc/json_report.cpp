@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "decode/ashtech/raw_epoch_sink.h"
 #include "qc/calendar.h"
 
 namespace qc {
@@ -117,7 +118,11 @@ std::string Json_Report(const Session_Report& r) {
     json doc = {
         {"schema", JSON_SCHEMA},
         {"site", r.site},
-        {"receiver", {{"model", r.receiver}, {"board", r.board}, {"firmware", r.firmware}}},
+        {"receiver",
+         {{"model", r.receiver},
+          {"name", Receiver_Name(r.receiver)},
+          {"board", r.board},
+          {"firmware", r.firmware}}},
         {"antenna_height_m", r.antenna_height_m ? json(*r.antenna_height_m) : json(nullptr)},
         {"mask_deg", r.mask_deg},
         {"dual_frequency", r.dual},

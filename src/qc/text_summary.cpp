@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "decode/ashtech/raw_epoch_sink.h"
 #include "qc/calendar.h"
 
 namespace qc {
@@ -27,7 +28,7 @@ void Header(const Session_Report& r, std::string& out) {
         out += fmt::format("{:<16}{}\n", name, value);
     };
     row("Site", r.site.empty() ? "(none)" : r.site);
-    std::string receiver = r.receiver.empty() ? "(not identified)" : r.receiver;
+    std::string receiver = r.receiver.empty() ? "(not identified)" : Receiver_Name(r.receiver);
     if (!r.board.empty()) receiver += " board " + r.board;
     row("Receiver", receiver);
     row("Firmware", r.firmware.empty() ? "(unknown)" : r.firmware);

@@ -1,6 +1,7 @@
 #include "rawfiles/s_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -93,6 +94,57 @@ std::optional<Site_Information> Parse_S_File(const std::string& text) {
     }
     if (!values) return std::nullopt;
     return info;
+}
+
+namespace {
+
+// A field of the S file: the text, or underscores when it is unset; no
+// blanks inside, which would split it.
+std::string Field(const std::string& text, size_t width) {
+    if (text.empty()) return std::string(width, '_');
+    std::string out = text;
+    for (char& c : out)
+        if (c == ' ' || static_cast<unsigned char>(c) < 0x20) c = '_';
+    return out;
+}
+
+std::string Fixed(const std::optional<double>& v, int decimals, size_t width) {
+    if (!v) return std::string(width, '_');
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, *v);
+    return text;
+}
+
+std::string Meteo_Line(const char* label, const Meteo& m) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%-7s %s  %5s %5s  %8s  %8s\r\n", label,
+                  Fixed(m.antenna_height, 4, 6).c_str(), Fixed(m.dry_temperature, 0, 3).c_str(),
+                  Fixed(m.wet_temperature, 0, 3).c_str(), Fixed(m.humidity, 0, 3).c_str(),
+                  Fixed(m.pressure, 1, 6).c_str());
+    return line;
+}
+
+}  // namespace
+
+std::string S_File_Text(const Site_Information& info) {
+    char values[160];
+    std::snprintf(values, sizeof values, "%-4s  %6s  %4s  %6s    %s  %s %s %s %s %s  %s\r\n",
+                  Field(info.site, 4).c_str(), "______",
+                  info.week ? std::to_string(*info.week).c_str() : "____",
+                  Fixed(info.time, 0, 6).c_str(), Field(info.session, 1).c_str(),
+                  Field(info.receiver_code, 3).c_str(), Field(info.antenna_code, 3).c_str(), "____",
+                  Field(info.operator_code, 3).c_str(), Field(info.code, 13).c_str(),
+                  Field(info.type, 8).c_str());
+    std::string text = "************ SITE INFORMATION *********************************\r\n";
+    text += "NAME  WORDS   WEEK   TIME    SES RCR ANT MMDD OPR CODE             TYPE\r\n";
+    text += values;
+    text += "\r\n          HI   T-DRY T-WET  HUMIDITY  PRESSURE\r\n";
+    text += Meteo_Line("BEFORE", info.before) + Meteo_Line("AFTER", info.after);
+    text += "\r\nRECEIVER Type:   " + Field(info.receiver_type, 4) +
+            " Nav: " + Field(info.nav_version, 4) + "  Channel: " + Field(info.channel_version, 4) +
+            "  Options: " + Field(info.options, 3) + "\r\n";
+    text += "***************************************************************\r\n";
+    return text;
 }
 
 std::optional<Site_Information> Read_S_File(const std::string& path) {

@@ -31,6 +31,11 @@ struct Site_Information {
 // Parses the text; nullopt when it is no site information.
 std::optional<Site_Information> Parse_S_File(const std::string& text);
 
+// The text of an S file for the site information, as the maker's download
+// program writes it (CRLF lines, unset fields as underscores); Parse_S_File
+// reads it back.
+std::string S_File_Text(const Site_Information& info);
+
 // Reads and parses a file; a file that does not parse is reported and gives nullopt.
 std::optional<Site_Information> Read_S_File(const std::string& path);
 

@@ -107,15 +107,6 @@ std::string Time_Line(int week, double sow) {
         .Get();
 }
 
-// The receiver's name as the IGS receiver table spells it.
-std::string Igs_Receiver_Name(const std::string& model) {
-    static const std::pair<const char*, const char*> NAMES[] = {
-        {"Z-XVIII", "ASHTECH Z18"}, {"G2-XII", "ASHTECH GG24C"}, {"UZ-12", "ASHTECH UZ-12"}};
-    for (const auto& [from, to] : NAMES)
-        if (model == from) return to;
-    return "ASHTECH " + model;
-}
-
 std::string Format_Clock_Time(double gps_seconds) {
     const Civil_Time t = Civil_Of(static_cast<int64_t>(std::floor(gps_seconds)));
     char text[32];
@@ -400,7 +391,7 @@ std::string Obs_File::Header(const Obs_Header_Context& c) const {
         if (c.has_identity) {
             const std::string model(c.identity.model,
                                     strnlen(c.identity.model, sizeof c.identity.model));
-            if (type.empty()) type = Igs_Receiver_Name(model);
+            if (type.empty()) type = Receiver_Name(model);
             if (firmware.empty())
                 firmware.assign(c.identity.firmware,
                                 strnlen(c.identity.firmware, sizeof c.identity.firmware));

@@ -34,7 +34,7 @@ struct Options {
     std::string directory = ".";
     int period_hours = 24;    // files per this many hours (1-24, or multiples of 24)
     double interval_s = 0.0;  // > 0: only epochs whose time is a multiple of it
-    std::optional<int64_t> from_gps_s, to_gps_s;  // time window [from, to)
+    std::optional<double> from_gps_s, to_gps_s;  // time window [from, to)
     observables::Options observables;
     bool l1_from_p1 = false;
     Nav_Mode nav = Nav_Mode::Separate;

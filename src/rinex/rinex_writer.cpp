@@ -59,9 +59,8 @@ void Writer::Raw_Utc(const UTCT& utc) {
 
 bool Writer::Wanted(const Raw_Epoch& e) const {
     if (!e.position || e.count <= 0 || e.week <= 0) return false;
-    if (options_.from_gps_s && e.gps_seconds < static_cast<double>(*options_.from_gps_s))
-        return false;
-    if (options_.to_gps_s && e.gps_seconds >= static_cast<double>(*options_.to_gps_s)) return false;
+    if (options_.from_gps_s && e.gps_seconds < *options_.from_gps_s) return false;
+    if (options_.to_gps_s && e.gps_seconds >= *options_.to_gps_s) return false;
     if (options_.interval_s > 0.0) {
         // The time of the week in milliseconds, a multiple of the interval.
         const long long ms = std::llround(e.position->tow * 1000.0);

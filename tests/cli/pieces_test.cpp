@@ -15,6 +15,7 @@
 #include "record_naming.h"
 #include "replacing_file.h"
 #include "report_display.h"
+#include "run_summary.h"
 #include "same_file_guard.h"
 #include "support/temp_dir.h"
 
@@ -63,6 +64,8 @@ TEST(Calendar, GpsTimesAndIsoDatesOnTheGpsScale) {
         {"882671250", 882671250.0},
         {"2007-12-23", week_1459},
         {"2007-12-26T02:27:31Z", week_1459 + 268051},
+        {"2007-12-26T02:27", week_1459 + 268020},
+        {"2007-12-26T02:7", std::nullopt},
         {"2007-12-26 02:27:31.5", week_1459 + 268051.5},
         {"2007-12-26T24:00:00", std::nullopt},
         {"2007-02-30T00:00:00", std::nullopt},
@@ -179,9 +182,24 @@ TEST(ReportDisplay, WhoSeesWhatAndHowOften) {
     EXPECT_EQ(line->find('\x1b'), std::string::npos);
 }
 
+// The summary's report lines carry the first occurrence's text in full.
+TEST(RunSummary, EachReportNumberWithItsCountAndFirstText) {
+    Run_Summary summary;
+    summary.Count_Report(Report_Of(283, REPORT_WARNING, "Receiver week from PRN 5 (week 1459)"));
+    summary.Count_Report(Report_Of(283, REPORT_WARNING, "Receiver week from PRN 7 (week 1460)"));
+    summary.Count_Report(Report_Of(201, REPORT_WARNING, "Unknown message tag 'A\x1b'"));
+    const std::string text = summary.Text();
+    EXPECT_NE(text.find("#283          2  Receiver week from PRN 5 (week 1459)\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("#201          1  Unknown message tag 'A\\x1b'"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("\u2026"), std::string::npos) << text;
+}
+
 TEST(ModelChoice, TheModulesListOffersTheModelsByTheirOptionNames) {
     Install_Model_Chooser();
-    std::istringstream answer("3\n");
+    std::istringstream answer("5\n");
     std::ostringstream shown;
     auto* in = std::cin.rdbuf(answer.rdbuf());
     auto* err = std::cerr.rdbuf(shown.rdbuf());
@@ -196,9 +214,11 @@ TEST(ModelChoice, TheModulesListOffersTheModelsByTheirOptionNames) {
     std::cin.rdbuf(in);
     std::cerr.rdbuf(err);
     CSelectDecoderType::Set_Chooser({});
-    EXPECT_EQ(dialog.GetSelected(), 30);
-    for (const char* name : {"sca12 (Ashtech SCA-12)", "gg24 (Ashtech GG24)", "z12 (Ashtech Z-12)",
-                             "uz12 (Ashtech uZ-12 / Z-FX)"})
+    // The names of --model, in its order: the fifth is z18.
+    EXPECT_EQ(dialog.GetSelected(), 35);
+    for (const char* name : {"z12 (Ashtech Z-12)", "uz12 (Ashtech uZ-12 / Z-FX)",
+                             "sca12 (Ashtech SCA-12)", "gg24 (Ashtech GG24)", "z18 (Ashtech Z-18)",
+                             "nd2200 (Nordivane 2200)", "nd2204 (Nordivane 2204)"})
         EXPECT_NE(shown.str().find(name), std::string::npos) << name << "\n" << shown.str();
     EXPECT_EQ(shown.str().find("Ashtech G12"), std::string::npos) << shown.str();
 }

@@ -45,6 +45,41 @@ TEST(Session_Week, TenBitHeaderWeeksResolveNearTheFileNameDate) {
     }
 }
 
+// What the recorder writes beside its B files reads back field by field;
+// what it does not know stays unset.
+TEST(Site_Information, TheWrittenSiteFileReadsBack) {
+    rawfiles::Site_Information info;
+    info.site = "MUC1";
+    info.session = "C";
+    info.week = 1459;
+    info.time = 268050;
+    info.before.antenna_height = info.after.antenna_height = 1.2345;
+    info.receiver_type = "Z-XII3";
+    info.nav_version = "4PRT";
+    const std::string text = rawfiles::S_File_Text(info);
+    EXPECT_NE(text.find("\r\nRECEIVER Type:   Z-XII3 Nav: 4PRT"), std::string::npos) << text;
+    const std::optional<rawfiles::Site_Information> back = rawfiles::Parse_S_File(text);
+    ASSERT_TRUE(back) << text;
+    EXPECT_EQ(back->site, "MUC1");
+    EXPECT_EQ(back->session, "C");
+    EXPECT_EQ(back->week, 1459);
+    EXPECT_EQ(back->time, 268050.0);
+    EXPECT_DOUBLE_EQ(*back->Mean_Antenna_Height(), 1.2345);
+    EXPECT_FALSE(back->before.pressure);
+    EXPECT_EQ(back->receiver_type, "Z-XII3");
+    EXPECT_EQ(back->nav_version, "4PRT");
+    EXPECT_EQ(back->channel_version, "");
+    EXPECT_EQ(back->type, "");
+    // Nothing known but the site: still a site file, every other field unset.
+    rawfiles::Site_Information bare;
+    bare.site = "AB";
+    const auto bare_back = rawfiles::Parse_S_File(rawfiles::S_File_Text(bare));
+    ASSERT_TRUE(bare_back);
+    EXPECT_EQ(bare_back->site, "AB");
+    EXPECT_FALSE(bare_back->week);
+    EXPECT_FALSE(bare_back->Mean_Antenna_Height());
+}
+
 TEST(Site_Information, TheSiteFileTextGivesItsFields) {
     const std::string text =
         "************ SITE INFORMATION *********************************\r\n"

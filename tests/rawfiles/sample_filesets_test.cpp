@@ -69,4 +69,36 @@ TEST(Sample_Filesets, DecodeLikeTheirStreamAndRecordAgainByteForByte) {
     }
 }
 
+// The recorder writes the S file beside each B file, as the maker's download
+// program does: reading the recording back warns of nothing missing, and
+// its RINEX has the antenna height and receiver of the recording run.
+TEST(Sample_Filesets, TheRecordingHasItsSiteFile) {
+    test_support::Temp_Dir dir;
+    const auto raw = dir.Path() / "raw";
+    const cli_run::Result recorded =
+        cli_run::Run("decode -q --model z12 --antenna-height 1.5 --record " + raw.string() + " " +
+                         cli_run::Source("examples/z12_sample.bin") + " > /dev/null",
+                     "site");
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    const std::string b_file = rawfiles_test::File_Starting(raw, 'B');
+    const std::string s_file = rawfiles_test::File_Starting(raw, 'S');
+    ASSERT_FALSE(s_file.empty());
+    EXPECT_EQ(std::filesystem::path(s_file).filename().string().substr(1),
+              std::filesystem::path(b_file).filename().string().substr(1));
+    const cli_run::Result read_back = cli_run::Run("decode " + b_file + " > /dev/null", "back");
+    ASSERT_EQ(read_back.status, 0) << read_back.err;
+    EXPECT_EQ(read_back.err.find("#5941"), std::string::npos) << read_back.err;
+    const auto rinex = dir.Path() / "rinex";
+    const cli_run::Result converted =
+        cli_run::Run("rinex -o " + rinex.string() + " " + b_file, "site_rinex");
+    ASSERT_EQ(converted.status, 0) << converted.err;
+    const std::string header =
+        cli_run::Read_File(converted.out.substr(0, converted.out.find('\n')));
+    EXPECT_NE(header.find("        1.5000        0.0000        0.0000                  ANTENNA: "
+                          "DELTA H/E/N"),
+              std::string::npos)
+        << header.substr(0, 2000);
+    EXPECT_NE(header.find("ASHTECH Z-XII3      4PRT"), std::string::npos);
+}
+
 }  // namespace

@@ -103,8 +103,10 @@ TEST_F(Z12_Recording, OccupationLetterFollowsTheHourOfTheDay) {
     EXPECT_EQ(File("BMOLKX07.357").size(), HEADER + POSITION + DUAL);
     EXPECT_EQ(File("BMOLKA07.358").size(), HEADER + 2 * (POSITION + DUAL));
     EXPECT_EQ(File("BMOLKB07.358").size(), HEADER + POSITION + DUAL);
-    EXPECT_TRUE(Exists("EMOLKX07.357"));
-    EXPECT_TRUE(Exists("EMOLKA07.358"));
+    // No ephemeris came in those hours: their E files are not left empty.
+    EXPECT_FALSE(Exists("EMOLKX07.357"));
+    EXPECT_FALSE(Exists("EMOLKA07.358"));
+    EXPECT_TRUE(Exists("EMOLKB07.358")) << "the open pair";
     EXPECT_EQ(reports.Count(258), 3);
 }
 
@@ -264,6 +266,25 @@ TEST_F(Z12_Recording, FailedWritesAreReportedAndTheNextRecordIsStillTried) {
     EXPECT_TRUE(decoder.read_Eph(source));
     ASSERT_EQ(reports.Count(250), 1);
     EXPECT_EQ(reports.With_Number(250)[0].args, (std::vector<std::string>{"5", "/dev/full"}));
+}
+
+// Closing leaves no empty file behind, but removes only an empty regular
+// file: never a device the files were led to, nor a file that holds data.
+TEST_F(Z12_Recording, ClosingRemovesOnlyAnEmptyFileOfItsOwn) {
+    decoder.e_file = std::fopen("/dev/full", "r+b");
+    ASSERT_NE(decoder.e_file, nullptr);
+    std::strcpy(decoder.e_file_name, "/dev/full");
+    const std::string empty = dir.Write("BEMPTS07.357", std::vector<unsigned char>{});
+    decoder.b_file = std::fopen(empty.c_str(), "r+b");
+    std::strcpy(decoder.b_file_name, empty.c_str());
+    decoder.Set_E_B_File(nullptr, 3600, nullptr);
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+    EXPECT_FALSE(std::filesystem::exists(empty));
+    const std::string kept = dir.Write("EKEPTS07.357", std::vector<unsigned char>{0xAA});
+    decoder.e_file = std::fopen(kept.c_str(), "r+b");
+    std::strcpy(decoder.e_file_name, kept.c_str());
+    decoder.Set_E_B_File(nullptr, 3600, nullptr);
+    EXPECT_TRUE(std::filesystem::exists(kept));
 }
 
 TEST_F(Z12_Recording, EphemeridesAreAppendedToTheEFile) {

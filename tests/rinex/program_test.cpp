@@ -57,7 +57,7 @@ TEST(Rinex_Program, SamplesAsTheGoldenFiles) {
 TEST(Rinex_Program, TimeWindowAndInterval) {
     test_support::Temp_Dir dir;
     const auto r = cli_run::Run(
-        "rinex --model z12 --rinex-version 3 --interval 10 "
+        "rinex --model z12 --rinex-version 3 --rinex-interval 10 "
         "--from 2007-12-26T02:28:00 --to 2007-12-26T02:31:00 -o " +
             dir.Path().string() + " " + rinex_run::Sample("z12"),
         "rinex_window");
@@ -130,8 +130,8 @@ TEST(Rinex_Program, FullDiskNamesTheFileAndKeepsTheEarlierOnes) {
     // A file-size limit stands in for the full disk (in 512-byte blocks);
     // the signal it raises is ignored, so that writes fail instead.
     const std::string command = "trap '' XFSZ; ulimit -f 800; exec " + cli_run::Build_Dir() +
-                                "/bin/ashtech rinex --model z12 --period 1 -o " + out.string() +
-                                " " + input + " 2>&1 >/dev/null";
+                                "/bin/ashtech rinex --model z12 --rinex-period 1 -o " +
+                                out.string() + " " + input + " 2>&1 >/dev/null";
     std::string err;
     if (std::FILE* p = ::popen(command.c_str(), "r")) {
         char buffer[4096];

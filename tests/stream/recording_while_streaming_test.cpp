@@ -76,15 +76,18 @@ TEST(Recording_While_Streaming, SettingUpAgainAndAgainLosesNothing) {
     ASSERT_FALSE(expected.empty());
     EXPECT_GT(calls, 1);
     const auto got = Files(again.Path());
-    ASSERT_EQ(got.size(), expected.size());
+    for (const auto& [name, bytes] : got) EXPECT_TRUE(expected.count(name)) << name;
     for (const auto& [name, bytes] : expected) {
-        ASSERT_TRUE(got.count(name)) << name;
         // An ephemeris that arrives while the pair is closed is not kept:
-        // opening the pair asks the receiver for all of them again.
+        // opening the pair asks the receiver for all of them again; an E
+        // file that got none is not left behind empty.
         if (name[0] == 'E') {
-            EXPECT_LE(got.at(name).size(), bytes.size()) << name;
+            if (got.count(name)) {
+                EXPECT_LE(got.at(name).size(), bytes.size()) << name;
+            }
             continue;
         }
+        ASSERT_TRUE(got.count(name)) << name;
         EXPECT_TRUE(got.at(name) == bytes)
             << name << ": " << got.at(name).size() << " bytes, " << bytes.size() << " expected";
     }

@@ -12,8 +12,8 @@ const Model_Info MODELS[] = {
     {Emulated_Model::GG24, "gg24", "G2,GJ00", false, false},
     {Emulated_Model::SCA12, "sca12", "SC,1C00", false, false},
     {Emulated_Model::Z18, "z18", "18,30,ZY00", true, false},
-    {Emulated_Model::NDV2200, "ndv2200", "ZM,30,N114,C50,2200", true, true},
-    {Emulated_Model::NDV2204, "ndv2204", "UZ,30,N114,A22040000", true, true},
+    {Emulated_Model::NDV2200, "nd2200", "ZM,30,N114,C50,2200", true, true},
+    {Emulated_Model::NDV2204, "nd2204", "UZ,30,N114,A22040000", true, true},
 };
 
 }  // namespace
@@ -25,8 +25,10 @@ const Model_Info& Info(Emulated_Model model) {
 }
 
 bool Parse_Model(const std::string& name, Emulated_Model& model) {
+    // The program's name of the one receiver number of uZ-12 and Z-FX.
+    const std::string wanted = name == "uz12" ? "zfx" : name;
     for (const Model_Info& m : MODELS)
-        if (name == m.name) {
+        if (wanted == m.name) {
             model = m.model;
             return true;
         }

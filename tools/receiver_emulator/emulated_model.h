@@ -20,7 +20,7 @@ struct Model_Info {
 const Model_Info& Info(Emulated_Model model);
 // False for an unknown name.
 bool Parse_Model(const std::string& name, Emulated_Model& model);
-// "z12, zfx, gg24, sca12, z18, ndv2200, ndv2204"
+// "z12, zfx, gg24, sca12, z18, nd2200, nd2204" (uz12 is taken for zfx)
 std::string Model_Names();
 
 }  // namespace emulator

@@ -1,10 +1,9 @@
 // receiver-emulator: a receiver on a pseudo-terminal, to try the decoder by
 // hand. Prints the device path, then every line it receives, until Ctrl-C.
+#include <CLI/CLI.hpp>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -20,67 +19,60 @@ void On_Signal(int) {
     stop_requested = 1;
 }
 
-int Usage(const char* program, int status) {
-    std::fprintf(status ? stderr : stdout,
-                 "usage: %s [options]\n"
-                 "  --model M        receiver to play: %s (default z12)\n"
-                 "  --port L         its port letter A-D (default A)\n"
-                 "  --speed BAUD     its line speed (default 9600)\n"
-                 "  --talking        sends data from the start\n"
-                 "  --satellites N   satellites per generated epoch (default 6)\n"
-                 "  --recording F    streams the epochs of a recorded file instead\n"
-                 "  --loop           starts the recording again at its end\n"
-                 "  --no-port-reply  never answers the port query\n"
-                 "  --no-rid         never answers the identification query\n"
-                 "example: %s --model gg24 --speed 19200\n",
-                 program, emulator::Model_Names().c_str(), program);
-    return status;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     emulator::Emulator_Settings settings;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&](const char* what) -> std::string {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "%s needs %s\n", arg.c_str(), what);
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (arg == "--help" || arg == "-h") return Usage(argv[0], 0);
-        if (arg == "--model") {
-            if (!emulator::Parse_Model(value("a model"), settings.model)) return Usage(argv[0], 2);
-        } else if (arg == "--port") {
-            std::string p = value("a letter");
-            if (p.size() != 1 || p[0] < 'A' || p[0] > 'D') return Usage(argv[0], 2);
-            settings.port_letter = p[0];
-        } else if (arg == "--speed") {
-            settings.speed = std::strtoul(value("a speed").c_str(), nullptr, 10);
-        } else if (arg == "--talking") {
-            settings.output_on = true;
-        } else if (arg == "--satellites") {
-            settings.satellites = std::atoi(value("a count").c_str());
-        } else if (arg == "--recording") {
-            std::string path = value("a file");
-            std::ifstream in(path, std::ios::binary);
-            if (!in) {
-                std::fprintf(stderr, "cannot read %s\n", path.c_str());
-                return 1;
-            }
-            settings.recording.assign(std::istreambuf_iterator<char>(in), {});
-        } else if (arg == "--loop") {
-            settings.loop_recording = true;
-        } else if (arg == "--no-port-reply") {
-            settings.answers_port_query = false;
-        } else if (arg == "--no-rid") {
-            settings.answers_rid = false;
-        } else {
-            std::fprintf(stderr, "unknown option %s\n", arg.c_str());
-            return Usage(argv[0], 2);
+    CLI::App app{
+        "A receiver on a pseudo-terminal: prints the device path, then every line it "
+        "receives, until Ctrl-C.\nExample: receiver-emulator --model gg24 --speed 19200"};
+    app.failure_message([](const CLI::App*, const CLI::Error& e) {
+        return std::string("receiver-emulator: ") + e.what() + "\n";
+    });
+    std::string model = "z12", recording;
+    app.add_option("--model", model,
+                   "receiver to play: " + emulator::Model_Names() + " (uz12 is zfx; default z12)")
+        ->type_name("MODEL")
+        ->check([](const std::string& name) {
+            emulator::Emulated_Model m;
+            return emulator::Parse_Model(name, m)
+                       ? std::string()
+                       : "wants one of " + emulator::Model_Names() + ", not '" + name + "'";
+        });
+    app.add_option_function<std::string>(
+           "--port", [&settings](const std::string& p) { settings.port_letter = p[0]; },
+           "its port letter A-D (default A)")
+        ->type_name("LETTER")
+        ->check(CLI::IsMember({"A", "B", "C", "D"}));
+    app.add_option("--speed", settings.speed, "its line speed in baud (default 9600)")
+        ->check(CLI::Range(300ul, 921600ul));
+    app.add_flag("--talking", settings.output_on, "sends data from the start");
+    app.add_option("--satellites", settings.satellites,
+                   "satellites per generated epoch, 1 to 24 (default 6)")
+        ->check(CLI::Range(1, 24));
+    app.add_option("--recording", recording, "streams the epochs of a recorded file instead")
+        ->type_name("FILE")
+        ->check(CLI::ExistingFile);
+    app.add_flag("--loop", settings.loop_recording, "starts the recording again at its end");
+    app.add_flag_callback(
+        "--no-port-reply", [&settings] { settings.answers_port_query = false; },
+        "never answers the port query");
+    app.add_flag_callback(
+        "--no-rid", [&settings] { settings.answers_rid = false; },
+        "never answers the identification query");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : 2;
+    }
+    emulator::Parse_Model(model, settings.model);
+    if (!recording.empty()) {
+        std::ifstream in(recording, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "receiver-emulator: cannot read %s\n", recording.c_str());
+            return 1;
         }
+        settings.recording.assign(std::istreambuf_iterator<char>(in), {});
     }
 
     emulator::Receiver_Emulator receiver(settings);
@@ -91,7 +83,7 @@ int main(int argc, char** argv) {
     });
     std::string why;
     if (!receiver.Start(why)) {
-        std::fprintf(stderr, "cannot open a pseudo-terminal: %s\n", why.c_str());
+        std::fprintf(stderr, "receiver-emulator: cannot open a pseudo-terminal: %s\n", why.c_str());
         return 1;
     }
     std::printf("%s %s on port %c at %lu baud: %s\n", emulator::Info(settings.model).name,

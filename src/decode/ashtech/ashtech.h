@@ -405,6 +405,8 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO, public Ashtech_C
     void Close_Raw_Files();
     // Hands the closed epoch at GPS week/second to every raw sink.
     void Notify_Raw_Epoch(int week, double g);
+    // The identification as the B header holds it (recording lock held).
+    Raw_Identity Identity_Of_Header() const;
     // Calls f(sink) for every raw sink, under the recording lock.
     template <typename F>
     void For_Raw_Sinks(F&& f) {

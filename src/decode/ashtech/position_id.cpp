@@ -272,13 +272,7 @@ bool Ashtech::read_RID(Byte_Server& source) {
         b_header[B_Header_Layout::BLOCKS] = row.blocks;
         rid_received = 1;
     }
-    Raw_Identity identity;
-    std::memcpy(identity.model, b_header + B_Header_Layout::MODEL, 10);
-    std::memcpy(identity.board, b_header + B_Header_Layout::BOARD, 10);
-    std::memcpy(identity.firmware, b_header + B_Header_Layout::FIRMWARE, 10);
-    identity.blocks = row.blocks == 1 ? 1 : 3;
-    identity.raw_signal_strength = raw_signal_strength != 0;
-    For_Raw_Sinks([&](Raw_Epoch_Sink& s) { s.Raw_Identification(identity); });
+    For_Raw_Sinks([&](Raw_Epoch_Sink& s) { s.Raw_Identification(Identity_Of_Header()); });
     Set_Text(firmware_version, firmware);
     Set_Text(receiver_type, model_text);
     Report_At(__LINE__).Print_Out(0, 0, CST(236, letters, firmware));

@@ -10,6 +10,8 @@
 // thread does its own locking.
 #pragma once
 
+#include <string>
+
 #include "decode/ashtech/raw_records.h"
 #include "platform/kernel/records.h"
 
@@ -32,6 +34,18 @@ struct Raw_Identity {
     int blocks = 3;                    // signal blocks per satellite
     bool raw_signal_strength = false;  // signal counts are already dB-Hz
 };
+
+// The receiver's name in every output (RINEX header, quality report), as
+// the IGS receiver table spells it: "ASHTECH Z-XII3", "ASHTECH GG24C", from
+// the model text of the identification ("Z-XII3", "G2-XII").
+inline std::string Receiver_Name(const std::string& model) {
+    static const std::pair<const char*, const char*> NAMES[] = {
+        {"Z-XVIII", "ASHTECH Z18"}, {"G2-XII", "ASHTECH GG24C"}, {"UZ-12", "ASHTECH UZ-12"}};
+    if (model.empty()) return "";
+    for (const auto& [from, to] : NAMES)
+        if (model == from) return to;
+    return "ASHTECH " + model;
+}
 
 class Raw_Epoch_Sink {
   public:

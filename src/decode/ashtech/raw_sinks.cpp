@@ -21,6 +21,20 @@ void Ashtech::Add_Raw_Sink(Raw_Epoch_Sink* sink) {
         return;
     }
     raw_sinks[raw_sink_count++] = sink;
+    // A sink attached after the identification (log --rinex starts once the
+    // receiver has answered) learns at once who the receiver is.
+    if (rid_received) sink->Raw_Identification(Identity_Of_Header());
+}
+
+Raw_Identity Ashtech::Identity_Of_Header() const {
+    Recording_Lock lock(recording_mutex);
+    Raw_Identity identity;
+    std::memcpy(identity.model, b_header + B_Header_Layout::MODEL, 10);
+    std::memcpy(identity.board, b_header + B_Header_Layout::BOARD, 10);
+    std::memcpy(identity.firmware, b_header + B_Header_Layout::FIRMWARE, 10);
+    identity.blocks = b_header[B_Header_Layout::BLOCKS] == 1 ? 1 : 3;
+    identity.raw_signal_strength = raw_signal_strength != 0;
+    return identity;
 }
 
 void Ashtech::Remove_Raw_Sink(Raw_Epoch_Sink* sink) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "decode/ashtech/ashtech.h"
 #include "platform/clock.h"
@@ -85,9 +86,21 @@ void Ashtech::Set_E_B_File(Raw_File_Name_Callback callback, unsigned long period
 
 void Ashtech::Close_Raw_Files() {
     Recording_Lock lock(recording_mutex);
-    if (e_file) std::fclose(e_file);
-    if (b_file) std::fclose(b_file);
-    e_file = b_file = nullptr;
+    // A file that received nothing (no ephemeris came in its period) is not
+    // left behind empty; only a regular file of our own making is removed,
+    // never a device or what a link leads to.
+    auto close = [](std::FILE*& file, const char* name) {
+        if (!file) return;
+        std::fclose(file);
+        file = nullptr;
+        std::error_code ec;
+        if (std::filesystem::symlink_status(name, ec).type() ==
+                std::filesystem::file_type::regular &&
+            std::filesystem::file_size(name, ec) == 0 && !ec)
+            std::filesystem::remove(name, ec);
+    };
+    close(e_file, e_file_name);
+    close(b_file, b_file_name);
 }
 
 void Ashtech::OpenFiles(unsigned long t) {
@@ -98,6 +111,10 @@ void Ashtech::OpenFiles(unsigned long t) {
     file_start = t / period * period;
     next_switch = file_start + period;
 
+    // A site that was not known when the recording began is the data's
+    // once its first position has come, as in the RINEX files of the run.
+    if (std::strcmp(site_name, "____") == 0)
+        Set_Site(site_name, pbn_record.site, sizeof pbn_record.site);
     int year = 0, day = 0;
     char* prefix = name_callback(static_cast<double>(t), year, day);
     if (!prefix) return;
