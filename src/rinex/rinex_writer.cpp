@@ -110,11 +110,19 @@ void Writer::Raw_Epoch_Closed(const Raw_Epoch& raw) {
     }
     std::string error;
     if (!obs_->Add(epoch, error)) return Fail(error);
+    if (obs_->Epochs() == 1) span_first_ = epoch.gps_seconds;
+    span_last_ = epoch.gps_seconds;
     ++epochs_written_;
 }
 
 void Writer::Close_Period() {
     std::string error;
+    double first = static_cast<double>(period_start_);
+    double last = first + static_cast<double>(period_seconds_);
+    if (obs_ && obs_->Epochs() > 0) {
+        first = span_first_;
+        last = span_last_;
+    }
     if (obs_) {
         context_.leap_seconds = nav_.Leap_Seconds();
         context_.glonass_channels = nav_.Glonass_Channels();
@@ -125,7 +133,8 @@ void Writer::Close_Period() {
         if (!ok) return Fail(error);
         written_.push_back(path);
     }
-    if (period_open_ && !nav_.Finish(period_start_, written_, error)) return Fail(error);
+    if (period_open_ && !nav_.Finish(period_start_, first, last, written_, error))
+        return Fail(error);
     period_open_ = false;
 }
 

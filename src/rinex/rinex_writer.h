@@ -59,7 +59,8 @@ class Writer : public Raw_Epoch_Sink {
     bool period_open_ = false;
     int64_t period_start_ = 0;
     int64_t period_seconds_;
-    std::string marker_;  // the marker of the epochs written last
+    double span_first_ = 0.0, span_last_ = 0.0;  // GPS s of the period's first and last epoch
+    std::string marker_;                         // the marker of the epochs written last
     bool marker_given_ = false;
     std::vector<std::string> written_;
     std::string error_;
