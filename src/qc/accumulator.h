@@ -39,6 +39,8 @@ struct Kept_Epoch {
     double clock_offset_s = 0.0, clock_drift = 0.0;
     int clock_step_ms = 0;
     double x = 0, y = 0, z = 0;
+    bool has_fix = false;  // the position is a solution (observables::Has_Fix)
+    std::string site;      // the position record's site field
 };
 
 struct Session_Data {

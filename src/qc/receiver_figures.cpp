@@ -56,7 +56,7 @@ void Position_Figures(const Session_Data& data, const Options& options, Session_
     Position_Report& p = report.position;
     Running_Stats x, y, z;
     for (const Kept_Epoch& e : data.epochs)
-        if (e.x != 0.0 || e.y != 0.0 || e.z != 0.0) x.Add(e.x), y.Add(e.y), z.Add(e.z);
+        if (e.has_fix) x.Add(e.x), y.Add(e.y), z.Add(e.z);
     p.count = x.Count();
     if (!p.count) return;
     p.x = x.Mean(), p.y = y.Mean(), p.z = z.Mean();
@@ -68,7 +68,7 @@ void Position_Figures(const Session_Data& data, const Options& options, Session_
     const std::size_t every = std::max<std::size_t>(1, p.count / SCATTER_POINTS);
     std::size_t k = 0;
     for (const Kept_Epoch& e : data.epochs) {
-        if (e.x == 0.0 && e.y == 0.0 && e.z == 0.0) continue;
+        if (!e.has_fix) continue;
         const Neu d = To_Neu(at, {e.x - p.x, e.y - p.y, e.z - p.z});
         north.Add(d.north), east.Add(d.east), up.Add(d.up);
         if (k++ % every == 0)

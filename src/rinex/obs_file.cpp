@@ -28,8 +28,9 @@ std::string System_Error(const std::string& path) {
     return path + ": " + std::strerror(errno);
 }
 
-// The 16 characters of one observation: F14.3, loss of lock, strength.
-char* Value(char* p, const observables::Signal& s, Quantity q, bool& wrapped) {
+// The 16 characters of one observation: F14.3, loss of lock (the bits
+// lli_bits lets through), strength.
+char* Value(char* p, const observables::Signal& s, Quantity q, int lli_bits, bool& wrapped) {
     double v = 0.0;
     int lli = 0, ssi = 0;
     bool has = false;
@@ -38,7 +39,6 @@ char* Value(char* p, const observables::Signal& s, Quantity q, bool& wrapped) {
             has = s.has_code;
             v = s.code_m;
             lli = s.code_lli;
-            ssi = s.code_ssi;
             break;
         case Quantity::Phase:
             has = s.has_phase;
@@ -60,6 +60,7 @@ char* Value(char* p, const observables::Signal& s, Quantity q, bool& wrapped) {
             break;
     }
     if (!has || !s.present) return fields::Blanks(p, 16);
+    lli &= lli_bits;
     p = fields::Fixed(p, v, 14, 3);
     *p++ = lli > 0 && lli <= 9 ? static_cast<char>('0' + lli) : ' ';
     *p++ = ssi > 0 && ssi <= 9 ? static_cast<char>('0' + ssi) : ' ';
@@ -159,6 +160,9 @@ bool Append_File(std::FILE* in, std::FILE* out) {
 Obs_File::Obs_File(const Options& options, bool dual, int64_t period_start)
     : options_(options),
       dual_(dual),
+      // RINEX 3 has no anti-spoofing bit (its bit 2 means BOC tracking):
+      // the W attribute of the P codes says it.
+      lli_bits_(options.version == 2 ? 7 : 7 & ~observables::LLI_ANTI_SPOOFING),
       period_start_(period_start),
       types_2_(Types_2(dual, options.l1_from_p1)),
       types_g_(Types_3('G', dual)),
@@ -240,7 +244,7 @@ char* Obs_File::Satellite(char* p, const observables::Satellite& sat) {
                 line = p;
                 n = 0;
             }
-            p = Value(p, sat.signals[type.block], type.quantity, phase_wrapped_);
+            p = Value(p, sat.signals[type.block], type.quantity, lli_bits_, phase_wrapped_);
             ++n;
         }
         return End_Line(line, p);
@@ -248,7 +252,7 @@ char* Obs_File::Satellite(char* p, const observables::Satellite& sat) {
     char* line = p;
     p = Satellite_Id(p, sat.system, sat.number);
     for (const Obs_Type& type : sat.system == 'R' ? types_r_ : types_g_)
-        p = Value(p, sat.signals[type.block], type.quantity, phase_wrapped_);
+        p = Value(p, sat.signals[type.block], type.quantity, lli_bits_, phase_wrapped_);
     return End_Line(line, p);
 }
 
@@ -314,7 +318,7 @@ bool Obs_File::Add(const observables::Epoch& e, std::string& error) {
     last_sow_ = e.seconds_of_week;
     last_receiver_s_ = e.receiver_seconds;
     ++epochs_;
-    if (e.x != 0.0 || e.y != 0.0 || e.z != 0.0) {
+    if (e.has_fix) {
         sum_x_ += e.x;
         sum_y_ += e.y;
         sum_z_ += e.z;

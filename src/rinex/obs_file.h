@@ -55,6 +55,7 @@ class Obs_File {
 
     const Options& options_;
     bool dual_;
+    int lli_bits_;  // the loss-of-lock bits the version has
     int64_t period_start_;
     std::vector<Obs_Type> types_2_, types_g_, types_r_;
     std::string body_path_;
