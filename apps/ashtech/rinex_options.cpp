@@ -43,6 +43,7 @@ void Add_Rinex_Content_Options(CLI::App& cmd, Rinex_Settings& s, const std::stri
     rinex::Header_Info& h = w.header;
     cmd.add_option("--marker", h.marker_name, "MARKER NAME; default the site of the data");
     cmd.add_option("--marker-number", h.marker_number, "MARKER NUMBER");
+    cmd.add_option("--marker-type", h.marker_type, "RINEX 3 MARKER TYPE (default GEODETIC)");
     cmd.add_option("--" + prefix + "site", h.site,
                    "four characters of the file names; default the data's site");
     cmd.add_option("--observer", h.observer, "OBSERVER");

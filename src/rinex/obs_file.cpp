@@ -22,7 +22,6 @@ namespace {
 constexpr size_t FLUSH_AT = 1 << 20;
 constexpr size_t EPOCH_RESERVE = 8192;  // more than any epoch of 24 satellites
 constexpr double PHASE_WRAP = 1e9;
-constexpr double TICKS = 1e7;  // epoch times to 0.1 microsecond
 
 std::string System_Error(const std::string& path) {
     return path + ": " + std::strerror(errno);
@@ -77,61 +76,6 @@ char* End_Line(char* line_start, char* p) {
 char* Satellite_Id(char* p, char system, int number) {
     *p++ = system;
     return fields::Int_Zero(p, number, 2);
-}
-
-void Split_Time(int week, double sow, int64_t& whole, double& fraction) {
-    const long long ticks = std::llround(sow * TICKS);
-    long long s = ticks / static_cast<long long>(TICKS);
-    long long rest = ticks % static_cast<long long>(TICKS);
-    if (rest < 0) {
-        rest += static_cast<long long>(TICKS);
-        --s;
-    }
-    whole = static_cast<int64_t>(week) * WEEK_SECONDS + s;
-    fraction = rest / TICKS;
-}
-
-std::string Time_Line(int week, double sow) {
-    int64_t whole;
-    double fraction;
-    Split_Time(week, sow, whole, fraction);
-    const Civil_Time t = Civil_Of(whole);
-    return Line_Fields()
-        .Int(t.year, 6)
-        .Int(t.month, 6)
-        .Int(t.day, 6)
-        .Int(t.hour, 6)
-        .Int(t.minute, 6)
-        .Fixed(t.second + fraction, 13, 7)
-        .Blanks(5)
-        .Text("GPS", 3)
-        .Get();
-}
-
-// The receiver's name as the IGS receiver table spells it.
-std::string Igs_Receiver_Name(const std::string& model) {
-    static const std::pair<const char*, const char*> NAMES[] = {
-        {"Z-XVIII", "ASHTECH Z18"}, {"G2-XII", "ASHTECH GG24C"}, {"UZ-12", "ASHTECH UZ-12"}};
-    for (const auto& [from, to] : NAMES)
-        if (model == from) return to;
-    return "ASHTECH " + model;
-}
-
-std::string Format_Clock_Time(double gps_seconds) {
-    const Civil_Time t = Civil_Of(static_cast<int64_t>(std::floor(gps_seconds)));
-    char text[32];
-    char* p = fields::Int_Zero(text, t.year, 4);
-    *p++ = '-';
-    p = fields::Int_Zero(p, t.month, 2);
-    *p++ = '-';
-    p = fields::Int_Zero(p, t.day, 2);
-    *p++ = ' ';
-    p = fields::Int_Zero(p, t.hour, 2);
-    *p++ = ':';
-    p = fields::Int_Zero(p, t.minute, 2);
-    *p++ = ':';
-    p = fields::Int_Zero(p, static_cast<int>(t.second), 2);
-    return std::string(text, p);
 }
 
 // Appends all of in to out: in the kernel where it can, else through a buffer.
@@ -300,10 +244,12 @@ bool Obs_File::Add(const observables::Epoch& e, std::string& error) {
     for (int i = 0; i < count; ++i) {
         const auto& sat = e.satellites[order[i]];
         p = Satellite(p, sat);
-        if (sat.system == 'R')
+        if (sat.system == 'R') {
             has_glonass_ = true;
-        else
+            glonass_slots_.insert(sat.number);
+        } else {
             has_gps_ = true;
+        }
     }
     used_ = static_cast<size_t>(p - buffer_.data());
 
@@ -353,153 +299,22 @@ std::string Obs_File::Final_Name() const {
                      content, options_.session);
 }
 
-std::string Obs_File::Header(const Obs_Header_Context& c) const {
-    const Header_Info& h = options_.header;
-    const bool v2 = options_.version == 2;
-    const char system = has_gps_ && has_glonass_ ? 'M' : has_glonass_ ? 'R' : 'G';
-    std::string out;
-    {
-        Line_Fields f;
-        f.Fixed(v2 ? 2.11 : 3.04, 9, 2).Blanks(11).Text("OBSERVATION DATA", 20);
-        const char* name = system == 'M'   ? (v2 ? "M (MIXED)" : "M: Mixed")
-                           : system == 'R' ? (v2 ? "R (GLONASS)" : "R: GLONASS")
-                                           : (v2 ? "G (GPS)" : "G: GPS");
-        f.Text(name, 20);
-        Header_Line(out, f.Get(), "RINEX VERSION / TYPE");
-    }
-    Program_Line(out, options_.program, options_.run_by, options_.created);
-    Header_Line(out,
-                options_.observables.code == observables::Code_Mode::Smoothed
-                    ? "CODES: RAW RANGE MINUS THE RECEIVER'S SMOOTHING CORRECTION"
-                    : "CODES: RAW RANGES, NOT SMOOTHED",
-                "COMMENT");
-    Header_Line(out,
-                options_.observables.clock == observables::Clock_Mode::Repair
-                    ? "CLOCK: 1-MS STEPS OF THE RECEIVER CLOCK REMOVED"
-                    : "CLOCK: RECEIVER CLOCK AS SENT, 1-MS STEPS KEPT",
-                "COMMENT");
-    if (v2 && dual_)
-        Header_Line(
-            out,
-            options_.l1_from_p1 ? "L1, D1, S1 FROM THE P1 BLOCK" : "L1, D1, S1 FROM THE C/A BLOCK",
-            "COMMENT");
-    if (phase_wrapped_)
-        Header_Line(out, "PHASES BEYOND F14.3 LESS WHOLE MULTIPLES OF 10**9 CYCLES", "COMMENT");
-    for (const auto& jump : c.clock_jumps)
-        Header_Line(out,
-                    "CLOCK JUMP " + Line_Fields().Fixed(jump.jump_s * 1e3, 12, 6).Get() +
-                        " MS AT " + Format_Clock_Time(jump.gps_seconds) + " LEFT",
-                    "COMMENT");
-    for (const auto& comment : h.comments) Header_Line(out, comment, "COMMENT");
-    Header_Line(out, c.marker, "MARKER NAME");
-    if (!h.marker_number.empty()) Header_Line(out, h.marker_number, "MARKER NUMBER");
-    Header_Line(out, Line_Fields().Text(h.observer, 20).Text(h.agency, 40).Get(),
-                "OBSERVER / AGENCY");
-    {
-        std::string type = h.receiver_type, firmware = h.receiver_firmware;
-        if (c.has_identity) {
-            const std::string model(c.identity.model,
-                                    strnlen(c.identity.model, sizeof c.identity.model));
-            if (type.empty()) type = Igs_Receiver_Name(model);
-            if (firmware.empty())
-                firmware.assign(c.identity.firmware,
-                                strnlen(c.identity.firmware, sizeof c.identity.firmware));
-        }
-        Header_Line(
-            out, Line_Fields().Text(h.receiver_serial, 20).Text(type, 20).Text(firmware, 20).Get(),
-            "REC # / TYPE / VERS");
-    }
-    Header_Line(out, Line_Fields().Text(h.antenna_serial, 20).Text(h.antenna_type, 20).Get(),
-                "ANT # / TYPE");
-    {
-        double x = 0, y = 0, z = 0;
-        if (h.position) {
-            x = (*h.position)[0];
-            y = (*h.position)[1];
-            z = (*h.position)[2];
-        } else if (positions_ > 0) {
-            x = sum_x_ / positions_;
-            y = sum_y_ / positions_;
-            z = sum_z_ / positions_;
-        }
-        Header_Line(out, Line_Fields().Fixed(x, 14, 4).Fixed(y, 14, 4).Fixed(z, 14, 4).Get(),
-                    "APPROX POSITION XYZ");
-    }
-    Header_Line(out,
-                Line_Fields()
-                    .Fixed(h.antenna_height, 14, 4)
-                    .Fixed(h.antenna_east, 14, 4)
-                    .Fixed(h.antenna_north, 14, 4)
-                    .Get(),
-                "ANTENNA: DELTA H/E/N");
-    if (v2) {
-        Header_Line(out, Line_Fields().Int(1, 6).Int(dual_ ? 1 : 0, 6).Get(),
-                    "WAVELENGTH FACT L1/2");
-        Line_Fields f;
-        f.Int(static_cast<long long>(types_2_.size()), 6);
-        for (const auto& t : types_2_) f.Blanks(4).Text(t.name, 2);
-        Header_Line(out, f.Get(), "# / TYPES OF OBSERV");
-    } else {
-        for (char sys : {'G', 'R'}) {
-            if ((sys == 'G' && !has_gps_ && has_glonass_) || (sys == 'R' && !has_glonass_))
-                continue;
-            const auto& types = sys == 'R' ? types_r_ : types_g_;
-            Line_Fields f;
-            f.Text(std::string(1, sys), 1).Blanks(2).Int(static_cast<long long>(types.size()), 3);
-            for (const auto& t : types) f.Blanks(1).Text(t.name, 3);
-            Header_Line(out, f.Get(), "SYS / # / OBS TYPES");
-        }
-        Header_Line(out, "DBHZ", "SIGNAL STRENGTH UNIT");
-    }
-    if (interval_s_ > 0.0)
-        Header_Line(out, Line_Fields().Fixed(interval_s_, 10, 3).Get(), "INTERVAL");
-    Header_Line(out, Time_Line(first_week_, first_sow_), "TIME OF FIRST OBS");
-    Header_Line(out, Time_Line(last_week_, last_sow_), "TIME OF LAST OBS");
-    if (!v2) {
-        for (char sys : {'G', 'R'}) {
-            if ((sys == 'G' && !has_gps_ && has_glonass_) || (sys == 'R' && !has_glonass_))
-                continue;
-            for (const auto& t : sys == 'R' ? types_r_ : types_g_)
-                if (t.quantity == Quantity::Phase)
-                    Header_Line(out,
-                                Line_Fields()
-                                    .Text(std::string(1, sys), 1)
-                                    .Blanks(1)
-                                    .Text(t.name, 3)
-                                    .Blanks(1)
-                                    .Fixed(0.0, 8, 5)
-                                    .Get(),
-                                "SYS / PHASE SHIFT");
-        }
-        if (has_glonass_) {
-            const int n = static_cast<int>(c.glonass_channels.size());
-            Line_Fields f;
-            f.Int(n, 3).Blanks(1);
-            int on_line = 0;
-            for (const auto& [slot, channel] : c.glonass_channels) {
-                if (on_line == 8) {
-                    Header_Line(out, f.Get(), "GLONASS SLOT / FRQ #");
-                    f = Line_Fields();
-                    f.Blanks(4);
-                    on_line = 0;
-                }
-                f.Text("R", 1);
-                char id[3];
-                fields::Int_Zero(id, slot, 2);
-                f.Text(std::string_view(id, 2), 2).Blanks(1).Int(channel, 2).Blanks(1);
-                ++on_line;
-            }
-            Header_Line(out, f.Get(), "GLONASS SLOT / FRQ #");
-            Line_Fields biases;
-            for (const char* code : {"C1C", "C1P", "C2C", "C2P"})
-                biases.Blanks(1).Text(code, 3).Blanks(9);
-            Header_Line(out, biases.Get(), "GLONASS COD/PHS/BIS");
-        }
-    }
-    if (c.leap_seconds != 0)
-        Header_Line(out, Line_Fields().Int(c.leap_seconds, 6).Get(), "LEAP SECONDS");
-    Header_Line(out, "", "END OF HEADER");
-    return out;
+Obs_Summary Obs_File::Summary() const {
+    Obs_Summary s;
+    s.dual = dual_;
+    s.has_gps = has_gps_;
+    s.has_glonass = has_glonass_;
+    s.phase_wrapped = phase_wrapped_;
+    s.first_week = first_week_;
+    s.first_sow = first_sow_;
+    s.last_week = last_week_;
+    s.last_sow = last_sow_;
+    s.interval_s = interval_s_;
+    s.glonass_slots = glonass_slots_;
+    s.types_2 = &types_2_;
+    s.types_g = &types_g_;
+    s.types_r = &types_r_;
+    return s;
 }
 
 bool Obs_File::Finish(const Obs_Header_Context& context, std::string& path, std::string& error) {
@@ -522,7 +337,10 @@ bool Obs_File::Finish(const Obs_Header_Context& context, std::string& path, std:
     std::FILE* in = std::fopen(body_path_.c_str(), "rb");
     bool ok = out && in;
     if (ok) {
-        const std::string header = Header(context);
+        Obs_Header_Context c = context;
+        if (!c.position && positions_ > 0)
+            c.position = {sum_x_ / positions_, sum_y_ / positions_, sum_z_ / positions_};
+        const std::string header = Obs_Header(options_, Summary(), c);
         ok = std::fwrite(header.data(), 1, header.size(), out) == header.size();
         ok = ok && Append_File(in, out);
     }

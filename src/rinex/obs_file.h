@@ -6,24 +6,16 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "observables/observables.h"
+#include "rinex/obs_header.h"
 #include "rinex/obs_types.h"
 #include "rinex/rinex_options.h"
 
 namespace rinex {
-
-// What the header takes from outside the epochs.
-struct Obs_Header_Context {
-    Raw_Identity identity;
-    bool has_identity = false;
-    int leap_seconds = 0;                 // 0: unknown
-    std::map<int, int> glonass_channels;  // slot -> frequency number
-    std::vector<observables::Clock_Jump> clock_jumps;
-    std::string marker;  // the first epoch's marker name
-};
 
 class Obs_File {
   public:
@@ -50,7 +42,7 @@ class Obs_File {
     bool Flush(std::string& error);
     char* Epoch_Time(char* p, int week, double seconds_of_week) const;
     char* Satellite(char* p, const observables::Satellite& sat);
-    std::string Header(const Obs_Header_Context& context) const;
+    Obs_Summary Summary() const;
     std::string Final_Name() const;
 
     const Options& options_;
@@ -71,6 +63,7 @@ class Obs_File {
     double sum_x_ = 0.0, sum_y_ = 0.0, sum_z_ = 0.0;
     int positions_ = 0;
     bool has_gps_ = false, has_glonass_ = false;
+    std::set<int> glonass_slots_;
     bool phase_wrapped_ = false;
 };
 

@@ -18,6 +18,7 @@ namespace rinex {
 struct Header_Info {
     std::string marker_name;  // empty: the site of the first position record, else `site`
     std::string marker_number;
+    std::string marker_type;  // RINEX 3 MARKER TYPE; empty: GEODETIC
     std::string observer, agency;
     std::string receiver_serial, receiver_type, receiver_firmware;
     std::string antenna_serial, antenna_type;

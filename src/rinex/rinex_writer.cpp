@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "decode/framework/decoder.h"
 #include "rinex/calendar.h"
 
 namespace rinex {
@@ -11,6 +12,13 @@ namespace {
 std::string Trimmed(const std::string& s) {
     const size_t end = s.find_last_not_of(" _");
     return end == std::string::npos ? std::string() : s.substr(0, end + 1);
+}
+
+// Dual-frequency records: three signal blocks from a receiver that has
+// them. The single-frequency models (SCA-12, GG24) are known by their number
+// also when no identification said how many blocks they send.
+bool Dual_Frequency(const Raw_Epoch& e) {
+    return e.blocks == 3 && e.receiver_number != DN_SCA12 && e.receiver_number != DN_GG24;
 }
 
 }  // namespace
@@ -45,6 +53,11 @@ void Writer::Raw_Gps_Ephemeris(const KeplerData& eph) {
 void Writer::Raw_Glonass_Ephemeris(const GlonassEph& eph) {
     std::lock_guard<std::mutex> lock(mutex_);
     nav_.Add(eph);
+}
+
+void Writer::Raw_Glonass_Almanac(int slot, int channel) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    context_.almanac_channels[slot] = channel;
 }
 
 void Writer::Raw_Ionosphere(const IONOT& ion) {
@@ -99,7 +112,7 @@ void Writer::Raw_Epoch_Closed(const Raw_Epoch& raw) {
     if (!obs_) {
         if (options_.header.site.empty()) options_.header.site = site.empty() ? "SITE" : site;
         if (!marker_given_) marker_ = site.empty() ? options_.header.site : site;
-        obs_ = std::make_unique<Obs_File>(options_, raw.blocks == 3, period_start_);
+        obs_ = std::make_unique<Obs_File>(options_, Dual_Frequency(raw), period_start_);
         std::string error;
         if (!obs_->Open(error)) return Fail(error);
         context_.marker = marker_;

@@ -47,6 +47,7 @@ struct Capture_Sink : Raw_Epoch_Sink {
 
 inline std::unique_ptr<Ashtech> Decoder_Of(const std::string& model) {
     if (model == "gg24") return std::unique_ptr<Ashtech>(Ashtech_GG24::Construct(true));
+    if (model == "sca12") return std::unique_ptr<Ashtech>(Ashtech_CA12::Construct(true));
     if (model == "z18") return std::unique_ptr<Ashtech>(Ashtech_Z18::Construct(true));
     return std::unique_ptr<Ashtech>(Ashtech_Z12::Construct(true));
 }
