@@ -40,6 +40,9 @@ void Add_Rinex_Content_Options(CLI::App& cmd, Rinex_Settings& s, const std::stri
            },
            "separate (GPS and GLONASS files, default) or mixed (one RINEX 3 file)")
         ->check(CLI::IsMember({"separate", "mixed"}));
+    cmd.add_flag("--split-occupations", w.split_occupations,
+                 "one file per occupation of a mark (the site field's changes) instead of "
+                 "event records in one file");
     rinex::Header_Info& h = w.header;
     cmd.add_option("--marker", h.marker_name, "MARKER NAME; default the site of the data");
     cmd.add_option("--marker-number", h.marker_number, "MARKER NUMBER");

@@ -273,21 +273,31 @@ bool Obs_File::Add(const observables::Epoch& e, std::string& error) {
     return used_ < FLUSH_AT || Flush(error);
 }
 
-bool Obs_File::New_Site(const observables::Epoch& e, const std::string& marker,
-                        std::string& error) {
+bool Obs_File::Event(const observables::Epoch& e, char flag, const std::string& lines,
+                     std::string& error) {
     if (!body_) return false;
     char* const start = buffer_.data() + used_;
     char* p = Epoch_Time(start, e.week, e.seconds_of_week);
     p = fields::Blanks(p, 2);
-    *p++ = '3';
-    p = fields::Int(p, 1, 3);
+    *p++ = flag;
+    p = fields::Int(p, static_cast<long long>(std::count(lines.begin(), lines.end(), '\n')), 3);
     p = End_Line(start, p);
-    std::string line;
-    Header_Line(line, marker, "MARKER NAME");
-    std::memcpy(p, line.data(), line.size());
-    p += line.size();
+    std::memcpy(p, lines.data(), lines.size());
+    p += lines.size();
     used_ = static_cast<size_t>(p - buffer_.data());
     return used_ < FLUSH_AT || Flush(error);
+}
+
+bool Obs_File::New_Site(const observables::Epoch& e, const std::string& marker,
+                        const std::optional<std::array<double, 3>>& position, std::string& error) {
+    std::string lines;
+    Header_Line(lines, marker, "MARKER NAME");
+    if (position) Header_Line(lines, Position_Fields(*position), "APPROX POSITION XYZ");
+    return Event(e, '3', lines, error);
+}
+
+bool Obs_File::Moving(const observables::Epoch& e, std::string& error) {
+    return Event(e, '2', "", error);
 }
 
 std::string Obs_File::Final_Name() const {

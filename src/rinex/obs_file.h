@@ -28,8 +28,12 @@ class Obs_File {
     bool Open(std::string& error);
     // Writes one epoch whole (it has at least one satellite).
     bool Add(const observables::Epoch& epoch, std::string& error);
-    // A new site from this epoch on (event flag 3 with its MARKER NAME).
-    bool New_Site(const observables::Epoch& epoch, const std::string& marker, std::string& error);
+    // A new site from this epoch on (event flag 3 with its MARKER NAME and,
+    // when known, its APPROX POSITION XYZ).
+    bool New_Site(const observables::Epoch& epoch, const std::string& marker,
+                  const std::optional<std::array<double, 3>>& position, std::string& error);
+    // The antenna moves from this epoch on (event flag 2).
+    bool Moving(const observables::Epoch& epoch, std::string& error);
     // Writes header and body under the file's name; the name in path.
     bool Finish(const Obs_Header_Context& context, std::string& path, std::string& error);
     // Removes what was written (after a failure).
@@ -40,6 +44,8 @@ class Obs_File {
 
   private:
     bool Flush(std::string& error);
+    bool Event(const observables::Epoch& epoch, char flag, const std::string& lines,
+               std::string& error);
     char* Epoch_Time(char* p, int week, double seconds_of_week) const;
     char* Satellite(char* p, const observables::Satellite& sat);
     Obs_Summary Summary() const;

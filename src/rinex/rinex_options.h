@@ -42,6 +42,8 @@ struct Options {
     std::string country = "XXX";
     // 'a' to 'x': the files hold one of the maker's sessions (see Short_Name).
     char session = 0;
+    // One file per occupation of a mark instead of events within one file.
+    bool split_occupations = false;
     std::string program = "ashtech";  // PGM field
     std::string run_by;
     std::time_t created = 0;  // the PGM / RUN BY / DATE time, UTC

@@ -9,6 +9,7 @@
 // finished before as they are.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -61,8 +62,22 @@ class Writer : public Raw_Epoch_Sink {
     int64_t period_start_ = 0;
     int64_t period_seconds_;
     double span_first_ = 0.0, span_last_ = 0.0;  // GPS s of the period's first and last epoch
-    std::string marker_;                         // the marker of the epochs written last
+    void Begin_File(const observables::Epoch& epoch, const std::string& site);
+    bool Occupation_Event(const observables::Epoch& epoch, const std::string& site,
+                          std::string& error);
+
+    std::string marker_;  // --marker
     bool marker_given_ = false;
+    char session_given_ = 0;
+    bool site_given_ = false;  // the names' site came from outside the data
+    // The open file's occupations: the site of the epochs written last ("" none
+    // yet, "????" moving), its first mark and the fixes of that first occupation.
+    std::string occupation_, first_named_;
+    bool first_occupation_open_ = true;
+    double first_sum_[3] = {};
+    int first_fixes_ = 0;
+    int64_t name_start_ = 0;               // the time the names of the open files tell
+    std::map<std::string, int> sequence_;  // split files per site and day
     std::vector<std::string> written_;
     std::string error_;
     int epochs_written_ = 0, epochs_received_ = 0;

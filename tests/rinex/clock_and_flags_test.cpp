@@ -201,9 +201,11 @@ TEST(Site_Change, EventRecordWithTheNewMarker) {
     for (const auto& e : file.epochs) {
         if (e.flag != 3) continue;
         ++events;
-        ASSERT_EQ(e.header_lines.size(), 1u);
+        // The new mark's name and, from the epoch's fix, its position.
+        ASSERT_EQ(e.header_lines.size(), 2u);
         EXPECT_EQ(rinex_reader::Trim(e.header_lines[0].substr(0, 60)), "ROV2");
         EXPECT_EQ(rinex_reader::Trim(e.header_lines[0].substr(60)), "MARKER NAME");
+        EXPECT_EQ(rinex_reader::Trim(e.header_lines[1].substr(60)), "APPROX POSITION XYZ");
     }
     EXPECT_EQ(events, 1);
     EXPECT_EQ(rinex_reader::Trim(file.header.First("MARKER NAME")), "MOLK");

@@ -40,3 +40,94 @@ TEST(Rinex_Positions, PlaceholdersStayOutOfTheApproximatePosition) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stop-and-go rover: ROV1, moving ("????", 8-23 m from the marks), ROV2.
+const Stretch ROV1{"ROV1", 5, 4100000.0, 1000000.0, 4800000.0};
+const Stretch MOVING_1{"????", 3, 4100010.0, 1000005.0, 4799995.0};
+const Stretch ROV2{"ROV2", 4, 4100020.0, 1000010.0, 4799990.0};
+
+std::vector<int> Flags(const rinex_reader::Obs_File& f) {
+    std::vector<int> flags;
+    for (const auto& e : f.epochs) flags.push_back(e.flag);
+    return flags;
+}
+
+TEST(Occupations, MovingStretchesKinematicAndEachMarkItsOwnOccupation) {
+    for (int version : {2, 3}) {
+        SCOPED_TRACE(testing::Message() << "version " << version);
+        test_support::Temp_Dir dir;
+        rinex_run::Result run;
+        rinex_run::Run("z12", rover_stream::Stream({ROV1, MOVING_1, ROV2}),
+                       rinex_run::Options_For(dir.Path(), version), run);
+        ASSERT_TRUE(run.ok) << run.error;
+        const auto file = rinex_reader::Read_Obs(rinex_run::Read_Text(run.files.at(0)));
+        EXPECT_EQ(Flags(file), (std::vector<int>{0, 0, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 0}));
+        const auto& moving = file.epochs[5];
+        EXPECT_TRUE(moving.header_lines.empty());
+        const auto& rov2 = file.epochs[9];
+        ASSERT_EQ(rov2.header_lines.size(), 2u);
+        EXPECT_EQ(rinex_reader::Trim(rov2.header_lines[0].substr(0, 60)), "ROV2");
+        EXPECT_EQ(rinex_reader::Trim(rov2.header_lines[1].substr(0, 60)),
+                  "4100020.0000  1000010.0000  4799990.0000");
+        // The header: the first mark, and its own position, not the mean of all.
+        EXPECT_EQ(rinex_reader::Trim(file.header.First("MARKER NAME")), "ROV1");
+        const auto xyz = Approx_Position(file);
+        EXPECT_NEAR(xyz[0], ROV1.x, 1e-3);
+        EXPECT_NEAR(xyz[1], ROV1.y, 1e-3);
+        EXPECT_NEAR(xyz[2], ROV1.z, 1e-3);
+    }
+}
+
+// One file per occupation: the moving stretch stays with the mark before it.
+TEST(Occupations, SplitIntoOneFilePerOccupation) {
+    test_support::Temp_Dir dir;
+    auto options = rinex_run::Options_For(dir.Path(), 2);
+    options.split_occupations = true;
+    rinex_run::Result run;
+    rinex_run::Run("z12", rover_stream::Stream({ROV1, MOVING_1, ROV2}), options, run);
+    ASSERT_TRUE(run.ok) << run.error;
+    std::vector<std::string> names;
+    for (const auto& f : run.files) names.push_back(std::filesystem::path(f).filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"rov13570.07o", "rov13570.07n", "rov23570.07o",
+                                               "rov23570.07n"}));
+    struct Want {
+        const char* marker;
+        std::vector<int> flags;
+        const Stretch& mark;
+    } wants[] = {{"ROV1", {0, 0, 0, 0, 0, 2, 0, 0, 0}, ROV1}, {"ROV2", {0, 0, 0, 0}, ROV2}};
+    for (int i = 0; i < 2; ++i) {
+        const auto file = rinex_reader::Read_Obs(rinex_run::Read_Text(run.files.at(2 * i)));
+        EXPECT_EQ(rinex_reader::Trim(file.header.First("MARKER NAME")), wants[i].marker);
+        EXPECT_EQ(Flags(file), wants[i].flags);
+        EXPECT_NEAR(Approx_Position(file)[0], wants[i].mark.x, 1e-3);
+        const auto nav = rinex_reader::Read_Nav(rinex_run::Read_Text(run.files.at(2 * i + 1)));
+        EXPECT_EQ(nav.records.size(), 1u);
+    }
+}
+
+// A site that is "????" throughout: a static file without a mark of its
+// own, named by --marker, else by the file names' site; never "____".
+TEST(Occupations, UnnamedSiteThroughout) {
+    struct Case {
+        const char *marker, *site, *marker_written, *name;
+    } cases[] = {{"MK01", "", "MK01", "mk013570.07o"},
+                 {"", "BASE", "BASE", "base3570.07o"},
+                 {"", "", "SITE", "site3570.07o"}};
+    for (const Case& c : cases) {
+        test_support::Temp_Dir dir;
+        auto options = rinex_run::Options_For(dir.Path(), 2);
+        options.header.marker_name = c.marker;
+        options.header.site = c.site;
+        rinex_run::Result run;
+        rinex_run::Run("z12", rover_stream::Stream({{"????", 4}}), options, run);
+        ASSERT_TRUE(run.ok) << run.error;
+        EXPECT_EQ(std::filesystem::path(run.files.at(0)).filename(), c.name);
+        const auto file = rinex_reader::Read_Obs(rinex_run::Read_Text(run.files.at(0)));
+        EXPECT_EQ(rinex_reader::Trim(file.header.First("MARKER NAME")), c.marker_written);
+        EXPECT_EQ(Flags(file), (std::vector<int>{0, 0, 0, 0}));
+    }
+}
+
+}  // namespace
