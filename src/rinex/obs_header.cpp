@@ -78,32 +78,19 @@ std::string Satellite_Id(char system, int number) {
     return std::string(id, 3);
 }
 
-void Version_2(const Parts& p) {
+void Version(const Parts& p) {
     const Obs_Summary& s = p.summary;
-    const char* name = s.has_gps && s.has_glonass ? "M (MIXED)"
-                       : s.has_glonass            ? "R (GLONASS)"
-                                                  : "G (GPS)";
+    const bool v2 = p.options.version == 2;
+    // The system names of each version: mixed, GLONASS, GPS.
+    static const char* const NAMES[2][3] = {{"M (MIXED)", "R (GLONASS)", "G (GPS)"},
+                                            {"M: Mixed", "R: GLONASS", "G: GPS"}};
+    const int system = s.has_gps && s.has_glonass ? 0 : s.has_glonass ? 1 : 2;
     Header_Line(p.out,
                 Line_Fields()
-                    .Fixed(2.11, 9, 2)
+                    .Fixed(v2 ? 2.11 : 3.04, 9, 2)
                     .Blanks(11)
                     .Text("OBSERVATION DATA", 20)
-                    .Text(name, 20)
-                    .Get(),
-                "RINEX VERSION / TYPE");
-}
-
-void Version_3(const Parts& p) {
-    const Obs_Summary& s = p.summary;
-    const char* name = s.has_gps && s.has_glonass ? "M: Mixed"
-                       : s.has_glonass            ? "R: GLONASS"
-                                                  : "G: GPS";
-    Header_Line(p.out,
-                Line_Fields()
-                    .Fixed(3.04, 9, 2)
-                    .Blanks(11)
-                    .Text("OBSERVATION DATA", 20)
-                    .Text(name, 20)
+                    .Text(NAMES[v2 ? 0 : 1][system], 20)
                     .Get(),
                 "RINEX VERSION / TYPE");
 }
@@ -293,13 +280,26 @@ void End(const Parts& p) {
 }
 
 const Line_Maker VERSION_2_LINES[] = {
-    Version_2, Program,       Comments,    Marker,  Observer,           Receiver,     Antenna,
-    Position,  Antenna_Delta, Wavelengths, Types_2, Interval_And_Times, Leap_Seconds, End};
+    Version,  Program,       Comments,    Marker,  Observer,           Receiver,     Antenna,
+    Position, Antenna_Delta, Wavelengths, Types_2, Interval_And_Times, Leap_Seconds, End};
 
-const Line_Maker VERSION_3_LINES[] = {
-    Version_3,          Program,      Comments,      Marker,        Marker_Type, Observer,
-    Receiver,           Antenna,      Position,      Antenna_Delta, Types_3,     Strength_Unit,
-    Interval_And_Times, Phase_Shifts, Glonass_Slots, Leap_Seconds,  End};
+const Line_Maker VERSION_3_LINES[] = {Version,
+                                      Program,
+                                      Comments,
+                                      Marker,
+                                      Marker_Type,
+                                      Observer,
+                                      Receiver,
+                                      Antenna,
+                                      Position,
+                                      Antenna_Delta,
+                                      Types_3,
+                                      Strength_Unit,
+                                      Interval_And_Times,
+                                      Phase_Shifts,
+                                      Glonass_Slots,
+                                      Leap_Seconds,
+                                      End};
 
 }  // namespace
 

@@ -65,23 +65,7 @@ TEST(Rinex_Headers, Sca12DeclaresItsSingleFrequencyTypes) {
     }
 }
 
-struct Hand_Epoch {
-    PBN_RECORD position{};
-    std::vector<RAWDATA> records;
-    Raw_Epoch Get(double tow) {
-        position.tow = tow;
-        std::memcpy(position.site, "HAND", 4);
-        position.raw_count = static_cast<uint8_t>(records.size());
-        Raw_Epoch e;
-        e.week = 1459;
-        e.gps_seconds = 1459 * 604800.0 + tow;
-        e.position = &position;
-        e.records = records.data();
-        e.count = static_cast<int>(records.size());
-        e.blocks = 1;
-        return e;
-    }
-};
+using rinex_run::Hand_Epoch;
 
 RAWDATA Record(int svprn) {
     RAWDATA r{};
@@ -111,6 +95,7 @@ TEST(Rinex_Headers, GlonassSlotsOfTheFileFromEphemerisElseAlmanac) {
     writer.Raw_Glonass_Almanac(3, 6);
     writer.Raw_Glonass_Almanac(5, 2);
     Hand_Epoch h;
+    h.blocks = 1;
     h.records = {Record(4), Record(35), Record(37), Record(41)};
     writer.Raw_Epoch_Closed(h.Get(T0));
     ASSERT_TRUE(writer.Finish()) << writer.Error();
@@ -138,6 +123,7 @@ TEST(Rinex_Headers, MarkerTypeInRinex3Only) {
         options.header.marker_type = c.given;
         rinex::Writer writer(options);
         Hand_Epoch h;
+        h.blocks = 1;
         h.records = {Record(4)};
         writer.Raw_Epoch_Closed(h.Get(T0));
         ASSERT_TRUE(writer.Finish()) << writer.Error();

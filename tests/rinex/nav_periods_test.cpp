@@ -9,35 +9,12 @@
 #include "encoder/nav_messages.h"
 #include "rinex_reader.h"
 #include "rinex_run.h"
+#include "support/rover_stream.h"
 
 namespace {
 
 constexpr double MONDAY = 86400.0;  // second of week of Monday 00:00
 constexpr int WEEK = 1459;
-
-wire::Bytes Epoch_At(double t) {
-    wire::Bytes out;
-    const int sats[] = {3, 7};
-    for (int i = 0; i < 2; ++i) {
-        ashtech_messages::Observation o;
-        o.seq = static_cast<uint16_t>(std::lround(std::fmod(t, 1800.0) * 20.0) % 36000);
-        o.left = static_cast<uint8_t>(1 - i);
-        o.svprn = static_cast<uint8_t>(sats[i]);
-        o.channel = static_cast<uint8_t>(i + 1);
-        for (auto& s : o.signals) {
-            s.range = 0.07 + sats[i] * 1e-4;
-            s.phase = 1.0e6 * sats[i];
-            s.ireg = 100;
-        }
-        wire::Append(out, ashtech_messages::Mpc(o));
-    }
-    ashtech_messages::Position_Fix p;
-    p.time_ms = static_cast<int32_t>(std::lround(t * 1000.0));
-    p.site = "EFIL";
-    p.pdop = 150;
-    wire::Append(out, ashtech_messages::Pbn(p));
-    return out;
-}
 
 // Ephemerides of G03 and G07 for toe 00:00, 02:00, 04:00 and 06:00, all
 // before the first epoch; epochs every 10 minutes from 00:30 to 04:30.
@@ -53,7 +30,8 @@ wire::Bytes Stream() {
             snv.iode = snv.iodc = 10 * j + prn;
             wire::Append(out, nav_messages::Snv_Message(snv));
         }
-    for (int i = 0; i <= 24; ++i) wire::Append(out, Epoch_At(MONDAY + 1800 + 600 * i));
+    for (int i = 0; i <= 24; ++i)
+        wire::Append(out, rover_stream::Epoch_At(MONDAY + 1800 + 600 * i, {"EFIL"}));
     return out;
 }
 

@@ -3,6 +3,7 @@
 // tests can hold each value of the files against what it came from.
 #pragma once
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -106,5 +107,25 @@ inline void Run(const std::string& model, const wire::Bytes& bytes, const rinex:
     result.files = writer.Files_Written();
     result.error = writer.Error();
 }
+
+// A raw epoch made by hand, kept alive for the Raw_Epoch that points into it.
+struct Hand_Epoch {
+    PBN_RECORD position{};
+    std::vector<RAWDATA> records;
+    int blocks = 3;
+    Raw_Epoch Get(double tow) {
+        position.tow = tow;
+        std::memcpy(position.site, "HAND", 4);
+        position.raw_count = static_cast<uint8_t>(records.size());
+        Raw_Epoch e;
+        e.week = 1459;
+        e.gps_seconds = 1459 * 604800.0 + tow;
+        e.position = &position;
+        e.records = records.data();
+        e.count = static_cast<int>(records.size());
+        e.blocks = blocks;
+        return e;
+    }
+};
 
 }  // namespace rinex_run

@@ -7,9 +7,7 @@
 
 namespace rover_stream {
 
-namespace {
-
-wire::Bytes Epoch(double t, const Stretch& s) {
+wire::Bytes Epoch_At(double t, const Stretch& s) {
     wire::Bytes out;
     const int sats[] = {3, 7};
     for (int i = 0; i < 2; ++i) {
@@ -36,8 +34,6 @@ wire::Bytes Epoch(double t, const Stretch& s) {
     return out;
 }
 
-}  // namespace
-
 wire::Bytes Stream(const std::vector<Stretch>& stretches, double start_tow) {
     wire::Bytes out = ashtech_messages::Rid("ZM,30,4PRT,C50,1C00");
     nav_messages::Snv snv;
@@ -46,7 +42,7 @@ wire::Bytes Stream(const std::vector<Stretch>& stretches, double start_tow) {
     wire::Append(out, nav_messages::Snv_Message(snv));
     double t = start_tow;
     for (const Stretch& s : stretches)
-        for (int n = 0; n < s.epochs; ++n, t += 1.0) wire::Append(out, Epoch(t, s));
+        for (int n = 0; n < s.epochs; ++n, t += 1.0) wire::Append(out, Epoch_At(t, s));
     return out;
 }
 

@@ -23,6 +23,8 @@ struct Stretch {
     uint16_t pdop = 150;  // 0: the receiver has no solution
 };
 
+// One epoch at second of week t: two satellites' records and the position.
+wire::Bytes Epoch_At(double t, const Stretch& stretch);
 // RID, an ephemeris that gives the week, then the stretches' epochs.
 wire::Bytes Stream(const std::vector<Stretch>& stretches, double start_tow = START_TOW);
 
