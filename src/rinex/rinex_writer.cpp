@@ -116,6 +116,7 @@ void Writer::Raw_Epoch_Closed(const Raw_Epoch& raw) {
         period_open_ = true;
         period_start_ = start;
         converter_.Restart();
+        split_in_period_ = false;
     }
     if (obs_ && raw.gps_seconds <= obs_->Last_Receiver_Time()) return;
     const std::string site = Site_Field(*raw.position);
@@ -127,6 +128,7 @@ void Writer::Raw_Epoch_Closed(const Raw_Epoch& raw) {
         period_open_ = true;
         period_start_ = start;
         converter_.Restart();
+        split_in_period_ = true;
     }
 
     observables::Epoch& epoch = epoch_;
@@ -171,8 +173,9 @@ void Writer::Begin_File(const observables::Epoch& epoch, const std::string& site
         if (!site_given_) options_.header.site = site;
         const auto whole = static_cast<int64_t>(std::floor(epoch.gps_seconds));
         if (options_.version == 3) {
-            name_start_ = whole - whole % 60;
-            options_.session = 0;
+            // A later occupation of the period is named by its own minute.
+            if (split_in_period_) name_start_ = whole - whole % 60;
+            options_.session = split_in_period_ ? 0 : session_given_;
         } else {
             const std::string day =
                 Site_Of_Name(options_.header.site) + "/" + std::to_string(whole / DAY_SECONDS);

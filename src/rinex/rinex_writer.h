@@ -77,6 +77,7 @@ class Writer : public Raw_Epoch_Sink {
     double first_sum_[3] = {};
     int first_fixes_ = 0;
     int64_t name_start_ = 0;               // the time the names of the open files tell
+    bool split_in_period_ = false;         // a later occupation's file of the period
     std::map<std::string, int> sequence_;  // split files per site and day
     std::vector<std::string> written_;
     std::string error_;

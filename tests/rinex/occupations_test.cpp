@@ -80,30 +80,39 @@ TEST(Occupations, MovingStretchesKinematicAndEachMarkItsOwnOccupation) {
     }
 }
 
-// One file per occupation: the moving stretch stays with the mark before it.
+// One file per occupation: the moving stretch stays with the mark before it;
+// a later occupation's RINEX 3 name tells its own start.
 TEST(Occupations, SplitIntoOneFilePerOccupation) {
-    test_support::Temp_Dir dir;
-    auto options = rinex_run::Options_For(dir.Path(), 2);
-    options.split_occupations = true;
-    rinex_run::Result run;
-    rinex_run::Run("z12", rover_stream::Stream({ROV1, MOVING_1, ROV2}), options, run);
-    ASSERT_TRUE(run.ok) << run.error;
-    std::vector<std::string> names;
-    for (const auto& f : run.files) names.push_back(std::filesystem::path(f).filename().string());
-    EXPECT_EQ(names, (std::vector<std::string>{"rov13570.07o", "rov13570.07n", "rov23570.07o",
-                                               "rov23570.07n"}));
-    struct Want {
-        const char* marker;
-        std::vector<int> flags;
-        const Stretch& mark;
-    } wants[] = {{"ROV1", {0, 0, 0, 0, 0, 2, 0, 0, 0}, ROV1}, {"ROV2", {0, 0, 0, 0}, ROV2}};
-    for (int i = 0; i < 2; ++i) {
-        const auto file = rinex_reader::Read_Obs(rinex_run::Read_Text(run.files.at(2 * i)));
-        EXPECT_EQ(rinex_reader::Trim(file.header.First("MARKER NAME")), wants[i].marker);
-        EXPECT_EQ(Flags(file), wants[i].flags);
-        EXPECT_NEAR(Approx_Position(file)[0], wants[i].mark.x, 1e-3);
-        const auto nav = rinex_reader::Read_Nav(rinex_run::Read_Text(run.files.at(2 * i + 1)));
-        EXPECT_EQ(nav.records.size(), 1u);
+    const std::vector<std::string> names_of[] = {
+        {"rov13570.07o", "rov13570.07n", "rov23570.07o", "rov23570.07n"},
+        {"ROV100XXX_R_20073570000_01D_01S_GO.rnx", "ROV100XXX_R_20073570000_01D_GN.rnx",
+         "ROV200XXX_R_20073571835_01D_01S_GO.rnx", "ROV200XXX_R_20073571835_01D_GN.rnx"}};
+    for (int version : {2, 3}) {
+        SCOPED_TRACE(testing::Message() << "version " << version);
+        test_support::Temp_Dir dir;
+        auto options = rinex_run::Options_For(dir.Path(), version);
+        options.split_occupations = true;
+        rinex_run::Result run;
+        rinex_run::Run("z12", rover_stream::Stream({ROV1, MOVING_1, ROV2}), options, run);
+        ASSERT_TRUE(run.ok) << run.error;
+        std::vector<std::string> names;
+        for (const auto& f : run.files)
+            names.push_back(std::filesystem::path(f).filename().string());
+        EXPECT_EQ(names, names_of[version - 2]);
+        struct Want {
+            const char* marker;
+            std::vector<int> flags;
+            const Stretch& mark;
+        } wants[] = {{"ROV1", {0, 0, 0, 0, 0, 2, 0, 0, 0}, ROV1}, {"ROV2", {0, 0, 0, 0}, ROV2}};
+        ASSERT_EQ(run.files.size(), 4u);
+        for (int i = 0; i < 2; ++i) {
+            const auto file = rinex_reader::Read_Obs(rinex_run::Read_Text(run.files[2 * i]));
+            EXPECT_EQ(rinex_reader::Trim(file.header.First("MARKER NAME")), wants[i].marker);
+            EXPECT_EQ(Flags(file), wants[i].flags);
+            EXPECT_NEAR(Approx_Position(file)[0], wants[i].mark.x, 1e-3);
+            const auto nav = rinex_reader::Read_Nav(rinex_run::Read_Text(run.files[2 * i + 1]));
+            EXPECT_EQ(nav.records.size(), 1u);
+        }
     }
 }
 
