@@ -133,4 +133,20 @@ TEST(Rinex_Headers, MarkerTypeInRinex3Only) {
     }
 }
 
+// The decoder hands on the almanac's frequency numbers: the GG24 sample's
+// agree with its ephemerides'.
+TEST(Rinex_Headers, AlmanacFrequencyNumbersReachTheWriter) {
+    test_support::Temp_Dir dir;
+    rinex_run::Result run;
+    rinex_run::Run("gg24", rinex_run::Read_Bytes(rinex_run::Sample("gg24")),
+                   rinex_run::Options_For(dir.Path(), 3), run);
+    ASSERT_TRUE(run.ok) << run.error;
+    ASSERT_FALSE(run.capture.almanac_channels.empty());
+    ASSERT_FALSE(run.capture.glonass.empty());
+    for (const GlonassEph& g : run.capture.glonass) {
+        ASSERT_TRUE(run.capture.almanac_channels.count(g.slot)) << int(g.slot);
+        EXPECT_EQ(run.capture.almanac_channels.at(g.slot), g.k) << int(g.slot);
+    }
+}
+
 }  // namespace
