@@ -145,7 +145,10 @@ void Writer::Raw_Epoch_Closed(const Raw_Epoch& raw) {
     if (!obs_->Add(epoch, error)) return Fail(error);
     if (obs_->Epochs() == 1) span_first_ = epoch.gps_seconds;
     span_last_ = epoch.gps_seconds;
-    if (Is_Mark(site) && first_named_.empty()) first_named_ = site;
+    if (Is_Mark(site) && first_named_.empty()) {
+        first_named_ = site;
+        if (options_.header.site.empty()) options_.header.site = site;
+    }
     if (first_occupation_open_ && !first_named_.empty() && site != first_named_ && !site.empty())
         first_occupation_open_ = false;
     if (first_occupation_open_ && site == first_named_ && epoch.has_fix) {

@@ -137,6 +137,16 @@ TEST(Occupations, UnnamedSiteThroughout) {
         EXPECT_EQ(rinex_reader::Trim(file.header.First("MARKER NAME")), c.marker_written);
         EXPECT_EQ(Flags(file), (std::vector<int>{0, 0, 0, 0}));
     }
+    // Unnamed at first, then a mark: the mark names the file and the header.
+    test_support::Temp_Dir dir;
+    rinex_run::Result run;
+    rinex_run::Run("z12", rover_stream::Stream({{"????", 2}, ROV1}),
+                   rinex_run::Options_For(dir.Path(), 2), run);
+    ASSERT_TRUE(run.ok) << run.error;
+    EXPECT_EQ(std::filesystem::path(run.files.at(0)).filename(), "rov13570.07o");
+    const auto file = rinex_reader::Read_Obs(rinex_run::Read_Text(run.files.at(0)));
+    EXPECT_EQ(rinex_reader::Trim(file.header.First("MARKER NAME")), "ROV1");
+    EXPECT_EQ(Flags(file), (std::vector<int>{0, 0, 3, 0, 0, 0, 0, 0}));
 }
 
 }  // namespace
