@@ -3,6 +3,8 @@
 // MARKER TYPE and long comments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "encoder/ashtech_messages.h"
 #include "encoder/nav_messages.h"
 #include "rinex/rinex_writer.h"
@@ -147,6 +149,43 @@ TEST(Rinex_Headers, AlmanacFrequencyNumbersReachTheWriter) {
         ASSERT_TRUE(run.capture.almanac_channels.count(g.slot)) << int(g.slot);
         EXPECT_EQ(run.capture.almanac_channels.at(g.slot), g.k) << int(g.slot);
     }
+}
+
+// The header lines the format requires, in the order they must come where
+// the format fixes it, in every sample file.
+TEST(Rinex_Headers, RequiredLinesOfEachVersion) {
+    const std::vector<std::string> v2 = {
+        "RINEX VERSION / TYPE", "PGM / RUN BY / DATE",  "MARKER NAME",
+        "OBSERVER / AGENCY",    "REC # / TYPE / VERS",  "ANT # / TYPE",
+        "APPROX POSITION XYZ",  "ANTENNA: DELTA H/E/N", "WAVELENGTH FACT L1/2",
+        "# / TYPES OF OBSERV",  "TIME OF FIRST OBS",    "END OF HEADER"};
+    const std::vector<std::string> v3 = {
+        "RINEX VERSION / TYPE", "PGM / RUN BY / DATE", "MARKER NAME",       "MARKER TYPE",
+        "OBSERVER / AGENCY",    "REC # / TYPE / VERS", "ANT # / TYPE",      "APPROX POSITION XYZ",
+        "ANTENNA: DELTA H/E/N", "SYS / # / OBS TYPES", "TIME OF FIRST OBS", "SYS / PHASE SHIFT",
+        "GLONASS SLOT / FRQ #", "GLONASS COD/PHS/BIS", "END OF HEADER"};
+    for (const char* model : {"z12", "gg24"})
+        for (int version : {2, 3}) {
+            SCOPED_TRACE(testing::Message() << model << " " << version);
+            test_support::Temp_Dir dir;
+            rinex_run::Result run;
+            rinex_run::Run(model, rinex_run::Read_Bytes(rinex_run::Sample(model)),
+                           rinex_run::Options_For(dir.Path(), version), run);
+            ASSERT_TRUE(run.ok) << run.error;
+            std::vector<std::string> labels;
+            for (const auto& line : rinex_reader::Lines(rinex_run::Read_Text(run.files.at(0)))) {
+                labels.push_back(rinex_reader::Trim(rinex_reader::Cols(line, 60, 20)));
+                if (labels.back() == "END OF HEADER") break;
+            }
+            const bool glonass = std::string(model) == "gg24";
+            size_t at = 0;
+            for (const std::string& label : version == 2 ? v2 : v3) {
+                if (!glonass && label.rfind("GLONASS", 0) == 0) continue;
+                const auto found = std::find(labels.begin() + at, labels.end(), label);
+                ASSERT_NE(found, labels.end()) << label << " missing or out of order";
+                at = static_cast<size_t>(found - labels.begin());
+            }
+        }
 }
 
 }  // namespace
