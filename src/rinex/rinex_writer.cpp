@@ -120,9 +120,11 @@ void Writer::Raw_Epoch_Closed(const Raw_Epoch& raw) {
     }
     if (obs_ && raw.gps_seconds <= obs_->Last_Receiver_Time()) return;
     const std::string site = Site_Field(*raw.position);
-    // With --split-occupations a new mark begins a file of its own.
+    // With --split-occupations a new mark begins a file of its own, unless
+    // its name would be that of a file written before (one mark twice in an
+    // hour of hourly RINEX 2 files, or in a minute of RINEX 3).
     if (obs_ && options_.split_occupations && Is_Mark(site) && !first_named_.empty() &&
-        site != first_named_) {
+        site != first_named_ && site != occupation_ && !Name_Used(site, raw.gps_seconds)) {
         Close_Period();
         if (!error_.empty()) return;
         period_open_ = true;
@@ -185,7 +187,28 @@ void Writer::Begin_File(const observables::Epoch& epoch, const std::string& site
             const int n = (session_given_ ? session_given_ - 'a' : 0) + sequence_[day]++;
             options_.session = static_cast<char>('a' + (n < 24 ? n : 23));
         }
+        names_used_.insert(Name_Key(site, epoch.gps_seconds, split_in_period_));
     }
+}
+
+bool Writer::Name_Used(const std::string& site, double gps_seconds) const {
+    const std::string key = Name_Key(site, gps_seconds, true);
+    return !key.empty() && names_used_.count(key) > 0;
+}
+
+// What tells a split file's name apart, beside its type: its site and the
+// hour (hourly RINEX 2), the minute (a later occupation in RINEX 3) or the
+// period; "" where a sequence number does (daily RINEX 2).
+std::string Writer::Name_Key(const std::string& site, double gps_seconds, bool later) const {
+    const auto whole = static_cast<int64_t>(std::floor(gps_seconds));
+    std::string when;
+    if (options_.version == 3)
+        when = later ? "m" + std::to_string(whole / 60) : "p" + std::to_string(period_start_);
+    else if (options_.period_hours < 24)
+        when = "h" + std::to_string(whole / 3600);
+    else
+        return "";
+    return Site_Of_Name(site_given_ ? options_.header.site : site) + "/" + when;
 }
 
 // The event before an epoch whose site differs from the one before: a

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,9 @@ class Writer : public Raw_Epoch_Sink {
     int64_t name_start_ = 0;               // the time the names of the open files tell
     bool split_in_period_ = false;         // a later occupation's file of the period
     std::map<std::string, int> sequence_;  // split files per site and day
+    std::set<std::string> names_used_;     // Name_Key of the split files so far
+    std::string Name_Key(const std::string& site, double gps_seconds, bool later) const;
+    bool Name_Used(const std::string& site, double gps_seconds) const;
     std::vector<std::string> written_;
     std::string error_;
     int epochs_written_ = 0, epochs_received_ = 0;

@@ -116,6 +116,32 @@ TEST(Occupations, SplitIntoOneFilePerOccupation) {
     }
 }
 
+// A mark again within the hour of hourly RINEX 2 files would take the name
+// of its first file: it goes on in the file open, as a new occupation, and no
+// epoch is lost.
+TEST(Occupations, SplitNeverOverwritesAFileOfTheRun) {
+    test_support::Temp_Dir dir;
+    auto options = rinex_run::Options_For(dir.Path(), 2);
+    options.split_occupations = true;
+    options.period_hours = 1;
+    rinex_run::Result run;
+    rinex_run::Run("z12", rover_stream::Stream({ROV1, ROV2, ROV1}), options, run);
+    ASSERT_TRUE(run.ok) << run.error;
+    std::vector<std::string> names;
+    size_t epochs = 0;
+    for (const auto& f : run.files) {
+        names.push_back(std::filesystem::path(f).filename().string());
+        if (f.back() == 'o')
+            for (const auto& e : rinex_reader::Read_Obs(rinex_run::Read_Text(f)).epochs)
+                epochs += e.flag == 0;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"rov1357s.07o", "rov1357s.07n", "rov2357s.07o",
+                                               "rov2357s.07n"}));
+    EXPECT_EQ(epochs, 14u);
+    const auto second = rinex_reader::Read_Obs(rinex_run::Read_Text(run.files.at(2)));
+    EXPECT_EQ(Flags(second), (std::vector<int>{0, 0, 0, 0, 3, 0, 0, 0, 0, 0}));
+}
+
 // A site that is "????" throughout: a static file without a mark of its
 // own, named by --marker, else by the file names' site; never "____".
 TEST(Occupations, UnnamedSiteThroughout) {
