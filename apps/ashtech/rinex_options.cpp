@@ -72,12 +72,18 @@ void Add_Rinex_Content_Options(CLI::App& cmd, Rinex_Settings& s, bool with_windo
            },
            "separate (GPS and GLONASS files, default) or mixed (one RINEX 3 file)")
         ->check(CLI::IsMember({"separate", "mixed"}));
+    cmd.add_flag("--split-occupations", w.split_occupations,
+                 "one file per occupation of a mark (the site field's changes) instead of "
+                 "event records in one file");
     rinex::Header_Info& h = w.header;
     cmd.add_option("--marker", h.marker_name,
                    "MARKER NAME, up to 60 characters; default the site "
                    "of the data")
         ->check(Header_Text(60));
     cmd.add_option("--marker-number", h.marker_number, "MARKER NUMBER, up to 20 characters")
+        ->check(Header_Text(20));
+    cmd.add_option("--marker-type", h.marker_type,
+                   "RINEX 3 MARKER TYPE, up to 20 characters (default GEODETIC)")
         ->check(Header_Text(20));
     cmd.add_option("--rinex-site", h.site,
                    "site of the RINEX file names, 1 to 4 letters or digits; default the data's "

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "decode/ashtech/strength_tables.h"
+#include "observables/position_fix.h"
 
 namespace observables {
 
@@ -17,17 +18,14 @@ constexpr int MAX_NUMBER = 64;
 // Warning bits of a signal block.
 constexpr uint8_t PHASE_QUESTIONABLE = 0x04;
 constexpr uint8_t CODE_QUESTIONABLE = 0x08;
-constexpr uint8_t CODE_NOT_PRECISE = 0x10;
 constexpr uint8_t ENCRYPTED_CODE = 0x20;
 constexpr uint8_t POSSIBLE_SLIP = 0x40;
 constexpr uint8_t LOSS_OF_LOCK = 0x80;
 
-constexpr int LLI_SLIP = 1;
 // Carriers of the code-minus-phase evidence of a clock step; the GLONASS
 // channel's offset from the nominal carrier is far below what matters there.
 constexpr double GPS_L1_HZ = 1575.42e6;
 constexpr double GLONASS_L1_HZ = 1602.0e6;
-constexpr int LLI_ANTI_SPOOFING = 4;
 
 int Slot_Of(char system, int number) {
     return (system == 'R' ? 32 : 0) + number;
@@ -55,10 +53,9 @@ int Strength_Dbhz(int ireg, Block block) {
     return (block == CA ? strength_tables::CA() : strength_tables::P())[ireg];
 }
 
-int Strength_Digit(int ireg) {
-    const int digit = (ireg - 30) / 20;
-    if (ireg < 30 || digit < 1) return 0;
-    return digit > 9 ? 9 : digit;
+int Strength_Digit(double dbhz) {
+    const int digit = static_cast<int>(dbhz > 0.0 ? dbhz : 0.0) / 6;
+    return digit < 1 ? 1 : digit > 9 ? 9 : digit;
 }
 
 struct Converter::State {
@@ -96,26 +93,22 @@ Signal Convert_Signal(const CHAN_OBS& o, Block block, bool raw_strength, double 
     if (o.raw_range != 0.0 && !(o.warning & CODE_QUESTIONABLE)) {
         s.has_code = true;
         s.code_m = (o.raw_range - leap_s) * SPEED_OF_LIGHT;
-        if (o.warning & CODE_NOT_PRECISE) s.code_ssi = 1;
+    }
+    if (o.ireg > 0) {
+        s.has_snr = true;
+        s.snr_dbhz = raw_strength ? o.ireg : Strength_Dbhz(o.ireg, block);
     }
     if (o.phase != 0.0 && !(o.warning & PHASE_QUESTIONABLE)) {
         s.has_phase = true;
         s.phase_cycles = o.phase;
         s.has_doppler = true;
         s.doppler_hz = -static_cast<double>(o.doppler) * 0.0001;
-        s.ssi = Strength_Digit(o.ireg);
+        if (s.has_snr) s.ssi = Strength_Digit(s.snr_dbhz);
     }
-    if (o.warning & (POSSIBLE_SLIP | LOSS_OF_LOCK)) {
-        s.lli |= LLI_SLIP;
-        if (p_block) s.code_lli |= LLI_SLIP;
-    }
+    if (o.warning & (POSSIBLE_SLIP | LOSS_OF_LOCK)) s.lli |= LLI_SLIP;
     if (p_block && (o.warning & ENCRYPTED_CODE)) {
         s.lli |= LLI_ANTI_SPOOFING;
         s.code_lli |= LLI_ANTI_SPOOFING;
-    }
-    if (o.ireg > 0) {
-        s.has_snr = true;
-        s.snr_dbhz = raw_strength ? o.ireg : Strength_Dbhz(o.ireg, block);
     }
     return s;
 }
@@ -162,6 +155,7 @@ void Converter::Convert(const Raw_Epoch& raw, Epoch& e) {
     e.x = pos.x;
     e.y = pos.y;
     e.z = pos.z;
+    e.has_fix = Has_Fix(pos);
     e.clock_drift = pos.clock_drift;
 
     // The clock: the step detector reads the record's offset and drift and

@@ -32,10 +32,9 @@ struct Signal {
     double phase_cycles = 0.0;  // carrier phase, cycles
     double doppler_hz = 0.0;    // Hz, positive for an approaching satellite
     double snr_dbhz = 0.0;      // signal strength, dB-Hz
-    int lli = 0;                // loss-of-lock indicator bits (RINEX: bit 0 slip, bit 2 AS)
-    int code_lli = 0;           // the same for the code (P codes: slip and AS)
-    int ssi = 0;                // signal strength digit 1-9, 0 blank
-    int code_ssi = 0;           // 1 for a code marked not precise, else 0
+    int lli = 0;                // the phase's loss-of-lock bits: bit 0 slip, bit 2 AS
+    int code_lli = 0;           // the code's: bit 2 AS only (a slip is a phase's)
+    int ssi = 0;                // the phase's signal strength digit 1-9, 0 blank
     uint8_t warning = 0;        // the receiver's warning byte, as sent
     uint8_t good_bad = 0;       // the receiver's good/bad indicator, as sent
     uint8_t ireg = 0;           // the receiver's signal count, as sent
@@ -65,6 +64,7 @@ struct Epoch {
     bool dual = false;                 // the records carry C/A, L1 and L2 blocks
     std::string site;                  // the position record's site field
     double x = 0.0, y = 0.0, z = 0.0;  // the receiver's position, m
+    bool has_fix = false;              // the position is a solution (Has_Fix)
     std::vector<Satellite> satellites;
 };
 
@@ -90,8 +90,13 @@ bool Satellite_Of(int svprn, bool dual, char& system, int& number);
 
 // The dB-Hz of a signal count for a block, by the receiver's tables.
 int Strength_Dbhz(int ireg, Block block);
-// The RINEX signal-strength digit of a signal count: 1-9, 0 for none.
-int Strength_Digit(int ireg);
+// The RINEX signal-strength digit of a strength in dB-Hz (the RINEX 3
+// table: dB-Hz div 6, from 1 to 9).
+int Strength_Digit(double dbhz);
+
+// Loss-of-lock bits.
+constexpr int LLI_SLIP = 1;
+constexpr int LLI_ANTI_SPOOFING = 4;  // RINEX 2 only: RINEX 3 has no such bit
 
 // A jump of the receiver clock that is not a whole 1-ms step (left as it is).
 struct Clock_Jump {

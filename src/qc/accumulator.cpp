@@ -39,7 +39,7 @@ bool Session_Accumulator::Counter_Restarted(int key, const Raw_Epoch& raw, int s
 void Session_Accumulator::Add_Epoch(const observables::Epoch& e, const Raw_Epoch* raw) {
     const auto index = static_cast<uint32_t>(data_.epochs.size());
     data_.epochs.push_back({e.gps_seconds, e.clock_offset_s, e.clock_drift, e.clock_step_ms,
-                            e.clock_stepped_ms, e.clock_known, e.x, e.y, e.z});
+                            e.clock_stepped_ms, e.clock_known, e.x, e.y, e.z, e.has_fix, e.site});
     if (data_.site.empty()) data_.site = e.site;
     data_.dual = data_.dual || e.dual;
     for (const observables::Satellite& sat : e.satellites) {

@@ -44,6 +44,8 @@ struct Kept_Epoch {
     int clock_stepped_ms = 0;  // whole ms the clock stepped at this epoch, as it moved
     bool clock_known = false;  // the record had a fix
     double x = 0, y = 0, z = 0;
+    bool has_fix = false;  // the position is a solution (observables::Has_Fix)
+    std::string site;      // the position record's site field
 };
 
 struct Session_Data {

@@ -84,9 +84,24 @@ json Clock(const Clock_Report& c) {
             {"steps", steps}};
 }
 
+json Occupations(const Position_Report& p) {
+    json out = json::array();
+    for (const Occupation& o : p.occupations)
+        out.push_back(
+            {{"site", o.site},
+             {"moving", o.moving},
+             {"first", Time_Of(o.first)},
+             {"last", Time_Of(o.last)},
+             {"epochs", o.epochs},
+             {"fixes", o.fixes},
+             {"mean_ecef_m", o.fixes && !o.moving ? json{o.x, o.y, o.z} : json(nullptr)}});
+    return out;
+}
+
 json Position(const Position_Report& p) {
-    if (!p.count) return {{"count", 0}};
+    if (!p.count) return {{"count", 0}, {"occupations", Occupations(p)}};
     return {{"count", p.count},
+            {"occupations", Occupations(p)},
             {"mean_ecef_m", {p.x, p.y, p.z}},
             {"lat_deg", p.lat_deg},
             {"lon_deg", p.lon_deg},

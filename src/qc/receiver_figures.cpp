@@ -44,11 +44,47 @@ void Clock_Figures(const Session_Data& data, Session_Report& report) {
     clock.drift_reported_mean = drift_sum / n;
 }
 
+namespace {
+
+// The site field without its trailing blanks and '_'.
+std::string Site_Of(const std::string& field) {
+    const std::size_t end = field.find_last_not_of(" _");
+    return end == std::string::npos ? std::string() : field.substr(0, end + 1);
+}
+
+// The runs of one site field; an empty field goes on with the run before.
+std::vector<Occupation> Occupations(const std::vector<Kept_Epoch>& epochs) {
+    std::vector<Occupation> out;
+    for (const Kept_Epoch& e : epochs) {
+        const std::string site = Site_Of(e.site);
+        if (out.empty() || (!site.empty() && site != out.back().site)) {
+            Occupation o;
+            o.site = site;
+            o.moving = site == "????";
+            o.first = e.time;
+            out.push_back(o);
+        }
+        Occupation& o = out.back();
+        o.last = e.time;
+        ++o.epochs;
+        if (e.has_fix) {
+            ++o.fixes;
+            // A running mean: no sums of large coordinates.
+            const double k = 1.0 / static_cast<double>(o.fixes);
+            o.x += (e.x - o.x) * k, o.y += (e.y - o.y) * k, o.z += (e.z - o.z) * k;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 void Position_Figures(const Session_Data& data, const Options& options, Session_Report& report) {
     Position_Report& p = report.position;
+    p.occupations = Occupations(data.epochs);
     Running_Stats x, y, z;
     for (const Kept_Epoch& e : data.epochs)
-        if (e.x != 0.0 || e.y != 0.0 || e.z != 0.0) x.Add(e.x), y.Add(e.y), z.Add(e.z);
+        if (e.has_fix) x.Add(e.x), y.Add(e.y), z.Add(e.z);
     p.count = x.Count();
     if (!p.count) return;
     p.x = x.Mean(), p.y = y.Mean(), p.z = z.Mean();
@@ -60,7 +96,7 @@ void Position_Figures(const Session_Data& data, const Options& options, Session_
     const std::size_t every = std::max<std::size_t>(1, p.count / SCATTER_POINTS);
     std::size_t k = 0;
     for (const Kept_Epoch& e : data.epochs) {
-        if (e.x == 0.0 && e.y == 0.0 && e.z == 0.0) continue;
+        if (!e.has_fix) continue;
         const Neu d = To_Neu(at, {e.x - p.x, e.y - p.y, e.z - p.z});
         north.Add(d.north), east.Add(d.east), up.Add(d.up);
         if (k++ % every == 0)

@@ -84,6 +84,16 @@ struct Clock_Report {
     std::vector<int> step_ms;
 };
 
+// A stretch of epochs under one site field: a mark the receiver stood on,
+// or "????" while its antenna moved.
+struct Occupation {
+    std::string site;
+    bool moving = false;
+    double first = 0.0, last = 0.0;  // GPS seconds
+    std::size_t epochs = 0, fixes = 0;
+    double x = 0, y = 0, z = 0;  // mean of the fixes, m (when fixes > 0)
+};
+
 struct Position_Report {
     std::size_t count = 0;
     double x = 0, y = 0, z = 0;  // mean, m
@@ -91,6 +101,7 @@ struct Position_Report {
     double sigma_north = 0, sigma_east = 0, sigma_up = 0;
     std::optional<double> distance_from_given;     // m, with --position
     std::vector<std::pair<float, float>> scatter;  // north, east offsets, thinned
+    std::vector<Occupation> occupations;           // in time order
 };
 
 struct Session_Report {

@@ -60,6 +60,18 @@ void Header(const Session_Report& r, std::string& out) {
         if (p.distance_from_given)
             row("  from given", fmt::format("{:.3f} m", *p.distance_from_given));
     }
+    if (p.occupations.size() > 1 || (p.occupations.size() == 1 && p.occupations[0].moving)) {
+        row("Occupations", fmt::format("{}", p.occupations.size()));
+        for (const Occupation& o : p.occupations) {
+            std::string where = o.moving ? "moving"
+                                : o.fixes
+                                    ? fmt::format("X {:.3f} Y {:.3f} Z {:.3f} m", o.x, o.y, o.z)
+                                    : "no fix";
+            row(fmt::format("  {}", o.site.empty() ? "(none)" : o.site).c_str(),
+                fmt::format("{} to {}, {} epochs, {}", Iso_Time(o.first), Iso_Time(o.last),
+                            o.epochs, where));
+        }
+    }
     for (const auto& [reason, count] : r.rejected)
         row("Rejected", fmt::format("{} {}", count, reason));
     std::string reports;

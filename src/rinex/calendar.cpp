@@ -36,4 +36,17 @@ int64_t Gps_Seconds_Of(int year, int month, int day, int hour, int minute, int s
     return days * DAY_SECONDS + int64_t{hour} * 3600 + int64_t{minute} * 60 + second;
 }
 
+void Split_Time(int week, double sow, int64_t& whole, double& fraction) {
+    constexpr long long TICKS = 10000000;
+    const long long ticks = std::llround(sow * TICKS);
+    long long s = ticks / TICKS;
+    long long rest = ticks % TICKS;
+    if (rest < 0) {
+        rest += TICKS;
+        --s;
+    }
+    whole = static_cast<int64_t>(week) * WEEK_SECONDS + s;
+    fraction = static_cast<double>(rest) / TICKS;
+}
+
 }  // namespace rinex

@@ -19,6 +19,9 @@ struct Civil_Time {
 Civil_Time Civil_Of(int week, double seconds_of_week);
 // The calendar of whole GPS seconds since the GPS origin.
 Civil_Time Civil_Of(int64_t gps_seconds);
+// A week and second of week as whole GPS seconds and the fraction, to the
+// 0.1 microsecond that epoch lines show.
+void Split_Time(int week, double seconds_of_week, int64_t& whole, double& fraction);
 // Whole GPS seconds of a calendar time (for the time window of the command line).
 int64_t Gps_Seconds_Of(int year, int month, int day, int hour, int minute, int second);
 

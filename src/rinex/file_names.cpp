@@ -51,6 +51,13 @@ bool Is_Session(char session) {
     return session >= 'a' && session <= 'x';
 }
 
+// The file sequence character of a day's session: '0' for the first, then
+// '1' to '9'; an eleventh session on keeps its letter (k to x).
+char Sequence_Of(char session) {
+    const int n = session - 'a';
+    return n < 10 ? static_cast<char>('0' + n) : session;
+}
+
 }  // namespace
 
 std::string Short_Name(const std::string& site, int64_t start_gps_s, int period_hours, char type,
@@ -60,7 +67,7 @@ std::string Short_Name(const std::string& site, int64_t start_gps_s, int period_
     for (char c : Site_Of_Name(site)) name += static_cast<char>(std::tolower(c));
     name += Number(t.day_of_year, 3);
     if (period_hours >= 24)
-        name += Is_Session(session) ? session : '0';
+        name += Is_Session(session) ? Sequence_Of(session) : '0';
     else
         name += static_cast<char>('a' + t.hour);
     name += '.';

@@ -11,11 +11,12 @@ namespace rinex {
 // else '_', padded with '_'.
 std::string Site_Of_Name(const std::string& site);
 
-// type: 'o', 'n' or 'g'. Daily files (period 24 h or more) get session '0',
-// shorter ones the letter of their first hour. session ('a' to 'x', 0 for
-// none): a daily file that holds one of the maker's sessions takes its letter
-// (the hour the session began) instead of '0', and the long name that hour,
-// so that two sessions of one day never share a name.
+// type: 'o', 'n' or 'g'. Daily files (period 24 h or more) get sequence
+// character '0', hourly ones the letter of their hour (a-x). session ('a' to
+// 'x' for the maker's session letters A to X, 0 for none): a daily file that
+// holds a day's session gets its sequence number, '0' for the first session,
+// '1', '2' ... for later ones, and the long name the hour of that letter, so
+// that two sessions of one day never share a name.
 std::string Short_Name(const std::string& site, int64_t start_gps_s, int period_hours, char type,
                        char session = 0);
 // content: "MO", "GO", "RO" (observations; interval_s 0 when unknown) or

@@ -12,6 +12,23 @@ void Header_Line(std::string& out, std::string_view content, std::string_view la
     out += '\n';
 }
 
+void Comment_Lines(std::string& out, std::string_view text) {
+    constexpr size_t WIDTH = 60;
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    do {
+        size_t n = text.size();
+        if (n > WIDTH) {
+            const size_t space = text.rfind(' ', WIDTH);
+            n = space == std::string_view::npos || space == 0 ? WIDTH : space;
+        }
+        std::string_view line = text.substr(0, n);
+        while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+        Header_Line(out, line, "COMMENT");
+        text.remove_prefix(n);
+        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    } while (!text.empty());
+}
+
 void Program_Line(std::string& out, std::string_view program, std::string_view run_by,
                   std::time_t created) {
     std::tm tm{};

@@ -9,6 +9,9 @@ namespace rinex {
 
 // Appends one header line, the content cut or padded to 60 columns.
 void Header_Line(std::string& out, std::string_view content, std::string_view label);
+// COMMENT lines of a text: wrapped at spaces into 60 columns (a word longer
+// than that is cut), never cut short.
+void Comment_Lines(std::string& out, std::string_view text);
 // PGM / RUN BY / DATE: program, operator and the creation time (UTC).
 void Program_Line(std::string& out, std::string_view program, std::string_view run_by,
                   std::time_t created);

@@ -35,14 +35,12 @@ int64_t Floor_Mod(int64_t a, int64_t b) {
 void Nav_Files::Add(const KeplerData& k) {
     if (k.prn < 1 || k.prn > 32) return;
     const double epoch = k.week * 604800.0 + k.toc;
-    const bool added = gps_.emplace(Gps_Key{epoch, k.prn, k.toe, k.iode}, k).second;
-    fresh_ = fresh_ || added;
+    gps_.emplace(Gps_Key{epoch, k.prn, k.toe, k.iode}, k);
 }
 
 void Nav_Files::Add(const GlonassEph& g) {
     if (g.slot < 1 || g.slot > 32) return;
-    const bool added = glonass_.emplace(Glonass_Key{g.tref, g.slot}, g).second;
-    fresh_ = fresh_ || added;
+    glonass_.emplace(Glonass_Key{g.tref, g.slot}, g);
     channels_[g.slot] = g.k;
 }
 
@@ -194,16 +192,31 @@ bool Nav_Files::Write(const std::string& path, const std::string& text, std::str
     return ok;
 }
 
-bool Nav_Files::Finish(int64_t period_start, std::vector<std::string>& written,
-                       std::string& error) {
+namespace {
+
+double Reference_Time(const KeplerData& k) {
+    return k.week * 604800.0 + k.toe;
+}
+
+bool Overlaps(double reference, double validity, double first, double last) {
+    return reference + validity >= first && reference - validity <= last;
+}
+
+}  // namespace
+
+bool Nav_Files::Finish(int64_t period_start, double first, double last,
+                       std::vector<std::string>& written, std::string& error) {
+    std::vector<const KeplerData*> gps;
+    std::vector<const GlonassEph*> glonass;
+    for (const auto& [key, k] : gps_)
+        if (Overlaps(Reference_Time(k), GPS_VALIDITY_S, first, last)) gps.push_back(&k);
+    for (const auto& [key, g] : glonass_)
+        if (Overlaps(g.tref, GLONASS_VALIDITY_S, first, last)) glonass.push_back(&g);
     bool ok = true;
-    if (!gps_.empty() || !glonass_.empty()) {
+    if (!gps.empty() || !glonass.empty()) {
         const bool v2 = options_.version == 2;
         const bool mixed = !v2 && options_.nav == Nav_Mode::Mixed;
         const std::string site = Site_Of_Name(options_.header.site);
-        std::string gps_text, glonass_text;
-        for (const auto& [key, k] : gps_) gps_text += Gps_Record(k);
-        for (const auto& [key, g] : glonass_) glonass_text += Glonass_Record(g);
         auto path_of = [&](char type, const char* content) {
             const std::string name =
                 v2 ? Short_Name(site, period_start, options_.period_hours, type, options_.session)
@@ -216,31 +229,32 @@ bool Nav_Files::Finish(int64_t period_start, std::vector<std::string>& written,
             ok = Write(path, text, error);
             if (ok) written.push_back(path);
         };
-        if (mixed && (!gps_.empty() || !glonass_.empty())) {
+        if (mixed) {
             // Mixed files go in time order across both systems.
             std::multimap<int64_t, std::string> records;
-            for (const auto& [key, k] : gps_)
-                records.emplace(static_cast<int64_t>(std::get<0>(key)), Gps_Record(k));
-            for (const auto& [key, g] : glonass_)
-                records.emplace(static_cast<int64_t>(g.tref), Glonass_Record(g));
+            for (const KeplerData* k : gps)
+                records.emplace(static_cast<int64_t>(k->week * 604800.0 + k->toc), Gps_Record(*k));
+            for (const GlonassEph* g : glonass)
+                records.emplace(static_cast<int64_t>(g->tref), Glonass_Record(*g));
             std::string text = Header('M');
             for (const auto& [time, record] : records) text += record;
             emit(path_of('n', "MN"), text);
         } else {
-            if (!gps_.empty()) emit(path_of('n', "GN"), Header('G') + gps_text);
-            if (!glonass_.empty()) emit(path_of('g', "RN"), Header('R') + glonass_text);
+            std::string gps_text, glonass_text;
+            for (const KeplerData* k : gps) gps_text += Gps_Record(*k);
+            for (const GlonassEph* g : glonass) glonass_text += Glonass_Record(*g);
+            if (!gps.empty()) emit(path_of('n', "GN"), Header('G') + gps_text);
+            if (!glonass.empty()) emit(path_of('g', "RN"), Header('R') + glonass_text);
         }
     }
-    // The next period starts with the newest ephemeris of each satellite.
-    std::map<int, std::pair<Gps_Key, KeplerData>> last_gps;
-    for (const auto& entry : gps_) last_gps[entry.second.prn] = entry;
-    std::map<int, std::pair<Glonass_Key, GlonassEph>> last_glonass;
-    for (const auto& entry : glonass_) last_glonass[entry.second.slot] = entry;
-    gps_.clear();
-    glonass_.clear();
-    for (const auto& [prn, entry] : last_gps) gps_.insert(entry);
-    for (const auto& [slot, entry] : last_glonass) glonass_.insert(entry);
-    fresh_ = false;
+    // Later files start no earlier than this one: what ended before it is
+    // of no use to them.
+    std::erase_if(gps_, [&](const auto& entry) {
+        return Reference_Time(entry.second) + GPS_VALIDITY_S < first;
+    });
+    std::erase_if(glonass_, [&](const auto& entry) {
+        return entry.second.tref + GLONASS_VALIDITY_S < first;
+    });
     return ok;
 }
 

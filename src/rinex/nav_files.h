@@ -1,5 +1,7 @@
-// Navigation files: the ephemerides the decoder accepts during a file
-// period, once each, in time order, with the ionosphere and UTC parameters.
+// Navigation files: every ephemeris the decoder has accepted whose validity
+// overlaps the span of a file period, once each, in time order, with the
+// ionosphere and UTC parameters, so that each file is usable alone whenever
+// the ephemerides came (a raw fileset gives all of them at its start).
 // GPS (2.11 n, 3.04 GN), GLONASS (2.11 g, 3.04 RN) or one mixed 3.04 file.
 #pragma once
 
@@ -31,9 +33,11 @@ class Nav_Files {
     // Frequency numbers of the GLONASS slots with an ephemeris.
     const std::map<int, int>& Glonass_Channels() const { return channels_; }
 
-    // Writes the files of the period that starts at period_start (GPS s) and
-    // begins the next one with the newest ephemeris of every satellite.
-    bool Finish(int64_t period_start, std::vector<std::string>& written, std::string& error);
+    // Writes the files of the period that starts at period_start (GPS s,
+    // for the names) with the ephemerides valid at some time of the span
+    // [first, last] (GPS s), and forgets those that ended before it.
+    bool Finish(int64_t period_start, double first, double last, std::vector<std::string>& written,
+                std::string& error);
 
   private:
     using Gps_Key = std::tuple<double, int, double, int>;  // epoch, prn, toe, iode
@@ -50,7 +54,11 @@ class Nav_Files {
     IONOT ion_{};
     UTCT utc_{};
     bool has_ion_ = false, has_utc_ = false;
-    bool fresh_ = false;  // a record came in this period
 };
+
+// How long a broadcast ephemeris is used either side of its reference time:
+// GPS the four-hour fit interval around toe, GLONASS half an hour.
+constexpr double GPS_VALIDITY_S = 7200.0;
+constexpr double GLONASS_VALIDITY_S = 1800.0;
 
 }  // namespace rinex

@@ -22,14 +22,14 @@ namespace {
 constexpr size_t FLUSH_AT = 1 << 20;
 constexpr size_t EPOCH_RESERVE = 8192;  // more than any epoch of 24 satellites
 constexpr double PHASE_WRAP = 1e9;
-constexpr double TICKS = 1e7;  // epoch times to 0.1 microsecond
 
 std::string System_Error(const std::string& path) {
     return path + ": " + std::strerror(errno);
 }
 
-// The 16 characters of one observation: F14.3, loss of lock, strength.
-char* Value(char* p, const observables::Signal& s, Quantity q, bool& wrapped) {
+// The 16 characters of one observation: F14.3, loss of lock (the bits
+// lli_bits lets through), strength.
+char* Value(char* p, const observables::Signal& s, Quantity q, int lli_bits, bool& wrapped) {
     double v = 0.0;
     int lli = 0, ssi = 0;
     bool has = false;
@@ -38,7 +38,6 @@ char* Value(char* p, const observables::Signal& s, Quantity q, bool& wrapped) {
             has = s.has_code;
             v = s.code_m;
             lli = s.code_lli;
-            ssi = s.code_ssi;
             break;
         case Quantity::Phase:
             has = s.has_phase;
@@ -60,6 +59,7 @@ char* Value(char* p, const observables::Signal& s, Quantity q, bool& wrapped) {
             break;
     }
     if (!has || !s.present) return fields::Blanks(p, 16);
+    lli &= lli_bits;
     p = fields::Fixed(p, v, 14, 3);
     *p++ = lli > 0 && lli <= 9 ? static_cast<char>('0' + lli) : ' ';
     *p++ = ssi > 0 && ssi <= 9 ? static_cast<char>('0' + ssi) : ' ';
@@ -76,52 +76,6 @@ char* End_Line(char* line_start, char* p) {
 char* Satellite_Id(char* p, char system, int number) {
     *p++ = system;
     return fields::Int_Zero(p, number, 2);
-}
-
-void Split_Time(int week, double sow, int64_t& whole, double& fraction) {
-    const long long ticks = std::llround(sow * TICKS);
-    long long s = ticks / static_cast<long long>(TICKS);
-    long long rest = ticks % static_cast<long long>(TICKS);
-    if (rest < 0) {
-        rest += static_cast<long long>(TICKS);
-        --s;
-    }
-    whole = static_cast<int64_t>(week) * WEEK_SECONDS + s;
-    fraction = rest / TICKS;
-}
-
-std::string Time_Line(int week, double sow) {
-    int64_t whole;
-    double fraction;
-    Split_Time(week, sow, whole, fraction);
-    const Civil_Time t = Civil_Of(whole);
-    return Line_Fields()
-        .Int(t.year, 6)
-        .Int(t.month, 6)
-        .Int(t.day, 6)
-        .Int(t.hour, 6)
-        .Int(t.minute, 6)
-        .Fixed(t.second + fraction, 13, 7)
-        .Blanks(5)
-        .Text("GPS", 3)
-        .Get();
-}
-
-std::string Format_Clock_Time(double gps_seconds) {
-    const Civil_Time t = Civil_Of(static_cast<int64_t>(std::floor(gps_seconds)));
-    char text[32];
-    char* p = fields::Int_Zero(text, t.year, 4);
-    *p++ = '-';
-    p = fields::Int_Zero(p, t.month, 2);
-    *p++ = '-';
-    p = fields::Int_Zero(p, t.day, 2);
-    *p++ = ' ';
-    p = fields::Int_Zero(p, t.hour, 2);
-    *p++ = ':';
-    p = fields::Int_Zero(p, t.minute, 2);
-    *p++ = ':';
-    p = fields::Int_Zero(p, static_cast<int>(t.second), 2);
-    return std::string(text, p);
 }
 
 // Appends all of in to out: in the kernel where it can, else through a buffer.
@@ -150,6 +104,9 @@ bool Append_File(std::FILE* in, std::FILE* out) {
 Obs_File::Obs_File(const Options& options, bool dual, int64_t period_start)
     : options_(options),
       dual_(dual),
+      // RINEX 3 has no anti-spoofing bit (its bit 2 means BOC tracking):
+      // the W attribute of the P codes says it.
+      lli_bits_(options.version == 2 ? 7 : 7 & ~observables::LLI_ANTI_SPOOFING),
       period_start_(period_start),
       types_2_(Types_2(dual, options.l1_from_p1)),
       types_g_(Types_3('G', dual)),
@@ -231,7 +188,7 @@ char* Obs_File::Satellite(char* p, const observables::Satellite& sat) {
                 line = p;
                 n = 0;
             }
-            p = Value(p, sat.signals[type.block], type.quantity, phase_wrapped_);
+            p = Value(p, sat.signals[type.block], type.quantity, lli_bits_, phase_wrapped_);
             ++n;
         }
         return End_Line(line, p);
@@ -239,7 +196,7 @@ char* Obs_File::Satellite(char* p, const observables::Satellite& sat) {
     char* line = p;
     p = Satellite_Id(p, sat.system, sat.number);
     for (const Obs_Type& type : sat.system == 'R' ? types_r_ : types_g_)
-        p = Value(p, sat.signals[type.block], type.quantity, phase_wrapped_);
+        p = Value(p, sat.signals[type.block], type.quantity, lli_bits_, phase_wrapped_);
     return End_Line(line, p);
 }
 
@@ -287,10 +244,12 @@ bool Obs_File::Add(const observables::Epoch& e, std::string& error) {
     for (int i = 0; i < count; ++i) {
         const auto& sat = e.satellites[order[i]];
         p = Satellite(p, sat);
-        if (sat.system == 'R')
+        if (sat.system == 'R') {
             has_glonass_ = true;
-        else
+            glonass_slots_.insert(sat.number);
+        } else {
             has_gps_ = true;
+        }
     }
     used_ = static_cast<size_t>(p - buffer_.data());
 
@@ -305,7 +264,7 @@ bool Obs_File::Add(const observables::Epoch& e, std::string& error) {
     last_sow_ = e.seconds_of_week;
     last_receiver_s_ = e.receiver_seconds;
     ++epochs_;
-    if (e.x != 0.0 || e.y != 0.0 || e.z != 0.0) {
+    if (e.has_fix) {
         sum_x_ += e.x;
         sum_y_ += e.y;
         sum_z_ += e.z;
@@ -314,21 +273,31 @@ bool Obs_File::Add(const observables::Epoch& e, std::string& error) {
     return used_ < FLUSH_AT || Flush(error);
 }
 
-bool Obs_File::New_Site(const observables::Epoch& e, const std::string& marker,
-                        std::string& error) {
+bool Obs_File::Event(const observables::Epoch& e, char flag, const std::string& lines,
+                     std::string& error) {
     if (!body_) return false;
     char* const start = buffer_.data() + used_;
     char* p = Epoch_Time(start, e.week, e.seconds_of_week);
     p = fields::Blanks(p, 2);
-    *p++ = '3';
-    p = fields::Int(p, 1, 3);
+    *p++ = flag;
+    p = fields::Int(p, static_cast<long long>(std::count(lines.begin(), lines.end(), '\n')), 3);
     p = End_Line(start, p);
-    std::string line;
-    Header_Line(line, marker, "MARKER NAME");
-    std::memcpy(p, line.data(), line.size());
-    p += line.size();
+    std::memcpy(p, lines.data(), lines.size());
+    p += lines.size();
     used_ = static_cast<size_t>(p - buffer_.data());
     return used_ < FLUSH_AT || Flush(error);
+}
+
+bool Obs_File::New_Site(const observables::Epoch& e, const std::string& marker,
+                        const std::optional<std::array<double, 3>>& position, std::string& error) {
+    std::string lines;
+    Header_Line(lines, marker, "MARKER NAME");
+    if (position) Header_Line(lines, Position_Fields(*position), "APPROX POSITION XYZ");
+    return Event(e, '3', lines, error);
+}
+
+bool Obs_File::Moving(const observables::Epoch& e, std::string& error) {
+    return Event(e, '2', "", error);
 }
 
 std::string Obs_File::Final_Name() const {
@@ -340,157 +309,22 @@ std::string Obs_File::Final_Name() const {
                      content, options_.session);
 }
 
-std::string Obs_File::Header(const Obs_Header_Context& c) const {
-    const Header_Info& h = options_.header;
-    const bool v2 = options_.version == 2;
-    const char system = has_gps_ && has_glonass_ ? 'M' : has_glonass_ ? 'R' : 'G';
-    std::string out;
-    {
-        Line_Fields f;
-        f.Fixed(v2 ? 2.11 : 3.04, 9, 2).Blanks(11).Text("OBSERVATION DATA", 20);
-        const char* name = system == 'M'   ? (v2 ? "M (MIXED)" : "M: Mixed")
-                           : system == 'R' ? (v2 ? "R (GLONASS)" : "R: GLONASS")
-                                           : (v2 ? "G (GPS)" : "G: GPS");
-        f.Text(name, 20);
-        Header_Line(out, f.Get(), "RINEX VERSION / TYPE");
-    }
-    Program_Line(out, options_.program, options_.run_by, options_.created);
-    Header_Line(out,
-                options_.observables.code == observables::Code_Mode::Smoothed
-                    ? "CODES: RAW RANGE MINUS THE RECEIVER'S SMOOTHING CORRECTION"
-                    : "CODES: RAW RANGES, NOT SMOOTHED",
-                "COMMENT");
-    if (options_.observables.clock == observables::Clock_Mode::Keep)
-        Header_Line(out, "CLOCK: RECEIVER CLOCK AS SENT, 1-MS STEPS KEPT", "COMMENT");
-    else if (c.clock_steps_repaired)
-        Header_Line(out, "CLOCK: 1-MS STEPS OF THE RECEIVER CLOCK REMOVED", "COMMENT");
-    if (v2 && dual_)
-        Header_Line(
-            out,
-            options_.l1_from_p1 ? "L1, D1, S1 FROM THE P1 BLOCK" : "L1, D1, S1 FROM THE C/A BLOCK",
-            "COMMENT");
-    if (phase_wrapped_)
-        Header_Line(out, "PHASES BEYOND F14.3 LESS WHOLE MULTIPLES OF 10**9 CYCLES", "COMMENT");
-    for (const auto& jump : c.clock_jumps)
-        Header_Line(out,
-                    "CLOCK JUMP " + Line_Fields().Fixed(jump.jump_s * 1e3, 12, 6).Get() +
-                        " MS AT " + Format_Clock_Time(jump.gps_seconds) + " LEFT",
-                    "COMMENT");
-    if (c.clock_jump_count > c.clock_jumps.size())
-        Header_Line(out,
-                    "AND " + std::to_string(c.clock_jump_count - c.clock_jumps.size()) +
-                        " MORE CLOCK JUMPS LEFT",
-                    "COMMENT");
-    for (const auto& comment : h.comments) Header_Line(out, comment, "COMMENT");
-    Header_Line(out, c.marker, "MARKER NAME");
-    if (!h.marker_number.empty()) Header_Line(out, h.marker_number, "MARKER NUMBER");
-    Header_Line(out, Line_Fields().Text(h.observer, 20).Text(h.agency, 40).Get(),
-                "OBSERVER / AGENCY");
-    {
-        std::string type = h.receiver_type, firmware = h.receiver_firmware;
-        if (c.has_identity) {
-            const std::string model(c.identity.model,
-                                    strnlen(c.identity.model, sizeof c.identity.model));
-            if (type.empty()) type = Receiver_Name(model);
-            if (firmware.empty())
-                firmware.assign(c.identity.firmware,
-                                strnlen(c.identity.firmware, sizeof c.identity.firmware));
-        }
-        Header_Line(
-            out, Line_Fields().Text(h.receiver_serial, 20).Text(type, 20).Text(firmware, 20).Get(),
-            "REC # / TYPE / VERS");
-    }
-    Header_Line(out, Line_Fields().Text(h.antenna_serial, 20).Text(h.antenna_type, 20).Get(),
-                "ANT # / TYPE");
-    {
-        double x = 0, y = 0, z = 0;
-        if (h.position) {
-            x = (*h.position)[0];
-            y = (*h.position)[1];
-            z = (*h.position)[2];
-        } else if (positions_ > 0) {
-            x = sum_x_ / positions_;
-            y = sum_y_ / positions_;
-            z = sum_z_ / positions_;
-        }
-        Header_Line(out, Line_Fields().Fixed(x, 14, 4).Fixed(y, 14, 4).Fixed(z, 14, 4).Get(),
-                    "APPROX POSITION XYZ");
-    }
-    Header_Line(out,
-                Line_Fields()
-                    .Fixed(h.antenna_height, 14, 4)
-                    .Fixed(h.antenna_east, 14, 4)
-                    .Fixed(h.antenna_north, 14, 4)
-                    .Get(),
-                "ANTENNA: DELTA H/E/N");
-    if (v2) {
-        Header_Line(out, Line_Fields().Int(1, 6).Int(dual_ ? 1 : 0, 6).Get(),
-                    "WAVELENGTH FACT L1/2");
-        Line_Fields f;
-        f.Int(static_cast<long long>(types_2_.size()), 6);
-        for (const auto& t : types_2_) f.Blanks(4).Text(t.name, 2);
-        Header_Line(out, f.Get(), "# / TYPES OF OBSERV");
-    } else {
-        for (char sys : {'G', 'R'}) {
-            if ((sys == 'G' && !has_gps_ && has_glonass_) || (sys == 'R' && !has_glonass_))
-                continue;
-            const auto& types = sys == 'R' ? types_r_ : types_g_;
-            Line_Fields f;
-            f.Text(std::string(1, sys), 1).Blanks(2).Int(static_cast<long long>(types.size()), 3);
-            for (const auto& t : types) f.Blanks(1).Text(t.name, 3);
-            Header_Line(out, f.Get(), "SYS / # / OBS TYPES");
-        }
-        Header_Line(out, "DBHZ", "SIGNAL STRENGTH UNIT");
-    }
-    if (interval_s_ > 0.0)
-        Header_Line(out, Line_Fields().Fixed(interval_s_, 10, 3).Get(), "INTERVAL");
-    Header_Line(out, Time_Line(first_week_, first_sow_), "TIME OF FIRST OBS");
-    Header_Line(out, Time_Line(last_week_, last_sow_), "TIME OF LAST OBS");
-    if (!v2) {
-        for (char sys : {'G', 'R'}) {
-            if ((sys == 'G' && !has_gps_ && has_glonass_) || (sys == 'R' && !has_glonass_))
-                continue;
-            for (const auto& t : sys == 'R' ? types_r_ : types_g_)
-                if (t.quantity == Quantity::Phase)
-                    Header_Line(out,
-                                Line_Fields()
-                                    .Text(std::string(1, sys), 1)
-                                    .Blanks(1)
-                                    .Text(t.name, 3)
-                                    .Blanks(1)
-                                    .Fixed(0.0, 8, 5)
-                                    .Get(),
-                                "SYS / PHASE SHIFT");
-        }
-        if (has_glonass_) {
-            const int n = static_cast<int>(c.glonass_channels.size());
-            Line_Fields f;
-            f.Int(n, 3).Blanks(1);
-            int on_line = 0;
-            for (const auto& [slot, channel] : c.glonass_channels) {
-                if (on_line == 8) {
-                    Header_Line(out, f.Get(), "GLONASS SLOT / FRQ #");
-                    f = Line_Fields();
-                    f.Blanks(4);
-                    on_line = 0;
-                }
-                f.Text("R", 1);
-                char id[3];
-                fields::Int_Zero(id, slot, 2);
-                f.Text(std::string_view(id, 2), 2).Blanks(1).Int(channel, 2).Blanks(1);
-                ++on_line;
-            }
-            Header_Line(out, f.Get(), "GLONASS SLOT / FRQ #");
-            Line_Fields biases;
-            for (const char* code : {"C1C", "C1P", "C2C", "C2P"})
-                biases.Blanks(1).Text(code, 3).Blanks(9);
-            Header_Line(out, biases.Get(), "GLONASS COD/PHS/BIS");
-        }
-    }
-    if (c.leap_seconds != 0)
-        Header_Line(out, Line_Fields().Int(c.leap_seconds, 6).Get(), "LEAP SECONDS");
-    Header_Line(out, "", "END OF HEADER");
-    return out;
+Obs_Summary Obs_File::Summary() const {
+    Obs_Summary s;
+    s.dual = dual_;
+    s.has_gps = has_gps_;
+    s.has_glonass = has_glonass_;
+    s.phase_wrapped = phase_wrapped_;
+    s.first_week = first_week_;
+    s.first_sow = first_sow_;
+    s.last_week = last_week_;
+    s.last_sow = last_sow_;
+    s.interval_s = interval_s_;
+    s.glonass_slots = glonass_slots_;
+    s.types_2 = &types_2_;
+    s.types_g = &types_g_;
+    s.types_r = &types_r_;
+    return s;
 }
 
 bool Obs_File::Finish(const Obs_Header_Context& context, std::string& path, std::string& error) {
@@ -513,7 +347,10 @@ bool Obs_File::Finish(const Obs_Header_Context& context, std::string& path, std:
     std::FILE* in = std::fopen(body_path_.c_str(), "rb");
     bool ok = out && in;
     if (ok) {
-        const std::string header = Header(context);
+        Obs_Header_Context c = context;
+        if (!c.position && positions_ > 0)
+            c.position = {sum_x_ / positions_, sum_y_ / positions_, sum_z_ / positions_};
+        const std::string header = Obs_Header(options_, Summary(), c);
         ok = std::fwrite(header.data(), 1, header.size(), out) == header.size();
         ok = ok && Append_File(in, out);
     }

@@ -6,28 +6,16 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "observables/observables.h"
+#include "rinex/obs_header.h"
 #include "rinex/obs_types.h"
 #include "rinex/rinex_options.h"
 
 namespace rinex {
-
-// What the header takes from outside the epochs.
-struct Obs_Header_Context {
-    Raw_Identity identity;
-    bool has_identity = false;
-    int leap_seconds = 0;                 // 0: unknown
-    std::map<int, int> glonass_channels;  // slot -> frequency number
-    std::vector<observables::Clock_Jump> clock_jumps;
-    std::string marker;  // the first epoch's marker name
-    // All the clock jumps (clock_jumps holds the first of them), and whether
-    // 1-ms steps were found and taken out.
-    std::size_t clock_jump_count = 0;
-    bool clock_steps_repaired = false;
-};
 
 class Obs_File {
   public:
@@ -40,8 +28,12 @@ class Obs_File {
     bool Open(std::string& error);
     // Writes one epoch whole (it has at least one satellite).
     bool Add(const observables::Epoch& epoch, std::string& error);
-    // A new site from this epoch on (event flag 3 with its MARKER NAME).
-    bool New_Site(const observables::Epoch& epoch, const std::string& marker, std::string& error);
+    // A new site from this epoch on (event flag 3 with its MARKER NAME and,
+    // when known, its APPROX POSITION XYZ).
+    bool New_Site(const observables::Epoch& epoch, const std::string& marker,
+                  const std::optional<std::array<double, 3>>& position, std::string& error);
+    // The antenna moves from this epoch on (event flag 2).
+    bool Moving(const observables::Epoch& epoch, std::string& error);
     // Writes header and body under the file's name; the name in path.
     bool Finish(const Obs_Header_Context& context, std::string& path, std::string& error);
     // Removes what was written (after a failure).
@@ -52,13 +44,16 @@ class Obs_File {
 
   private:
     bool Flush(std::string& error);
+    bool Event(const observables::Epoch& epoch, char flag, const std::string& lines,
+               std::string& error);
     char* Epoch_Time(char* p, int week, double seconds_of_week) const;
     char* Satellite(char* p, const observables::Satellite& sat);
-    std::string Header(const Obs_Header_Context& context) const;
+    Obs_Summary Summary() const;
     std::string Final_Name() const;
 
     const Options& options_;
     bool dual_;
+    int lli_bits_;  // the loss-of-lock bits the version has
     int64_t period_start_;
     std::vector<Obs_Type> types_2_, types_g_, types_r_;
     std::string body_path_;
@@ -74,6 +69,7 @@ class Obs_File {
     double sum_x_ = 0.0, sum_y_ = 0.0, sum_z_ = 0.0;
     int positions_ = 0;
     bool has_gps_ = false, has_glonass_ = false;
+    std::set<int> glonass_slots_;
     bool phase_wrapped_ = false;
 };
 

@@ -18,6 +18,7 @@ namespace rinex {
 struct Header_Info {
     std::string marker_name;  // empty: the site of the first position record, else `site`
     std::string marker_number;
+    std::string marker_type;  // RINEX 3 MARKER TYPE; empty: GEODETIC
     std::string observer, agency;
     std::string receiver_serial, receiver_type, receiver_firmware;
     std::string antenna_serial, antenna_type;
@@ -41,6 +42,8 @@ struct Options {
     std::string country = "XXX";
     // 'a' to 'x': the files hold one of the maker's sessions (see Short_Name).
     char session = 0;
+    // One file per occupation of a mark instead of events within one file.
+    bool split_occupations = false;
     std::string program = "ashtech";  // PGM field
     std::string run_by;
     std::time_t created = 0;  // the PGM / RUN BY / DATE time, UTC

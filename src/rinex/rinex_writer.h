@@ -9,8 +9,10 @@
 // finished before as they are.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,7 @@ class Writer : public Raw_Epoch_Sink {
     void Raw_Identification(const Raw_Identity& identity) override;
     void Raw_Gps_Ephemeris(const KeplerData& eph) override;
     void Raw_Glonass_Ephemeris(const GlonassEph& eph) override;
+    void Raw_Glonass_Almanac(int slot, int channel) override;
     void Raw_Ionosphere(const IONOT& ion) override;
     void Raw_Utc(const UTCT& utc) override;
 
@@ -59,8 +62,27 @@ class Writer : public Raw_Epoch_Sink {
     bool period_open_ = false;
     int64_t period_start_ = 0;
     int64_t period_seconds_;
-    std::string marker_;  // the marker of the epochs written last
+    double span_first_ = 0.0, span_last_ = 0.0;  // GPS s of the period's first and last epoch
+    void Begin_File(const observables::Epoch& epoch, const std::string& site);
+    bool Occupation_Event(const observables::Epoch& epoch, const std::string& site,
+                          std::string& error);
+
+    std::string marker_;  // --marker
     bool marker_given_ = false;
+    char session_given_ = 0;
+    bool site_given_ = false;  // the names' site came from outside the data
+    // The open file's occupations: the site of the epochs written last ("" none
+    // yet, "????" moving), its first mark and the fixes of that first occupation.
+    std::string occupation_, first_named_;
+    bool first_occupation_open_ = true;
+    double first_sum_[3] = {};
+    int first_fixes_ = 0;
+    int64_t name_start_ = 0;               // the time the names of the open files tell
+    bool split_in_period_ = false;         // a later occupation's file of the period
+    std::map<std::string, int> sequence_;  // split files per site and day
+    std::set<std::string> names_used_;     // Name_Key of the split files so far
+    std::string Name_Key(const std::string& site, double gps_seconds, bool later) const;
+    bool Name_Used(const std::string& site, double gps_seconds) const;
     std::vector<std::string> written_;
     std::string error_;
     int epochs_written_ = 0, epochs_received_ = 0;

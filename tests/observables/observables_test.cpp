@@ -59,15 +59,39 @@ struct Raw_Fixture {
     }
 };
 
-TEST(Observables, SignalStrengthTablesAndDigit) {
+TEST(Observables, SignalStrengthTables) {
     struct Case {
-        int ireg, ca, p, digit;
-    } cases[] = {{0, 0, 0, 0},    {1, 9, 0, 0},    {2, 15, 6, 0},    {10, 29, 20, 0},
-                 {49, 42, 34, 0}, {50, 42, 34, 1}, {100, 49, 40, 3}, {255, 57, 48, 9}};
+        int ireg, ca, p;
+    } cases[] = {{0, 0, 0},    {1, 9, 0},    {2, 15, 6},    {10, 29, 20},
+                 {49, 42, 34}, {50, 42, 34}, {100, 49, 40}, {255, 57, 48}};
     for (const Case& c : cases) {
         EXPECT_EQ(observables::Strength_Dbhz(c.ireg, observables::CA), c.ca) << c.ireg;
         EXPECT_EQ(observables::Strength_Dbhz(c.ireg, observables::P1), c.p) << c.ireg;
-        EXPECT_EQ(observables::Strength_Digit(c.ireg), c.digit) << c.ireg;
+    }
+}
+
+// The RINEX 3.04 table: 1 below 12 dB-Hz, 2 from 12, ... 9 from 54.
+TEST(Observables, StrengthDigitFromDbhz) {
+    struct Case {
+        double dbhz;
+        int digit;
+    } cases[] = {{1, 1},  {11.9, 1}, {12, 2}, {17.9, 2}, {30, 5}, {35, 5},
+                 {36, 6}, {49, 8},   {53, 8}, {54, 9},   {99, 9}};
+    for (const Case& c : cases) EXPECT_EQ(observables::Strength_Digit(c.dbhz), c.digit) << c.dbhz;
+    // A receiver whose counts are dB-Hz already (the GG24): 47 dB-Hz is 7,
+    // 30 is 5; the tables would make the counts 43 and 37 dB-Hz (7 and 6).
+    for (bool raw : {true, false}) {
+        Raw_Fixture f;
+        f.blocks = 1;
+        f.Add(5, Block_Of(0.07, 1e6, 0, 0, 47));
+        f.Add(6, Block_Of(0.07, 1e6, 0, 0, 30));
+        observables::Options options;
+        options.raw_signal_strength = raw;
+        observables::Converter converter(options);
+        const observables::Epoch e = converter.Convert(f.Epoch());
+        ASSERT_EQ(e.satellites.size(), 2u);
+        EXPECT_EQ(e.satellites[0].signals[0].ssi, raw ? 7 : 7) << raw;
+        EXPECT_EQ(e.satellites[1].signals[0].ssi, raw ? 5 : 6) << raw;
     }
     // Every step of the documented tables, at its first count and the one before.
     for (const auto& step : strength_by_hand::CA_STEPS) {
@@ -115,13 +139,15 @@ TEST(Observables, WarningBitsBlankAndFlag) {
         uint8_t warning;
         double range, phase;
         bool code, phase_kept;
-        int ca_lli, p_lli, p_code_lli, code_ssi;
+        int ca_lli, p_lli, p_code_lli;
     } cases[] = {
-        {0x00, 0.07, 1e6, true, true, 0, 0, 0, 0},  {0x04, 0.07, 1e6, true, false, 0, 0, 0, 0},
-        {0x08, 0.07, 1e6, false, true, 0, 0, 0, 0}, {0x10, 0.07, 1e6, true, true, 0, 0, 0, 1},
-        {0x20, 0.07, 1e6, true, true, 0, 4, 4, 0},  {0x40, 0.07, 1e6, true, true, 1, 1, 1, 0},
-        {0x80, 0.07, 1e6, true, true, 1, 1, 1, 0},  {0xA0, 0.07, 1e6, true, true, 1, 5, 5, 0},
-        {0x00, 0.0, 1e6, false, true, 0, 0, 0, 0},  {0x00, 0.07, 0.0, true, false, 0, 0, 0, 0},
+        // A code marked not precise (0x10) keeps its value and gets no mark:
+        // a strength digit is no precision, and a slip is a phase's.
+        {0x00, 0.07, 1e6, true, true, 0, 0, 0},  {0x04, 0.07, 1e6, true, false, 0, 0, 0},
+        {0x08, 0.07, 1e6, false, true, 0, 0, 0}, {0x10, 0.07, 1e6, true, true, 0, 0, 0},
+        {0x20, 0.07, 1e6, true, true, 0, 4, 4},  {0x40, 0.07, 1e6, true, true, 1, 1, 0},
+        {0x80, 0.07, 1e6, true, true, 1, 1, 0},  {0xA0, 0.07, 1e6, true, true, 1, 5, 4},
+        {0x00, 0.0, 1e6, false, true, 0, 0, 0},  {0x00, 0.07, 0.0, true, false, 0, 0, 0},
     };
     for (const Case& c : cases) {
         Raw_Fixture f;
@@ -141,14 +167,14 @@ TEST(Observables, WarningBitsBlankAndFlag) {
         EXPECT_EQ(ca.code_lli, 0);
         EXPECT_EQ(p2.lli, c.p_lli);
         EXPECT_EQ(p2.code_lli, c.p_code_lli);
-        EXPECT_EQ(ca.code_ssi, c.code_ssi);
         if (c.code) {
             EXPECT_DOUBLE_EQ(ca.code_m, c.range * SPEED_OF_LIGHT - 1.25);
         }
         if (c.phase_kept) {
             EXPECT_EQ(ca.phase_cycles, c.phase);
             EXPECT_DOUBLE_EQ(ca.doppler_hz, -1.2345);
-            EXPECT_EQ(ca.ssi, 3);
+            EXPECT_EQ(ca.ssi, 8);  // 49 dB-Hz
+            EXPECT_EQ(p2.ssi, 6);  // 40 dB-Hz
         }
         EXPECT_EQ(ca.snr_dbhz, 49);
         EXPECT_EQ(p2.snr_dbhz, 40);
@@ -226,3 +252,28 @@ TEST(Observables, ClockStepsRepairedOrKept) {
 }
 
 }  // namespace
+
+// Records without a solution: PDOP 0 (the start-up placeholders), the
+// no-solution PDOP, a zero or non-finite position.
+TEST(Observables, PositionRecordsWithoutAFix) {
+    struct Case {
+        uint16_t pdop;
+        double x, y, z;
+        bool fix;
+    } cases[] = {{150, 4100000.5, 1000000.25, 4800000.75, true},
+                 {0, 4105000.5, 1000000.25, 4800000.75, false},
+                 {0xFFFF, 4100000.5, 1000000.25, 4800000.75, false},
+                 {150, 0.0, 0.0, 0.0, false},
+                 {150, std::nan(""), 1000000.25, 4800000.75, false},
+                 {1, 0.0, 0.0, 6356752.3, true}};
+    for (const Case& c : cases) {
+        Raw_Fixture f;
+        f.Add(3, Block_Of(0.07, 1e6, 0, 0, 100));
+        f.position.pdop = c.pdop;
+        f.position.x = c.x;
+        f.position.y = c.y;
+        f.position.z = c.z;
+        observables::Converter converter;
+        EXPECT_EQ(converter.Convert(f.Epoch()).has_fix, c.fix) << c.pdop << " " << c.x;
+    }
+}

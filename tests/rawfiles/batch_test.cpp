@@ -103,10 +103,10 @@ TEST(Batch, RinexConvertsEachSessionIntoFilesOfItsOwn) {
         "rinex -o " + out.string() + " --jobs 2 -r " + (dir.Path() / "archive").string(), "rinex");
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("4 filesets, 1 failed"), std::string::npos) << r.err;
-    // Two sessions of one site and day: a file each, by session letter.
-    for (const char* name : {"sit1357a.07o", "sit1357b.07o", "sit2357b.07o"})
+    // Two sessions of one site and day: a file each, by session (A 0, B 1).
+    for (const char* name : {"sit13570.07o", "sit13571.07o", "sit23571.07o"})
         EXPECT_TRUE(std::filesystem::exists(out / name)) << name << "\n" << r.err;
-    const std::string header = cli_run::Read_File((out / "sit1357a.07o").string());
+    const std::string header = cli_run::Read_File((out / "sit13570.07o").string());
     EXPECT_NE(header.find("        1.2610        0.0000        0.0000                  ANTENNA: "
                           "DELTA H/E/N"),
               std::string::npos)

@@ -156,14 +156,15 @@ TEST(Flagged_Signals, BlankedAndMarkedOthersKept) {
         bool present;
         int lli, ssi;
     } cases[] = {
+        // Strength digits on phases by the RINEX 3 table: C/A 49 dB-Hz 8, P 40 dB-Hz 6.
         {2, "G07", "L1", false, 0, 0},  // C/A phase questionable: phase and Doppler go
-        {2, "G07", "D1", false, 0, 0}, {2, "G07", "C1", true, 0, 1},   // not precise: SSI 1
+        {2, "G07", "D1", false, 0, 0}, {2, "G07", "C1", true, 0, 0},   // not precise: no mark
         {2, "G07", "S1", true, 0, 0},  {2, "G07", "P1", false, 0, 0},  // code questionable
-        {2, "G07", "P2", true, 1, 0},  {2, "G07", "L2", true, 1, 3},   // loss of lock
-        {2, "G07", "D2", true, 0, 0},  {2, "G03", "L1", true, 0, 3},   // others untouched
-        {4, "G12", "L1", true, 1, 3},  {4, "G12", "L2", true, 1, 3},   // back after a gap
-        {4, "G12", "C1", true, 0, 0},  {5, "G12", "L1", true, 0, 3},
-        {0, "G12", "L1", true, 0, 3},  // the file's first epoch
+        {2, "G07", "P2", true, 0, 0},  {2, "G07", "L2", true, 1, 6},   // loss of lock: phase
+        {2, "G07", "D2", true, 0, 0},  {2, "G03", "L1", true, 0, 8},   // others untouched
+        {4, "G12", "L1", true, 1, 8},  {4, "G12", "L2", true, 1, 6},   // back after a gap
+        {4, "G12", "C1", true, 0, 0},  {5, "G12", "L1", true, 0, 8},
+        {0, "G12", "L1", true, 0, 8},  // the file's first epoch
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.epoch << " " << c.sat << " " << c.type);
@@ -172,8 +173,8 @@ TEST(Flagged_Signals, BlankedAndMarkedOthersKept) {
         EXPECT_EQ(v.lli, c.lli);
         EXPECT_EQ(v.ssi, c.ssi);
     }
-    // The P1 block's encrypted-code flag (anti-spoofing) with a usable code
-    // goes on its code and phase; in RINEX 3 the C/A and P blocks stand apart.
+    // The P1 block's encrypted-code flag (anti-spoofing) has no bit in
+    // RINEX 3 (its bit 2 means BOC tracking); the C/A and P blocks stand apart.
     auto options = rinex_run::Options_For(dir.Path() / "v3", 3);
     std::filesystem::create_directories(options.directory);
     rinex_run::Result v3;
@@ -186,7 +187,8 @@ TEST(Flagged_Signals, BlankedAndMarkedOthersKept) {
         if (s.id == "G07") g07 = &s;
     ASSERT_NE(g07, nullptr);
     EXPECT_FALSE(g07->values[f3.Index('G', "C1W")].present);
-    EXPECT_EQ(g07->values[f3.Index('G', "L1W")].lli, 4);
+    EXPECT_EQ(g07->values[f3.Index('G', "L1W")].lli, 0);
+    EXPECT_EQ(g07->values[f3.Index('G', "L1W")].ssi, 6);
     EXPECT_TRUE(g07->values[f3.Index('G', "C1C")].present);
     EXPECT_FALSE(g07->values[f3.Index('G', "L1C")].present);
 }
@@ -199,9 +201,11 @@ TEST(Site_Change, EventRecordWithTheNewMarker) {
     for (const auto& e : file.epochs) {
         if (e.flag != 3) continue;
         ++events;
-        ASSERT_EQ(e.header_lines.size(), 1u);
+        // The new mark's name and, from the epoch's fix, its position.
+        ASSERT_EQ(e.header_lines.size(), 2u);
         EXPECT_EQ(rinex_reader::Trim(e.header_lines[0].substr(0, 60)), "ROV2");
         EXPECT_EQ(rinex_reader::Trim(e.header_lines[0].substr(60)), "MARKER NAME");
+        EXPECT_EQ(rinex_reader::Trim(e.header_lines[1].substr(60)), "APPROX POSITION XYZ");
     }
     EXPECT_EQ(events, 1);
     EXPECT_EQ(rinex_reader::Trim(file.header.First("MARKER NAME")), "MOLK");

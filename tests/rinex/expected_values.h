@@ -27,12 +27,18 @@ inline int Block_Of(const std::string& type, bool dual) {
 // there was one).
 inline rinex_reader::Value Expected(const RAWDATA& r, const std::string& type, bool dual,
                                     bool glonass, bool satellite_new, int clock_ms = 0,
-                                    bool raw_strength = false) {
+                                    bool raw_strength = false, int version = 2) {
     const int block = Block_Of(type, dual);
     const CHAN_OBS& o = r.obs[block];
     const uint8_t w = o.warning;
     const bool p = block != 0;
     rinex_reader::Value v;
+    // RINEX 2's anti-spoofing bit; RINEX 3 has none.
+    const int anti_spoofing = version == 2 && p && (w & 0x20) ? 4 : 0;
+    const int dbhz = o.ireg == 0    ? 0
+                     : raw_strength ? o.ireg
+                     : p            ? strength_by_hand::P(o.ireg)
+                                    : strength_by_hand::Ca(o.ireg);
     switch (type[0]) {
         case 'C':
         case 'P':
@@ -41,16 +47,16 @@ inline rinex_reader::Value Expected(const RAWDATA& r, const std::string& type, b
             v.value =
                 (o.raw_range - (glonass ? std::floor(o.raw_range) : 0.0) + clock_ms * 1e-3) * C -
                 o.smoothing;
-            v.lli = p ? ((w & 0xC0) ? 1 : 0) | ((w & 0x20) ? 4 : 0) : 0;
-            v.ssi = (w & 0x10) ? 1 : 0;
+            v.lli = anti_spoofing;  // no slip bit, no strength digit on codes
             return v;
         case 'L':
             if (o.phase == 0.0 || (w & 0x04)) return v;
             v.present = true;
             v.value = o.phase;
             if (std::fabs(v.value) >= 1e9) v.value = std::fmod(v.value, 1e9);
-            v.lli = ((w & 0xC0) || satellite_new ? 1 : 0) | (p && (w & 0x20) ? 4 : 0);
-            v.ssi = o.ireg >= 50 ? std::min(9, (o.ireg - 30) / 20) : 0;
+            v.lli = ((w & 0xC0) || satellite_new ? 1 : 0) | anti_spoofing;
+            // The RINEX 3.04 table: dB-Hz div 6, within 1 to 9.
+            v.ssi = dbhz == 0 ? 0 : std::min(9, std::max(1, dbhz / 6));
             return v;
         case 'D':
             if (o.phase == 0.0 || (w & 0x04)) return v;
@@ -60,9 +66,7 @@ inline rinex_reader::Value Expected(const RAWDATA& r, const std::string& type, b
         case 'S':
             if (o.ireg == 0) return v;
             v.present = true;
-            v.value = raw_strength ? o.ireg
-                      : p          ? strength_by_hand::P(o.ireg)
-                                   : strength_by_hand::Ca(o.ireg);
+            v.value = dbhz;
             return v;
     }
     return v;

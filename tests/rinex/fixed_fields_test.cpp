@@ -68,6 +68,12 @@ TEST(File_Names, ShortAndLong) {
     EXPECT_EQ(rinex::Short_Name("MUC1", day, 24, 'o'), "muc13600.07o");
     EXPECT_EQ(rinex::Short_Name("muc1", day + 23 * 3600, 1, 'n'), "muc1360x.07n");
     EXPECT_EQ(rinex::Short_Name(" a.b", day + 3600, 1, 'g'), "_a_b360b.07g");
+    // A day's sessions A, B, C ... get sequence numbers 0, 1, 2 ...; the
+    // letters a-x are the hours of hourly files alone.
+    EXPECT_EQ(rinex::Short_Name("MUC1", day, 24, 'o', 'a'), "muc13600.07o");
+    EXPECT_EQ(rinex::Short_Name("MUC1", day, 24, 'o', 'b'), "muc13601.07o");
+    EXPECT_EQ(rinex::Short_Name("MUC1", day, 24, 'n', 'j'), "muc13609.07n");
+    EXPECT_EQ(rinex::Short_Name("MUC1", day + 3600, 1, 'o', 'c'), "muc1360b.07o");
     EXPECT_EQ(rinex::Long_Name("muc1", "deu", day + 3600, 1, 30.0, "MO"),
               "MUC100DEU_R_20073600100_01H_30S_MO.rnx");
     EXPECT_EQ(rinex::Long_Name("MUC1", "", day, 24, 0.5, "GO"),

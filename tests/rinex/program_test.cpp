@@ -170,9 +170,28 @@ TEST(Rinex_Periods, HourlyFiles) {
         EXPECT_EQ(file.epochs.front().hour, name[7] == 'b' ? 1 : 2);
         EXPECT_EQ(file.epochs.back().hour, name[7] == 'b' ? 1 : 2);
     }
-    const auto nav =
-        rinex_reader::Read_Nav(rinex_run::Read_Text((dir.Path() / "muc1360c.07n").string()));
-    EXPECT_GE(nav.records.size(), 4u);
+    // Each navigation file: the ephemerides the decoder accepted whose
+    // toe +- 2 h overlaps the epochs of its hour, no more, no fewer.
+    for (const char* name : {"muc1360b.07n", "muc1360c.07n"}) {
+        const int hour = name[7] - 'a';
+        double first = 1e300, last = -1e300;
+        for (const auto& e : run.capture.epochs)
+            if (static_cast<int>(std::fmod(e.gps_seconds, 86400.0) / 3600.0) == hour) {
+                first = std::min(first, e.gps_seconds);
+                last = std::max(last, e.gps_seconds);
+            }
+        std::set<std::pair<std::string, double>> want, got;
+        for (const auto& k : run.capture.gps) {
+            const double toe = k.week * 604800.0 + k.toe;
+            if (toe + 7200.0 >= first && toe - 7200.0 <= last)
+                want.insert({(k.prn < 10 ? "G0" : "G") + std::to_string(k.prn), toe});
+        }
+        const auto nav = rinex_reader::Read_Nav(rinex_run::Read_Text((dir.Path() / name).string()));
+        for (const auto& r : nav.records)
+            got.insert({r.id, r.values[21] * 604800.0 + r.values[11]});
+        EXPECT_FALSE(want.empty());
+        EXPECT_EQ(got, want) << name;
+    }
 }
 
 }  // namespace

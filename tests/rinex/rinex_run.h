@@ -3,8 +3,10 @@
 // tests can hold each value of the files against what it came from.
 #pragma once
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -43,10 +45,13 @@ struct Capture_Sink : Raw_Epoch_Sink {
     }
     void Raw_Gps_Ephemeris(const KeplerData& k) override { gps.push_back(k); }
     void Raw_Glonass_Ephemeris(const GlonassEph& g) override { glonass.push_back(g); }
+    std::map<int, int> almanac_channels;  // slot -> frequency number
+    void Raw_Glonass_Almanac(int slot, int channel) override { almanac_channels[slot] = channel; }
 };
 
 inline std::unique_ptr<Ashtech> Decoder_Of(const std::string& model) {
     if (model == "gg24") return std::unique_ptr<Ashtech>(Ashtech_GG24::Construct(true));
+    if (model == "sca12") return std::unique_ptr<Ashtech>(Ashtech_CA12::Construct(true));
     if (model == "z18") return std::unique_ptr<Ashtech>(Ashtech_Z18::Construct(true));
     return std::unique_ptr<Ashtech>(Ashtech_Z12::Construct(true));
 }
@@ -105,5 +110,25 @@ inline void Run(const std::string& model, const wire::Bytes& bytes, const rinex:
     result.files = writer.Files_Written();
     result.error = writer.Error();
 }
+
+// A raw epoch made by hand, kept alive for the Raw_Epoch that points into it.
+struct Hand_Epoch {
+    PBN_RECORD position{};
+    std::vector<RAWDATA> records;
+    int blocks = 3;
+    Raw_Epoch Get(double tow) {
+        position.tow = tow;
+        std::memcpy(position.site, "HAND", 4);
+        position.raw_count = static_cast<uint8_t>(records.size());
+        Raw_Epoch e;
+        e.week = 1459;
+        e.gps_seconds = 1459 * 604800.0 + tow;
+        e.position = &position;
+        e.records = records.data();
+        e.count = static_cast<int>(records.size());
+        e.blocks = blocks;
+        return e;
+    }
+};
 
 }  // namespace rinex_run

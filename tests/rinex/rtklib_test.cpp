@@ -99,39 +99,88 @@ TEST(Rtklib, SinglePointOfTheSamples) {
     }
 }
 
-// Two receivers 120 m apart under one sky: the double differences of their
-// phases fix, and the fixed baseline is the true one within a centimetre.
+// Two receivers 120 m apart under one sky, converted into files of period
+// hours each: the rover's observation files, and the base's observation and
+// navigation files, per file in time order.
+struct Pair_Files {
+    std::vector<std::string> rover, base, nav;
+};
+
+Pair_Files Convert_Pair(const sample_streams::Plan& base, const sample_streams::Plan& rover,
+                        int period_hours, const std::filesystem::path& dir) {
+    Pair_Files out;
+    for (int i = 0; i < 2; ++i) {
+        const auto sub = dir / (i == 0 ? "base" : "rover");
+        std::filesystem::create_directories(sub);
+        auto options = rinex_run::Options_For(sub, 2);
+        options.period_hours = period_hours;
+        rinex_run::Result run;
+        rinex_run::Run("z12", sample_streams::Z12(i == 0 ? base : rover), options, run);
+        EXPECT_TRUE(run.ok) << run.error;
+        for (const auto& f : run.files)
+            if (f.back() == 'o')
+                (i == 0 ? out.base : out.rover).push_back(f);
+            else if (i == 0)
+                out.nav.push_back(f);
+    }
+    return out;
+}
+
+std::string Base_Position(const scenario::Vec3& xyz) {
+    char text[128];
+    std::snprintf(text, sizeof text, "-r %.4f %.4f %.4f", xyz.x, xyz.y, xyz.z);
+    return text;
+}
+
+const char* const BASELINE_OPTIONS =
+    "pos1-posmode=static\npos1-frequency=l1+l2\npos1-elmask=10\npos2-armode=continuous\n";
+
+// The double differences of the phases fix, and the fixed baseline is the
+// true one within a centimetre.
 TEST(Rtklib, StaticBaselineFixes) {
     REQUIRE_RTKLIB();
     const sample_streams::Plan base;
     const sample_streams::Plan rover = sample_streams::Offset_Plan(base, 70.0, -95.0, 4.5);
-    const scenario::Vec3 base_xyz = sample_streams::Receiver_Of(base);
-    const scenario::Vec3 rover_xyz = sample_streams::Receiver_Of(rover);
     test_support::Temp_Dir dir;
-    std::string files[2];
-    for (int i = 0; i < 2; ++i) {
-        const auto sub = dir.Path() / (i == 0 ? "base" : "rover");
-        std::filesystem::create_directories(sub);
-        rinex_run::Result run;
-        rinex_run::Run("z12", sample_streams::Z12(i == 0 ? base : rover),
-                       rinex_run::Options_For(sub, 2), run);
-        ASSERT_TRUE(run.ok) << run.error;
-        files[i] = run.File(".07o");
-        if (i == 0) files[i] += " " + run.File(".07n");
-    }
-    char base_position[128];
-    std::snprintf(base_position, sizeof base_position, "-r %.4f %.4f %.4f", base_xyz.x, base_xyz.y,
-                  base_xyz.z);
-    const auto solutions = Rnx2rtkp(
-        "pos1-posmode=static\npos1-frequency=l1+l2\npos1-elmask=10\n"
-        "pos2-armode=continuous\n",
-        std::string(base_position) + " " + files[1] + " " + files[0], dir.Path());
+    const Pair_Files files = Convert_Pair(base, rover, 24, dir.Path());
+    ASSERT_EQ(files.rover.size(), 1u);
+    ASSERT_EQ(files.nav.size(), 1u);
+    const auto solutions = Rnx2rtkp(BASELINE_OPTIONS,
+                                    Base_Position(sample_streams::Receiver_Of(base)) + " " +
+                                        files.rover[0] + " " + files.base[0] + " " + files.nav[0],
+                                    dir.Path());
     ASSERT_GT(solutions.size(), 250u);
     int fixed = 0;
     for (const auto& s : solutions) fixed += s.quality == 1;
     EXPECT_GT(fixed, static_cast<int>(solutions.size()) * 9 / 10);
     ASSERT_EQ(solutions.back().quality, 1);
-    EXPECT_LT(Distance(solutions.back(), rover_xyz), 0.01);
+    EXPECT_LT(Distance(solutions.back(), sample_streams::Receiver_Of(rover)), 0.01);
+}
+
+// Split by the hour, each hour's pair fixes with that hour's navigation
+// file alone.
+TEST(Rtklib, HourlyFilesEachFixWithTheirOwnNavigationFile) {
+    REQUIRE_RTKLIB();
+    sample_streams::Plan base;
+    base.start = 74 * 3600.0 - 300.0;  // 01:55 to 02:05
+    base.epochs = 600;
+    const sample_streams::Plan rover = sample_streams::Offset_Plan(base, 70.0, -95.0, 4.5);
+    test_support::Temp_Dir dir;
+    const Pair_Files files = Convert_Pair(base, rover, 1, dir.Path());
+    ASSERT_EQ(files.rover.size(), 2u);
+    ASSERT_EQ(files.base.size(), 2u);
+    ASSERT_EQ(files.nav.size(), 2u);
+    for (size_t h = 0; h < 2; ++h) {
+        SCOPED_TRACE(files.rover[h]);
+        const auto solutions =
+            Rnx2rtkp(BASELINE_OPTIONS,
+                     Base_Position(sample_streams::Receiver_Of(base)) + " " + files.rover[h] + " " +
+                         files.base[h] + " " + files.nav[h],
+                     dir.Path());
+        ASSERT_GT(solutions.size(), 250u);
+        ASSERT_EQ(solutions.back().quality, 1);
+        EXPECT_LT(Distance(solutions.back(), sample_streams::Receiver_Of(rover)), 0.01);
+    }
 }
 
 }  // namespace

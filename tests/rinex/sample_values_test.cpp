@@ -96,8 +96,9 @@ TEST_P(Sample_Values, EveryValueFromItsRawRecord) {
             const auto& types = file.types.at(c.version == 2 ? ' ' : sat.id[0]);
             ASSERT_EQ(sat.values.size(), types.size());
             for (size_t t = 0; t < types.size(); ++t) {
-                const auto want = expected_values::Expected(
-                    *record, types[t], c.dual, sat.id[0] == 'R', is_new, 0, raw_strength);
+                const auto want =
+                    expected_values::Expected(*record, types[t], c.dual, sat.id[0] == 'R', is_new,
+                                              0, raw_strength, c.version);
                 const auto& got = sat.values[t];
                 SCOPED_TRACE(sat.id + " " + types[t]);
                 ASSERT_EQ(got.present, want.present);

@@ -9,22 +9,7 @@
 
 namespace {
 
-struct Hand_Epoch {
-    PBN_RECORD position{};
-    std::vector<RAWDATA> records;
-    Raw_Epoch Get(double tow) {
-        position.tow = tow;
-        std::memcpy(position.site, "HAND", 4);
-        position.raw_count = static_cast<uint8_t>(records.size());
-        Raw_Epoch e;
-        e.week = 1459;
-        e.gps_seconds = 1459 * 604800.0 + tow;
-        e.position = &position;
-        e.records = records.data();
-        e.count = static_cast<int>(records.size());
-        return e;
-    }
-};
+using rinex_run::Hand_Epoch;
 
 RAWDATA Record(int svprn, double phase) {
     RAWDATA r{};

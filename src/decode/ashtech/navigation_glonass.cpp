@@ -232,6 +232,7 @@ bool Ashtech::read_GLO_Alm(Byte_Server& source) {
     *a = Glonass_To_Kepler(m, static_cast<double>(receiver_time));
     a->trecv = static_cast<int32_t>(receiver_time);
     Alm_Server::Send_Alm(a);
+    For_Raw_Sinks([&](Raw_Epoch_Sink& s) { s.Raw_Glonass_Almanac(slot, channel); });
     WriteAlmanac(m);
     alm_due = static_cast<unsigned>((receiver_time + 3600) / 3600 * 3600 + 1);
     return true;
