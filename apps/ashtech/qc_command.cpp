@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "command_guards.h"
 #include "commands.h"
 #include "gps_calendar.h"
+#include "input_files.h"
 #include "platform/process.h"
 #include "qc/accumulator.h"
 #include "qc/json_report.h"
@@ -12,7 +14,8 @@
 #include "qc/report_files.h"
 #include "qc/text_summary.h"
 #include "qc_stream_input.h"
-#include "rawfiles/input_kind.h"
+#include "replacing_file.h"
+#include "stop_signals.h"
 
 std::optional<std::vector<double>> Parse_Position(const std::string& text) {
     std::vector<double> values;
@@ -58,8 +61,12 @@ Qc_Command::Qc_Command(CLI::App& app) {
 
 int Qc_Command::Run() const {
     Qc_Stream_Input input;
-    input.files = options_.files;
-    const bool named = options_.model.empty() && rawfiles::All_Name_Their_Receiver(input.files);
+    input.plan = rawfiles::Plan_Inputs(options_.files, {});
+    // Standard output carries the summary.
+    if (auto refused =
+            Guard_Plan(input.plan, {{"-", options_.json_path}, {}, {}, options_.plots_dir}))
+        return *refused;
+    const bool named = options_.model.empty() && input.plan.names_receivers;
     if (options_.model.empty() && !named) {
         std::fprintf(stderr, "ashtech: qc needs --model for receiver streams (choices: %s)\n",
                      Model_Choices());
@@ -92,7 +99,7 @@ int Qc_Command::Run() const {
         figures.position = qc::Ecef{(*xyz)[0], (*xyz)[1], (*xyz)[2]};
     }
 
-    platform::Catch_Stop_Signals();
+    stop_signals::Catch();
     qc::Session_Accumulator session;
     qc::Raw_Feed feed(session);
     std::string error;
@@ -101,18 +108,26 @@ int Qc_Command::Run() const {
         std::fprintf(stderr, "ashtech: %s\n", error.c_str());
         return EXIT_FAILED;
     }
+    // Stopped by a signal: no figures from part of the input.
+    if (stop_signals::Stop_Requested()) return stop_signals::Exit_Status(EXIT_FAILED);
     const qc::Session_Report report = session.Finish(figures);
-    if (report.epochs_present == 0)
-        std::fprintf(stderr, "ashtech: the input held no observation epochs\n");
+    if (report.epochs_present == 0) {
+        std::string names;
+        for (const std::string& file : options_.files)
+            names += (names.empty() ? "" : ", ") + input_files::Display_Name(file);
+        std::fprintf(stderr, "ashtech: no receiver data found in %s\n", names.c_str());
+        return EXIT_FAILED;
+    }
     std::fputs(qc::Text_Summary(report).c_str(), stdout);
     std::fflush(stdout);
     int status = EXIT_OK;
     if (!options_.json_path.empty() &&
-        !qc::Write_Text_File(options_.json_path, qc::Json_Report(report), error)) {
+        !Write_Replacing(options_.json_path, qc::Json_Report(report), error)) {
         std::fprintf(stderr, "ashtech: %s\n", error.c_str());
         status = EXIT_FAILED;
     }
-    if (!options_.plots_dir.empty() && !qc::Write_Plots(report, options_.plots_dir, error)) {
+    if (!options_.plots_dir.empty() &&
+        !qc::Write_Plots(report, options_.plots_dir, error, &Write_Replacing)) {
         std::fprintf(stderr, "ashtech: %s\n", error.c_str());
         status = EXIT_FAILED;
     }

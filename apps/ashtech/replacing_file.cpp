@@ -72,3 +72,13 @@ void Replacing_File::Abandon() {
     if (!temporary_.empty()) std::remove(temporary_.c_str());
     temporary_.clear();
 }
+
+bool Write_Replacing(const std::string& target, const std::string& text, std::string& error) {
+    Replacing_File file;
+    if (!file.Open(target, error)) return false;
+    if (std::fwrite(text.data(), 1, text.size(), file.File()) != text.size()) {
+        error = Failure(target, errno);
+        return false;  // the destructor abandons the temporary file
+    }
+    return file.Commit(error);
+}

@@ -31,3 +31,6 @@ class Replacing_File {
     std::string temporary_;  // empty when the target is written directly
     std::FILE* file_ = nullptr;
 };
+
+// text as the whole of target, through a Replacing_File. False with a message.
+bool Write_Replacing(const std::string& target, const std::string& text, std::string& error);

@@ -7,7 +7,6 @@
 #include "command_guards.h"
 #include "commands.h"
 #include "contracts/host/ashtech_controls.h"
-#include "input_files.h"
 #include "platform/kernel/stream_source.h"
 #include "platform/process.h"
 #include "raw_inputs.h"
@@ -57,22 +56,19 @@ int Run_Replay(const Replay_Options& options) {
             std::fprintf(stderr, "ashtech: %s\n", error.c_str());
             return EXIT_USAGE;
         }
-    if (auto refused = Guard_Inputs_And_Outputs(files, options.session.output_path, ""))
+    const rawfiles::Input_Plan plan = rawfiles::Plan_Inputs(files, {});
+    if (auto refused = Guard_Plan(plan, {{options.session.output_path}, {}, {}, {}}))
         return *refused;
     Module_Session session(options.session);
     if (!session.Open(error)) {
         std::fprintf(stderr, "ashtech: %s\n", error.c_str());
         return EXIT_FAILED;
     }
+    rawfiles::Report_Plan(plan);
     std::vector<Receiver> receivers;
     for (size_t i = 0; i < files.size(); ++i) {
-        std::optional<std::vector<raw_inputs::Replay_Input>> inputs = raw_inputs::Replay_Inputs(
-            input_files::Open_Path(files[i]), types[i], options.week_reference);
-        if (!inputs) {
-            for (auto& done : receivers) done.raw->Destroy();
-            return EXIT_FAILED;
-        }
-        for (raw_inputs::Replay_Input& in : *inputs) {
+        for (raw_inputs::Replay_Input& in :
+             raw_inputs::Replay_Inputs(plan.inputs[i], types[i], options.week_reference)) {
             Receiver r;
             r.tag = in.tag;
             r.source = std::move(in.input.source);
