@@ -91,9 +91,15 @@ int Run_Replay(const Replay_Options& options) {
         }
     }
     // Each source runs to its first epoch and waits there.
+    // Each waits a fifth of a second at a time, so that a stop signal ends
+    // a wait for a writer that never comes.
+    auto wait_for = [](Receiver& r) {
+        while (!r.source->Wait_Paused_Or_Finished(0.2) && !stop_signals::Stop_Requested()) {
+        }
+    };
     for (auto& r : receivers) {
         r.source->Work();
-        r.source->Wait_Paused_Or_Finished();
+        wait_for(r);
     }
     // Always release the receiver that is furthest behind, by one epoch.
     while (!stop_signals::Stop_Requested()) {
@@ -111,7 +117,7 @@ int Run_Replay(const Replay_Options& options) {
         if (!next) break;
         double t = next_time + 0.001;
         next->replay->Run_Until(Gps_Time(t));
-        next->source->Wait_Paused_Or_Finished();
+        wait_for(*next);
     }
     session.Flush();
     for (auto& r : receivers) {
