@@ -15,6 +15,7 @@
 #include "qc_command.h"
 #include "rawfiles/input_plan.h"
 #include "rinex_command.h"
+#include "start_wait.h"
 #include "stop_signals.h"
 
 namespace {
@@ -187,7 +188,7 @@ int main(int argc, char** argv) {
                         "else changes it)");
     cmd_log
         ->add_option("--start-timeout", log.start_timeout_s,
-                     "seconds to wait for the receiver's first reply, more than 0 (default 10)")
+                     "seconds to wait for the receiver's first reply, 0.1 to 3600 (default 10)")
         ->check(CLI::PositiveNumber.description(""));
     cmd_log->add_option("--week-ref", lc.week_ref,
                         "GPS week or date; default: the computer's clock");
@@ -251,6 +252,7 @@ int main(int argc, char** argv) {
         log.model_name = lc.model;
         auto bad = log.serial.empty() ? std::nullopt : option_checks::Serial(log.serial);
         if (!bad && log.interval_s) bad = option_checks::Interval(*log.interval_s);
+        if (!bad) bad = start_wait::Check_Timeout(log.start_timeout_s);
         if (bad) {
             std::fprintf(stderr, "ashtech: %s\n", bad->c_str());
             return EXIT_USAGE;

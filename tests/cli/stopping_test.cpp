@@ -2,8 +2,12 @@
 // lives) and a command waiting for its writer still stops on a signal; qc
 // stops like decode without half-written figures; a batch ends with 128 +
 // the signal after its children; SIGHUP leaves no temporary file.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,6 +138,43 @@ TEST(Stopping, ABatchStoppedBySignalEndsWith128PlusItAfterItsChildren) {
     for (const auto& e : fs::directory_iterator(out)) outputs += e.path().extension() == ".jsonl";
     EXPECT_LT(outputs, static_cast<size_t>(SESSIONS)) << "the batch stopped";
     Expect_No_Temporary_File(out);
+}
+
+// A receiver behind a network bridge that takes the connection and never
+// answers: log waits for the first reply, and a stop signal ends the wait.
+TEST(Stopping, LogWaitingForTheFirstReplyStopsOnASignal) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    const std::string port = std::to_string(ntohs(address.sin_port));
+    for (int signal_number : {SIGINT, SIGTERM}) {
+        test_support::Temp_Dir dir;
+        cli_run::Child_Process log(Program(),
+                                   {"log", "-q", "--tcp", "127.0.0.1:" + port, "--model", "z12",
+                                    "--start-timeout", "3600"},
+                                   {}, dir.File("stdout"));
+        pollfd waiting{listener, POLLIN, 0};
+        ASSERT_EQ(::poll(&waiting, 1, 5000), 1) << "log connects";
+        const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // into the wait
+        log.Signal(signal_number);
+        EXPECT_EQ(log.Wait_Within(5), 128 + signal_number);
+        ::close(connection);
+    }
+    ::close(listener);
+    // The wait is bounded: a number of seconds in the stated range.
+    for (const char* timeout : {"nan", "inf", "1e300", "0", "-1", "3601"}) {
+        const auto r = cli_run::Run(
+            std::string("log --tcp 127.0.0.1:1 --model z12 --start-timeout ") + timeout, "timeout");
+        EXPECT_EQ(r.status, 2) << timeout << "\n" << r.err;
+        EXPECT_NE(r.err.find("--start-timeout"), std::string::npos) << timeout << "\n" << r.err;
+    }
 }
 
 }  // namespace
