@@ -44,4 +44,49 @@ TEST(NothingLost, AFullDiskDuringQcLeavesTheEarlierReportAndNoPartialPicture) {
     }
 }
 
+// A recording goes on at the end of its B file only when that file can take
+// it; else the next session letter is used and the run says so.
+TEST(NothingLost, ARecordingIsContinuedOnlyOntoAWholeFileOfTheSameReceiver) {
+    const std::string z12 = Sample(), gg24 = cli_run::Source("examples/gg24_sample.bin");
+    const struct {
+        const char* what;
+        std::string first;  // recorded first, as MUC1
+        long cut;           // bytes taken off its B file's end
+        std::string second;
+        std::string why;
+    } cases[] = {
+        {"cut short", z12, 30, z12, "its last record is cut short"},
+        {"another receiver", gg24, 0, z12, "it holds the session of another receiver"},
+        {"a header only, cut", z12, 252990 - 50, z12, "its header is missing or cut short"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::Temp_Dir dir;
+        const std::string raw = dir.File("raw"), b = raw + "/BMUC1C07.360";
+        const std::string model_of_first = c.first == z12 ? "z12" : "gg24";
+        ASSERT_EQ(cli_run::Run("decode -q --model " + model_of_first + " --site MUC1 --record " +
+                               raw + " " + c.first + " > /dev/null")
+                      .status,
+                  0);
+        fs::resize_file(b, fs::file_size(b) - static_cast<uintmax_t>(c.cut));
+        const std::string before = cli_run::Read_File(b);
+        const auto second = cli_run::Run(
+            "decode --model z12 --site MUC1 --record " + raw + " " + c.second + " > /dev/null",
+            "continue");
+        EXPECT_EQ(second.status, 0) << second.err;
+        EXPECT_TRUE(cli_run::Read_File(b) == before) << "the file is left as it was";
+        EXPECT_NE(second.err.find(b + " is not continued (" + c.why + "): recording into " + raw +
+                                  "/BMUC1D07.360"),
+                  std::string::npos)
+            << second.err;
+        const auto back = cli_run::Run("decode -q --format jsonl " + raw + "/BMUC1D07.360", "back");
+        EXPECT_EQ(back.status, 0) << back.err;
+        size_t obs = 0;
+        for (size_t at = back.out.find("\"type\":\"obs\""); at != std::string::npos;
+             at = back.out.find("\"type\":\"obs\"", at + 1))
+            ++obs;
+        EXPECT_EQ(obs, 299u) << "every epoch of the second run can be read back";
+    }
+}
+
 }  // namespace
