@@ -1,10 +1,16 @@
 // What was written before is never lost: a full disk leaves the earlier
 // report whole and no partial picture.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
+#include "cli/child_process.h"
 #include "cli/cli_run.h"
 #include "support/temp_dir.h"
 
@@ -86,6 +92,74 @@ TEST(NothingLost, ARecordingIsContinuedOnlyOntoAWholeFileOfTheSameReceiver) {
              at = back.out.find("\"type\":\"obs\"", at + 1))
             ++obs;
         EXPECT_EQ(obs, 299u) << "every epoch of the second run can be read back";
+    }
+}
+
+// A run that reads a FIFO held open by the test, so that it keeps its
+// outputs open until the test lets it end.
+class Held_Run {
+  public:
+    Held_Run(const test_support::Temp_Dir& dir, std::vector<std::string> args) {
+        const std::string fifo = dir.File("held_stream");
+        ::mkfifo(fifo.c_str(), 0600);
+        writer_ = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+        const std::string bytes = cli_run::Read_File(Sample()).substr(0, 60000);
+        if (::write(writer_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+            writer_ = -1;
+        args.push_back(fifo);
+        run_ = std::make_unique<cli_run::Child_Process>(cli_run::Build_Dir() + "/bin/ashtech", args,
+                                                        std::vector<std::string>{},
+                                                        dir.File("held_stdout"));
+    }
+    // The exit status once the stream has ended.
+    int End() {
+        ::close(writer_);
+        return run_->Wait_Within(20);
+    }
+
+  private:
+    int writer_ = -1;
+    std::unique_ptr<cli_run::Child_Process> run_;
+};
+
+bool Appears(const std::string& path) {
+    for (int i = 0; i < 500 && !fs::exists(path); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return fs::exists(path);
+}
+
+TEST(NothingLost, TwoRunsWritingOneFileAtOnceNeverMixTheirRecords) {
+    test_support::Temp_Dir dir;
+    const std::string raw = dir.File("raw"), b = raw + "/BMUC1C07.360";
+    {
+        // Recording: the second run finds the pair in use and says so.
+        Held_Run first(dir, {"decode", "-q", "--model", "z12", "-o", "/dev/null", "--site", "MUC1",
+                             "--record", raw});
+        ASSERT_TRUE(Appears(b));
+        const auto second = cli_run::Run(
+            "decode -q --model z12 -o /dev/null --record " + raw + " " + Sample(), "second");
+        EXPECT_EQ(second.status, 1) << second.err;
+        EXPECT_NE(second.err.find("cannot write the recording file " + raw +
+                                  "/EMUC1C07.360: another run is writing it"),
+                  std::string::npos)
+            << second.err;
+        EXPECT_EQ(first.End(), 0);
+    }
+    const auto back = cli_run::Run("decode -q --format jsonl " + b, "back");
+    EXPECT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(back.err.find("cut short"), std::string::npos) << back.err;
+    {
+        // RINEX: the file another run made meanwhile is not replaced.
+        const std::string rinex = dir.File("rinex"), obs = rinex + "/muc13600.07o";
+        Held_Run first(dir, {"rinex", "-q", "--model", "z12", "-o", rinex});
+        ASSERT_TRUE(Appears(rinex));
+        const auto second = cli_run::Run("rinex -q --model z12 -o " + rinex + " " + Sample());
+        ASSERT_EQ(second.status, 0) << second.err;
+        const std::string whole = cli_run::Read_File(obs);
+        EXPECT_EQ(first.End(), 1);
+        EXPECT_TRUE(cli_run::Read_File(obs) == whole) << "the other run's file stays";
+        for (const auto& e : fs::directory_iterator(rinex))
+            EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
     }
 }
 

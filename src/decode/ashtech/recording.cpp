@@ -8,6 +8,7 @@
 
 #include "decode/ashtech/ashtech.h"
 #include "platform/clock.h"
+#include "platform/file_lock.h"
 
 namespace {
 
@@ -61,10 +62,12 @@ void Take_Record_Size(std::FILE* file, unsigned char (&header)[B_Header_Layout::
 }
 
 constexpr int REPORT_NOT_CONTINUED = 5220;
+constexpr int REPORT_WRITTEN_BY_ANOTHER_RUN = 5221;
 const Catalogue_Entry RECORDING_REPORTS[] = {
     {REPORT_NOT_CONTINUED, "{1} is not continued ({2}): recording into {3}"},
+    {REPORT_WRITTEN_BY_ANOTHER_RUN, "{1} is being written by another run: not recorded"},
 };
-const Catalogue_Section recording_reports(RECORDING_REPORTS, 1);
+const Catalogue_Section recording_reports(RECORDING_REPORTS, 2);
 
 // Why the existing B file open in file cannot take the records of the
 // recording whose header is header (its model known when receiver_known);
@@ -208,6 +211,15 @@ void Ashtech::OpenFiles(unsigned long t) {
             return;
         }
         fresh = true;
+    }
+    // Another run recording the same receiver hour into this folder holds
+    // the pair: nothing of this run goes into it.
+    for (std::FILE* file : {e_file, b_file}) {
+        if (!file || platform::Try_Lock_For_Writing(file)) continue;
+        Report_At(__LINE__).Print_Out(
+            3, 9, CST(REPORT_WRITTEN_BY_ANOTHER_RUN, file == b_file ? b_file_name : e_file_name));
+        Close_Raw_Files();
+        return;
     }
     b_header_pending = fresh ? 1 : 0;
     if (fresh) {
