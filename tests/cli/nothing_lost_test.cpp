@@ -128,6 +128,16 @@ bool Appears(const std::string& path) {
     return fs::exists(path);
 }
 
+// Whether a file whose name starts with prefix appears in folder.
+bool Appears_Beside(const fs::path& folder, const std::string& prefix) {
+    for (int i = 0; i < 500; ++i) {
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().filename().string().rfind(prefix, 0) == 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 TEST(NothingLost, TwoRunsWritingOneFileAtOnceNeverMixTheirRecords) {
     test_support::Temp_Dir dir;
     const std::string raw = dir.File("raw"), b = raw + "/BMUC1C07.360";
@@ -148,6 +158,18 @@ TEST(NothingLost, TwoRunsWritingOneFileAtOnceNeverMixTheirRecords) {
     const auto back = cli_run::Run("decode -q --format jsonl " + b, "back");
     EXPECT_EQ(back.status, 0) << back.err;
     EXPECT_EQ(back.err.find("cut short"), std::string::npos) << back.err;
+    {
+        // -o: the file another run put in place meanwhile is not replaced.
+        const std::string out = dir.File("out.jsonl");
+        Held_Run first(dir, {"decode", "-q", "--format", "jsonl", "--model", "z12", "-o", out});
+        ASSERT_TRUE(Appears_Beside(dir.Path(), ".out.jsonl."));
+        const auto second =
+            cli_run::Run("decode -q --format jsonl --model z12 -o " + out + " " + Sample());
+        ASSERT_EQ(second.status, 0) << second.err;
+        const std::string whole = cli_run::Read_File(out);
+        EXPECT_EQ(first.End(), 1);
+        EXPECT_TRUE(cli_run::Read_File(out) == whole) << "the other run's file stays";
+    }
     {
         // RINEX: the file another run made meanwhile is not replaced.
         const std::string rinex = dir.File("rinex"), obs = rinex + "/muc13600.07o";
