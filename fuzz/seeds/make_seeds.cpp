@@ -319,7 +319,8 @@ void Site_Seeds(const fs::path& out) {
     const std::string z12 = "Type:   Z-XII3 Nav: 1C00  Channel: 1C00  Options: C23";
     const std::string texts[] = {
         site("SIT1", "435", "1.2600", "1.2620", z12),
-        site("0810", "1459", "0.0000", "9.9990", "Type:   GG24 Nav: GG24C  Channel: 1B00  Options: X"),
+        site("0810", "1459", "0.0000", "9.9990",
+             "Type:   GG24 Nav: GG24C  Channel: 1B00  Options: X"),
         site("____", "0", "-1.000", "1e308", z12),
         site("MUC1", "65535", "nan", "inf", "Type:   Nav:  Channel:  Options:"),
         site("A", "74O", "1,260", " ", z12),
@@ -334,8 +335,8 @@ void Site_Seeds(const fs::path& out) {
         c.Add(wire::From_Text(t.substr(0, t.size() / 2)));  // cut short
     }
     std::string no_heights = texts[0];
-    no_heights.erase(no_heights.find("          HI"), no_heights.find("RECEIVER") -
-                                                          no_heights.find("          HI"));
+    no_heights.erase(no_heights.find("          HI"),
+                     no_heights.find("RECEIVER") - no_heights.find("          HI"));
     c.Add(wire::From_Text(no_heights));
     c.Add(wire::From_Text(texts[0] + texts[1]));
 }
