@@ -187,5 +187,7 @@ int Run_Rinex(Rinex_Command_Options& options) {
                         ? "no observation file: no epoch with a known GPS week in the input "
                           "(is --model right? old receivers need --week-ref)"
                         : "no observation file: no epoch with satellites in the time window");
+    // The count a batch's table shows: what the observation file holds.
+    if (!options.quiet) std::fprintf(stderr, "epochs:          %d\n", epochs_written);
     return EXIT_OK;
 }
