@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "contracts/host/ashtech_controls.h"
-#include "rawfiles/input_kind.h"
 #include "rawfiles/input_plan.h"
 #include "rawfiles/rawfile_reports.h"
 
@@ -115,15 +114,6 @@ long Raw_Input_Source::Read_Input(unsigned char* buffer, size_t max) {
         if (!Open_Next()) return error ? INPUT_ERROR : INPUT_END;
     }
     return INPUT_END;
-}
-
-bool Expand_Inputs(const std::vector<std::string>& arguments, bool recursive,
-                   std::vector<Input_Piece>& pieces, std::string& error) {
-    const Input_Plan plan = Plan_Inputs(arguments, {recursive});
-    Report_Plan(plan);
-    error = plan.error;
-    pieces.insert(pieces.end(), plan.pieces.begin(), plan.pieces.end());
-    return plan.Ok();
 }
 
 Prepared_Input Prepare_Inputs(const std::vector<std::string>& arguments,
