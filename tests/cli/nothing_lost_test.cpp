@@ -174,7 +174,7 @@ TEST(NothingLost, TwoRunsWritingOneFileAtOnceNeverMixTheirRecords) {
         // RINEX: the file another run made meanwhile is not replaced.
         const std::string rinex = dir.File("rinex"), obs = rinex + "/muc13600.07o";
         Held_Run first(dir, {"rinex", "-q", "--model", "z12", "-o", rinex});
-        ASSERT_TRUE(Appears(rinex));
+        ASSERT_TRUE(Appears(rinex) && Appears_Beside(rinex, ".muc1")) << "its file begun";
         const auto second = cli_run::Run("rinex -q --model z12 -o " + rinex + " " + Sample());
         ASSERT_EQ(second.status, 0) << second.err;
         const std::string whole = cli_run::Read_File(obs);
