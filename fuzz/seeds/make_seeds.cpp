@@ -239,6 +239,22 @@ Bytes Concatenated(const std::vector<Bytes>& parts) {
     return all;
 }
 
+// A file a byte short and a byte long.
+void Add_A_Byte_Off(Corpus& c, const Bytes& file) {
+    if (file.empty()) return;
+    c.Add(Bytes(file.begin(), file.end() - 1));
+    Bytes longer = file;
+    longer.push_back(0x55);
+    c.Add(longer);
+}
+
+// One slot of size bytes at offset at kept, the rest of the file emptied.
+Bytes Only_Slot(const Bytes& file, size_t at, size_t size) {
+    Bytes one(file.size(), 0);
+    std::copy_n(file.begin() + static_cast<long>(at), size, one.begin() + static_cast<long>(at));
+    return one;
+}
+
 // E files made of whole recorded ephemeris records (129 bytes: the satellite
 // or slot number, then the fields), each alone, all together, with the
 // number byte moved through the GPS and GLONASS ranges and their edges, one
@@ -259,10 +275,7 @@ void E_File_Seeds(const fs::path& out) {
         c.Add(last);
     }
     c.Add(Concatenated({records.front(), records.front()}));
-    c.Add(Bytes(all.begin(), all.end() - 1));
-    Bytes longer = all;
-    longer.push_back(0);
-    c.Add(longer);
+    Add_A_Byte_Off(c, all);
 }
 
 // Almanac files: the recorded GPS (32 slots of 70 bytes) and GPS+GLONASS
@@ -274,28 +287,16 @@ void Almanac_Seeds(const fs::path& out) {
     for (const auto& e : fs::directory_iterator(fs::path(FUZZ_REGRESSIONS) / "rawfiles_alm", ec)) {
         const Bytes file = Read_All(e.path());
         const bool glonass = file.size() >= 32 * 70 + 24 * 40;
-        for (size_t slot = 0; slot < 32; slot += 5) {
-            Bytes one(file.size(), 0);
-            std::copy_n(file.begin() + static_cast<long>(slot * 70), 70,
-                        one.begin() + static_cast<long>(slot * 70));
-            c.Add(one);
-        }
+        if (file.size() < 32 * 70) continue;
+        for (size_t slot = 0; slot < 32; slot += 5) c.Add(Only_Slot(file, slot * 70, 70));
         if (glonass) {
-            for (size_t slot = 0; slot < 24; slot += 5) {
-                Bytes one(file.size(), 0);
-                const size_t at = 32 * 70 + slot * 40;
-                std::copy_n(file.begin() + static_cast<long>(at), 40,
-                            one.begin() + static_cast<long>(at));
-                c.Add(one);
-            }
+            for (size_t slot = 0; slot < 24; slot += 5)
+                c.Add(Only_Slot(file, 32 * 70 + slot * 40, 40));
             Bytes only_glonass = file;
             std::fill_n(only_glonass.begin(), 32 * 70, 0);
             c.Add(only_glonass);
         }
-        c.Add(Bytes(file.begin(), file.end() - 1));
-        Bytes longer = file;
-        longer.push_back(0x55);
-        c.Add(longer);
+        Add_A_Byte_Off(c, file);
     }
 }
 
