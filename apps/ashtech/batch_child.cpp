@@ -1,13 +1,14 @@
 #include "batch_child.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "batch_places.h"
 #include "commands.h"
 #include "platform/child_process.h"
 #include "platform/kernel/reports.h"
-#include "raw_inputs.h"
 #include "rawfiles/raw_input.h"
 #include "rawfiles/stream_rebuilder.h"
 
@@ -31,39 +32,39 @@ std::optional<std::string> Problem_Of(const std::string& line) {
 
 }  // namespace
 
-std::optional<int> Filesets_Of(const std::vector<std::string>& inputs, bool recursive,
-                               const std::string& shard_text,
-                               std::vector<rawfiles::Fileset>& sets) {
+std::optional<int> Filesets_Of(const rawfiles::Input_Plan& plan, const std::string& shard_text,
+                               std::vector<rawfiles::Fileset>& sets,
+                               std::vector<std::string>& places) {
     std::optional<std::pair<int, int>> shard{std::pair{1, 1}};
     if (!shard_text.empty()) shard = Parse_Shard(shard_text);
     if (!shard) {
         std::fprintf(stderr, "ashtech: --shard wants K/N with 1 <= K <= N, e.g. 3/16\n");
         return EXIT_USAGE;
     }
-    if (!raw_inputs::All_Readable(inputs)) return EXIT_FAILED;
-    std::vector<rawfiles::Input_Piece> pieces;
-    std::string error;
-    bool expanded;
-    {
-        // Each child reports what it finds in its fileset; the finder's
-        // reports here would only say it twice.
-        Collecting_Report_Sink discarded;
-        Scoped_Report_Sink scope(discarded);
-        expanded = rawfiles::Expand_Inputs(inputs, recursive, pieces, error);
-    }
-    if (!expanded) {
-        std::fprintf(stderr, "ashtech: %s\n", error.c_str());
+    if (!plan.Ok()) {
+        std::fprintf(stderr, "ashtech: %s\n", plan.error.c_str());
         return EXIT_FAILED;
     }
-    for (rawfiles::Input_Piece& p : pieces) {
+    for (const rawfiles::Input_Piece& p : plan.pieces)
         if (!p.is_fileset) {
             std::fprintf(stderr, "ashtech: %s is a receiver stream; a batch takes filesets\n",
                          p.path.c_str());
             return EXIT_FAILED;
         }
-        sets.push_back(std::move(p.set));
+    // Places from every fileset, so that the machines of a sharded batch agree.
+    const std::vector<rawfiles::Fileset> all = plan.Filesets();
+    const std::vector<std::string> all_places = Relative_Places(all);
+    if (std::optional<std::string> clashes = Clashes(all, all_places)) {
+        std::fprintf(stderr,
+                     "ashtech: the outputs of these filesets would overwrite each other: %s\n",
+                     clashes->c_str());
+        return EXIT_USAGE;
     }
-    sets = rawfiles::Shard(sets, shard->first, shard->second);
+    for (size_t i = static_cast<size_t>(shard->first - 1); i < all.size();
+         i += static_cast<size_t>(shard->second)) {
+        sets.push_back(all[i]);
+        places.push_back(all_places[i]);
+    }
     return std::nullopt;
 }
 
@@ -83,8 +84,12 @@ Outcome Run_Child_For(const rawfiles::Fileset& set, std::optional<int> week_refe
     const std::string names_path = log_path + ".names";
     const int status = platform::Run_Child(arguments, names_on_stdout ? names_path : "", log_path);
     std::ifstream in(log_path);
-    for (std::string line; std::getline(in, line);)
+    for (std::string line; std::getline(in, line);) {
         if (std::optional<std::string> problem = Problem_Of(line)) o.problems.push_back(*problem);
+        // The child's own count of the epochs it decoded, where it gives one:
+        // the table then says what the output holds.
+        if (line.rfind("epochs:", 0) == 0) o.epochs = std::strtoul(line.c_str() + 7, nullptr, 10);
+    }
     in.close();
     std::error_code ec;
     if (o.problems.empty()) fs::remove(log_path, ec);

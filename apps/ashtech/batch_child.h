@@ -9,13 +9,17 @@
 
 #include "batch_runner.h"
 #include "rawfiles/fileset.h"
+#include "rawfiles/input_plan.h"
 
 namespace batch {
 
-// The filesets of the inputs, every N-th from the K-th for shard "K/N" (""
-// for all). Prints why and gives the exit status when refused.
-std::optional<int> Filesets_Of(const std::vector<std::string>& inputs, bool recursive,
-                               const std::string& shard, std::vector<rawfiles::Fileset>& sets);
+// The filesets of the planned inputs, every N-th from the K-th for shard
+// "K/N" ("" for all), with the place of each one's outputs (Relative_Places).
+// Prints why and gives the exit status when refused: an input unreadable or
+// a stream (1), a bad shard or two filesets with one place (2).
+std::optional<int> Filesets_Of(const rawfiles::Input_Plan& plan, const std::string& shard,
+                               std::vector<rawfiles::Fileset>& sets,
+                               std::vector<std::string>& places);
 
 // Runs arguments as a child for set: its epochs and span from the B file, its
 // problems from the child's standard error (kept in log_path when there are

@@ -2,12 +2,16 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
 #include "batch_child.h"
+#include "batch_places.h"
+#include "command_guards.h"
 #include "platform/child_process.h"
 #include "platform/process.h"
-#include "raw_inputs.h"
 #include "rawfiles/stream_rebuilder.h"
+#include "rinex_output.h"
+#include "stop_signals.h"
 
 namespace {
 
@@ -41,38 +45,51 @@ std::vector<std::string> Child_Arguments(const Decode_Options& o, const Batch_Re
     return a;
 }
 
+std::string Extension(const Decode_Options& options) {
+    return options.session.format == Output_Format::Text ? ".txt" : ".jsonl";
+}
+
 batch::Outcome Decode_One(const Decode_Options& options, const Batch_Request& request,
-                          const fs::path& out_dir, const rawfiles::Fileset& set) {
-    const std::string name = fs::path(set.b).filename().string();
-    const std::string output =
-        (out_dir / (name + (options.session.format == Output_Format::Text ? ".txt" : ".jsonl")))
-            .string();
+                          const fs::path& out_dir, const rawfiles::Fileset& set,
+                          const std::string& place) {
+    const std::string output = (out_dir / (place + Extension(options))).string();
+    std::error_code ec;
+    fs::create_directories(fs::path(output).parent_path(), ec);
     return batch::Run_Child_For(set, options.week_reference,
                                 Child_Arguments(options, request, set.b, output),
-                                (out_dir / (name + ".log")).string(), output, false);
+                                (out_dir / (place + ".log")).string(), output, false);
 }
 
 }  // namespace
 
-int Run_Batch_Decode(const Decode_Options& options, const Batch_Request& request) {
+int Run_Batch_Decode(const Decode_Options& options, const Batch_Request& request,
+                     const rawfiles::Input_Plan& plan) {
     std::vector<rawfiles::Fileset> sets;
-    if (auto refused = batch::Filesets_Of(options.files, options.recursive, request.shard, sets))
-        return *refused;
+    std::vector<std::string> places;
+    if (auto refused = batch::Filesets_Of(plan, request.shard, sets, places)) return *refused;
     const fs::path out_dir(request.directory);
-    std::error_code ec;
-    fs::create_directories(out_dir, ec);
-    if (ec) {
-        std::fprintf(stderr, "ashtech: cannot make %s: %s\n", out_dir.string().c_str(),
-                     ec.message().c_str());
+    Run_Outputs outputs;
+    for (const std::string& place : places)
+        for (const std::string& extension : {Extension(options), std::string(".log")})
+            outputs.files.push_back((out_dir / (place + extension)).string());
+    outputs.recording_directory = options.recording.directory;
+    if (auto refused = Guard_Outputs(plan, outputs)) return *refused;
+    std::string error;
+    if (!Writable_Folder(out_dir.string(), error)) {
+        std::fprintf(stderr, "ashtech: %s\n", error.c_str());
         return EXIT_FAILED;
     }
     batch::Options run;
     run.jobs = request.jobs;
     run.show_progress = !options.session.quiet && platform::Stderr_Is_Terminal();
+    const std::map<std::string, std::string> place_of = batch::Place_Of_Each(sets, places);
     const batch::Result result = batch::Run(
         std::move(sets),
-        [&](const rawfiles::Fileset& s) { return Decode_One(options, request, out_dir, s); }, run);
+        [&](const rawfiles::Fileset& s) {
+            return Decode_One(options, request, out_dir, s, place_of.at(s.b));
+        },
+        run);
     if (!options.session.quiet || result.Any_Failed())
         std::fputs(batch::Summary_Table(result).c_str(), stderr);
-    return result.Any_Failed() ? EXIT_FAILED : EXIT_OK;
+    return stop_signals::Exit_Status(result.Any_Failed() ? EXIT_FAILED : EXIT_OK);
 }

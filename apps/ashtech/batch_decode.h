@@ -22,4 +22,5 @@ struct Batch_Request {
 
 // Exit status: 0, 1 when a fileset failed (the others still run), 2 for a
 // wrong --shard.
-int Run_Batch_Decode(const Decode_Options& options, const Batch_Request& batch);
+int Run_Batch_Decode(const Decode_Options& options, const Batch_Request& batch,
+                     const rawfiles::Input_Plan& plan);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "gps_calendar.h"
@@ -96,7 +97,8 @@ std::string Summary_Table(const Result& r) {
     std::snprintf(line, sizeof line, "%-28s %8s %5s  %-19s  %-19s %6s %9s\n", "fileset", "epochs",
                   "sats", "first epoch", "last epoch", "files", "problems");
     table += line;
-    size_t epochs = 0, files = 0, problems = 0, failed = 0;
+    size_t epochs = 0, problems = 0, failed = 0;
+    std::set<std::string> on_disk;  // each file once, and only when it is there
     for (size_t i = 0; i < r.sets.size(); ++i) {
         const Outcome& o = r.outcomes[i];
         const std::string name = std::filesystem::path(r.sets[i].b).filename().string();
@@ -107,13 +109,18 @@ std::string Summary_Table(const Result& r) {
         table += line;
         for (const std::string& p : o.problems) table += "    " + p + "\n";
         epochs += o.epochs;
-        files += o.files_written.size();
+        std::error_code ec;
+        for (const std::string& file : o.files_written)
+            if (std::filesystem::exists(file, ec)) on_disk.insert(file);
         problems += o.problems.size();
         failed += !o.ok;
     }
+    const size_t files = on_disk.size();
     std::snprintf(line, sizeof line,
-                  "%zu filesets, %zu failed, %zu epochs, %zu files written, %zu problems\n",
-                  r.sets.size(), failed, epochs, files, problems);
+                  "%zu fileset%s, %zu failed, %zu epoch%s, %zu file%s written, %zu problem%s\n",
+                  r.sets.size(), r.sets.size() == 1 ? "" : "s", failed, epochs,
+                  epochs == 1 ? "" : "s", files, files == 1 ? "" : "s", problems,
+                  problems == 1 ? "" : "s");
     table += line;
     return table;
 }

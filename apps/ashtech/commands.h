@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "module_session.h"
+#include "rawfiles/input_plan.h"
 #include "rinex_output.h"
 
 // Exit statuses.
@@ -53,7 +54,7 @@ struct Replay_Options {
     Session_Options session;
 };
 
-int Run_Decode(const Decode_Options& options);
+int Run_Decode(const Decode_Options& options, const rawfiles::Input_Plan& plan);
 int Run_Log(const Log_Options& options);
 int Run_Replay(const Replay_Options& options);
 

@@ -5,7 +5,6 @@
 #include "command_guards.h"
 #include "commands.h"
 #include "contracts/host/ashtech_controls.h"
-#include "input_files.h"
 #include "message_counts.h"
 #include "platform/kernel/stream_source.h"
 #include "platform/process.h"
@@ -16,10 +15,11 @@
 #include "site_files.h"
 #include "stop_signals.h"
 
-int Run_Decode(const Decode_Options& options) {
-    if (auto refused =
-            Guard_Inputs_And_Outputs(options.files, options.session.output_path,
-                                     options.recording.directory, options.rinex.directory))
+int Run_Decode(const Decode_Options& options, const rawfiles::Input_Plan& plan) {
+    if (auto refused = Guard_Plan(plan, {{options.session.output_path},
+                                         options.recording.directory,
+                                         options.rinex.directory,
+                                         {}}))
         return *refused;
     Module_Session session(options.session);
     std::string error;
@@ -28,8 +28,7 @@ int Run_Decode(const Decode_Options& options) {
         return EXIT_FAILED;
     }
     // Opened after the session, so that what the files report reaches its output.
-    std::optional<rawfiles::Prepared_Input> input = raw_inputs::Open(
-        {input_files::Open_Paths(options.files), options.week_reference, options.recursive});
+    std::optional<rawfiles::Prepared_Input> input = raw_inputs::Open(plan, options.week_reference);
     if (!input) {
         session.Close();
         return EXIT_FAILED;

@@ -19,6 +19,7 @@
 #include "run_ending.h"
 #include "site_files.h"
 #include "start_wait.h"
+#include "stop_signals.h"
 
 int Run_Log(const Log_Options& options) {
     std::unique_ptr<Line_Port> port;
@@ -67,14 +68,16 @@ int Run_Log(const Log_Options& options) {
         why = "the line was lost";
     else if (!start_wait::Wait_For_Answer(*ashtech, start_deadline))
         why = fmt::format("no reply within {} s", options.start_timeout_s);
+    const bool stopped_waiting = !why.empty() && platform::Stop_Requested();
     if (!why.empty()) {
-        std::fprintf(stderr, "ashtech: the receiver on %s could not be started: %s\n",
-                     port->Describe().c_str(), why.c_str());
+        if (!stopped_waiting)
+            std::fprintf(stderr, "ashtech: the receiver on %s could not be started: %s\n",
+                         port->Describe().c_str(), why.c_str());
         raw->Stop();
         raw->Destroy();
         session.Close();
         session.Finish_Output(true);
-        return EXIT_FAILED;
+        return stopped_waiting ? stop_signals::Exit_Status(EXIT_FAILED) : EXIT_FAILED;
     }
     ashtech->Set_Week_Reference(
         options.week_reference.value_or(gps_calendar::Week_Of_Unix_Time(platform::Wall_Now())));

@@ -6,6 +6,7 @@
 
 #include "batch_decode.h"
 #include "cli_help.h"
+#include "command_guards.h"
 #include "commands.h"
 #include "decode/system_version.h"
 #include "model_choice.h"
@@ -14,8 +15,9 @@
 #include "platform/process.h"
 #include "platform/terminal.h"
 #include "qc_command.h"
-#include "rawfiles/input_kind.h"
+#include "rawfiles/input_plan.h"
 #include "rinex_command.h"
+#include "start_wait.h"
 #include "stop_signals.h"
 
 namespace {
@@ -295,14 +297,18 @@ int main(int argc, char** argv) {
         decode.rinex.to_text = dc.to;
         if (cmd_decode->count("--antenna-height"))
             decode.recording.antenna_height = decode.rinex.writer.header.antenna_height;
-        const bool named = rawfiles::All_Name_Their_Receiver(decode.files);
-        if (!Resolve_Model(dc.model, !named, decode.model_type) ||
+        if (!Resolve_Model(dc.model, false, decode.model_type) ||
             !Resolve_Week(dc.week_ref, decode.week_reference))
             return EXIT_USAGE;
+        // What cannot be read is said before any question of the model.
+        const rawfiles::Input_Plan plan =
+            rawfiles::Plan_Inputs(decode.files, {decode.recursive, !batch.directory.empty()});
+        if (auto refused = Refuse_Unreadable(plan)) return *refused;
+        if (!Resolve_Model(dc.model, !plan.names_receivers, decode.model_type)) return EXIT_USAGE;
         decode.model_name = dc.model;
         stop_signals::Catch();
-        if (!batch.directory.empty()) return Run_Batch_Decode(decode, batch);
-        return Run_Decode(decode);
+        if (!batch.directory.empty()) return Run_Batch_Decode(decode, batch, plan);
+        return Run_Decode(decode, plan);
     }
     if (*cmd_log) {
         if (log.serial.empty() && log.tcp.empty()) {

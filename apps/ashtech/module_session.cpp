@@ -112,8 +112,9 @@ bool Is_Input_Failure(int number) {
 // the argument that names the file.
 int Recording_File_Argument(int number) {
     switch (number) {
-        case 253:  // Cannot open or write file {1}
-        case 257:  // Writing the header of {1} failed
+        case 253:   // Cannot open or write file {1}
+        case 257:   // Writing the header of {1} failed
+        case 5221:  // {1} is being written by another run: not recorded
             return 0;
         case 250:  // Writing the ephemeris of PRN {1} to {2} failed
         case 251:  // Writing {1} to {2} failed
@@ -131,7 +132,8 @@ void Module_Session::Note_Failure(const Report& report) {
         line = "cannot read " + report.args[0] + ": " + report.args[1];
     } else if (int arg = Recording_File_Argument(report.number);
                arg >= 0 && static_cast<size_t>(arg) < report.args.size()) {
-        line = "cannot write the recording file " + report.args[static_cast<size_t>(arg)];
+        line = "cannot write the recording file " + report.args[static_cast<size_t>(arg)] +
+               (report.number == 5221 ? ": another run is writing it" : "");
     } else {
         return;
     }

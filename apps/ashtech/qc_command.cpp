@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "command_guards.h"
 #include "commands.h"
 #include "gps_calendar.h"
+#include "input_files.h"
 #include "option_checks.h"
 #include "option_values.h"
 #include "platform/process.h"
@@ -15,7 +17,9 @@
 #include "qc/text_summary.h"
 #include "qc_stream_input.h"
 #include "rawfiles/input_kind.h"
+#include "replacing_file.h"
 #include "rinex_command.h"
+#include "stop_signals.h"
 
 Qc_Command::Qc_Command(CLI::App& app) {
     command_ = app.add_subcommand(
@@ -46,9 +50,12 @@ Qc_Command::Qc_Command(CLI::App& app) {
 
 int Qc_Command::Run() const {
     Qc_Stream_Input input;
-    input.files = options_.files;
-    input.recursive = options_.recursive;
-    const bool named = options_.model.empty() && rawfiles::All_Name_Their_Receiver(input.files);
+    input.plan = rawfiles::Plan_Inputs(options_.files, {options_.recursive, false});
+    // Standard output carries the summary.
+    if (auto refused =
+            Guard_Plan(input.plan, {{"-", options_.json_path}, {}, {}, options_.plots_dir}))
+        return *refused;
+    const bool named = options_.model.empty() && input.plan.names_receivers;
     if (options_.model.empty() && !named) {
         std::fprintf(stderr, "ashtech: qc needs --model for receiver streams (choices: %s)\n",
                      Model_Choices());
@@ -79,7 +86,7 @@ int Qc_Command::Run() const {
         figures.position = qc::Ecef{xyz[0], xyz[1], xyz[2]};
     }
 
-    platform::Catch_Stop_Signals();
+    stop_signals::Catch();
     qc::Session_Accumulator session;
     qc::Raw_Feed feed(session, options_.observables);
     std::string error;
@@ -89,21 +96,29 @@ int Qc_Command::Run() const {
         std::fprintf(stderr, "ashtech: %s\n", error.c_str());
         return EXIT_FAILED;
     }
+    // Stopped by a signal: no figures from part of the input.
+    if (stop_signals::Stop_Requested()) return stop_signals::Exit_Status(EXIT_FAILED);
     figures.antenna_height_m = facts.antenna_height_m;
     const qc::Session_Report report = session.Finish(figures);
-    if (report.epochs_present == 0)
-        std::fprintf(stderr, "ashtech: the input held no observation epochs\n");
+    if (report.epochs_present == 0) {
+        std::string names;
+        for (const std::string& file : options_.files)
+            names += (names.empty() ? "" : ", ") + input_files::Display_Name(file);
+        std::fprintf(stderr, "ashtech: no receiver data found in %s\n", names.c_str());
+        return EXIT_FAILED;
+    }
     if (!options_.quiet || (options_.json_path.empty() && options_.plots_dir.empty())) {
         std::fputs(qc::Text_Summary(report).c_str(), stdout);
         std::fflush(stdout);
     }
     int status = EXIT_OK;
     if (!options_.json_path.empty() &&
-        !qc::Write_Text_File(options_.json_path, qc::Json_Report(report), error)) {
+        !Write_Replacing(options_.json_path, qc::Json_Report(report), error)) {
         std::fprintf(stderr, "ashtech: %s\n", error.c_str());
         status = EXIT_FAILED;
     }
-    if (!options_.plots_dir.empty() && !qc::Write_Plots(report, options_.plots_dir, error)) {
+    if (!options_.plots_dir.empty() &&
+        !qc::Write_Plots(report, options_.plots_dir, error, &Write_Replacing)) {
         std::fprintf(stderr, "ashtech: %s\n", error.c_str());
         status = EXIT_FAILED;
     }

@@ -12,7 +12,6 @@
 #include "platform/kernel/stream_source.h"
 #include "platform/process.h"
 #include "raw_inputs.h"
-#include "rawfiles/input_kind.h"
 
 namespace {
 
@@ -31,25 +30,15 @@ class Report_Tap final : public Report_Sink {
     Report_Sink& next_;
 };
 
-// Streams, B files and folders of filesets.
-bool Readable(const std::vector<std::string>& files, std::string& error) {
-    for (const auto& path : files) {
-        const rawfiles::Input_Check check = rawfiles::Classify_Input(path);
-        if (check.kind == rawfiles::Input_Kind::Refused ||
-            check.kind == rawfiles::Input_Kind::Unreadable) {
-            error = rawfiles::Refusal_Text(path, check);
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 bool Decode_Into(const Qc_Stream_Input& input, Raw_Epoch_Sink& sink,
                  const std::function<void(int)>& on_report, std::string& error,
                  Qc_Input_Facts* facts) {
-    if (!Readable(input.files, error)) return false;
+    if (!input.plan.Ok()) {
+        error = input.plan.error;
+        return false;
+    }
     Session_Options quiet;
     quiet.quiet = true;  // reports are counted into the report; errors still show
     Module_Session session(quiet);
@@ -59,8 +48,7 @@ bool Decode_Into(const Qc_Stream_Input& input, Raw_Epoch_Sink& sink,
     Set_Report_Sink(&tap);
     rawfiles::Raw_Input_Options reading;
     reading.week_reference = input.week_reference;
-    reading.recursive = input.recursive;
-    rawfiles::Prepared_Input prepared = rawfiles::Prepare_Inputs(input.files, reading);
+    rawfiles::Prepared_Input prepared = rawfiles::Prepare_Plan(input.plan, reading);
     if (!prepared.ok) {
         error = prepared.error;
         Set_Report_Sink(&session_sink);

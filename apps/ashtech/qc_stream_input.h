@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "decode/ashtech/raw_epoch_sink.h"
+#include "rawfiles/input_plan.h"
 
 struct Qc_Stream_Input {
-    std::vector<std::string> files;  // read as one stream, in order
-    bool recursive = false;          // folders with their subfolders
+    rawfiles::Input_Plan plan;  // read as one stream, in order
     int model_type = -1;
     std::optional<int> week_reference;
 };

@@ -2,17 +2,15 @@
 
 #include <cstdio>
 
-#include "rawfiles/input_kind.h"
 #include "recording_setup.h"
 
 namespace raw_inputs {
 
-std::optional<rawfiles::Prepared_Input> Open(const Input_Request& request) {
+std::optional<rawfiles::Prepared_Input> Open(const rawfiles::Input_Plan& plan,
+                                             std::optional<int> week_reference) {
     rawfiles::Raw_Input_Options options;
-    options.week_reference = request.week_reference;
-    options.recursive = request.recursive;
-    options.pausable = request.pausable;
-    rawfiles::Prepared_Input input = rawfiles::Prepare_Inputs(request.arguments, options);
+    options.week_reference = week_reference;
+    rawfiles::Prepared_Input input = rawfiles::Prepare_Plan(plan, options);
     if (!input.ok) {
         std::fprintf(stderr, "ashtech: %s\n", input.error.c_str());
         return std::nullopt;
@@ -20,19 +18,13 @@ std::optional<rawfiles::Prepared_Input> Open(const Input_Request& request) {
     return input;
 }
 
-std::optional<std::vector<Replay_Input>> Replay_Inputs(const std::string& argument, int model_type,
-                                                       std::optional<int> week_reference) {
-    std::vector<rawfiles::Input_Piece> pieces;
-    std::string error;
-    if (!rawfiles::Expand_Inputs({argument}, false, pieces, error)) {
-        std::fprintf(stderr, "ashtech: %s\n", error.c_str());
-        return std::nullopt;
-    }
+std::vector<Replay_Input> Replay_Inputs(const rawfiles::Planned_Input& argument, int model_type,
+                                        std::optional<int> week_reference) {
     rawfiles::Raw_Input_Options options;
     options.week_reference = week_reference;
     options.pausable = true;
     std::vector<Replay_Input> receivers;
-    for (rawfiles::Input_Piece& piece : pieces) {
+    for (rawfiles::Input_Piece& piece : rawfiles::Pieces_Of(argument)) {
         Replay_Input r;
         r.tag = piece.path;
         r.input = rawfiles::Prepare_Pieces({std::move(piece)}, options);
@@ -41,18 +33,6 @@ std::optional<std::vector<Replay_Input>> Replay_Inputs(const std::string& argume
         receivers.push_back(std::move(r));
     }
     return receivers;
-}
-
-bool All_Readable(const std::vector<std::string>& arguments) {
-    for (const std::string& argument : arguments) {
-        const rawfiles::Input_Check check = rawfiles::Classify_Input(argument);
-        if (check.kind == rawfiles::Input_Kind::Refused ||
-            check.kind == rawfiles::Input_Kind::Unreadable) {
-            std::fprintf(stderr, "ashtech: %s\n", rawfiles::Refusal_Text(argument, check).c_str());
-            return false;
-        }
-    }
-    return true;
 }
 
 int Model_For(const rawfiles::Prepared_Input& input, int asked) {

@@ -9,36 +9,27 @@
 #include <string>
 #include <vector>
 
+#include "rawfiles/input_plan.h"
 #include "rawfiles/raw_input.h"
 
 class Ashtech;
 
 namespace raw_inputs {
 
-struct Input_Request {
-    std::vector<std::string> arguments;
-    std::optional<int> week_reference;
-    bool recursive = false;
-    bool pausable = false;  // one receiver of a synchronised replay
-};
-
-// The byte source and what the decoder needs to know of the files; prints
-// why on standard error and gives nullopt when an input is refused.
-std::optional<rawfiles::Prepared_Input> Open(const Input_Request& request);
+// The byte source of the plan's inputs and what the decoder needs to know of
+// the files; prints why on standard error and gives nullopt when refused.
+std::optional<rawfiles::Prepared_Input> Open(const rawfiles::Input_Plan& plan,
+                                             std::optional<int> week_reference);
 // One receiver of a replay: a stream file, or one fileset.
 struct Replay_Input {
     std::string tag;  // the file that names it
     int model_type = 30;
     rawfiles::Prepared_Input input;  // its pausable source and what its files tell
 };
-// The receivers of one replay argument: a stream file or a B file gives one,
-// a folder one per fileset. Prints why and gives nullopt when refused.
-std::optional<std::vector<Replay_Input>> Replay_Inputs(const std::string& argument, int model_type,
-                                                       std::optional<int> week_reference);
-
-// Every argument is one the program can read (nothing reported, nothing
-// opened for writing); else prints why and gives false.
-bool All_Readable(const std::vector<std::string>& arguments);
+// The receivers of one planned replay argument: a stream file or a B file
+// gives one, a folder one per fileset.
+std::vector<Replay_Input> Replay_Inputs(const rawfiles::Planned_Input& argument, int model_type,
+                                        std::optional<int> week_reference);
 // The model type to start the decoder with: the one asked for, else the
 // receiver a B header names, else -1 (the module's selection list).
 int Model_For(const rawfiles::Prepared_Input& input, int asked);

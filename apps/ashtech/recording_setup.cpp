@@ -46,6 +46,10 @@ bool Start(Ashtech_Controls& decoder, const Recording_Options& options, const st
 std::string First_Site(const std::vector<std::string>& files) {
     static const char header[] = "$PASHR,PBN,";
     for (const auto& path : files) {
+        // A pipe or FIFO is read once, by the decoder: the recorder then
+        // takes the site from the stream's first position.
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) continue;
         std::FILE* f = std::fopen(path.c_str(), "rb");
         if (!f) continue;
         std::string data(1 << 20, '\0');

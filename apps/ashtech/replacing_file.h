@@ -29,5 +29,18 @@ class Replacing_File {
   private:
     std::string target_;
     std::string temporary_;  // empty when the target is written directly
+    // The target as it was at Open (none: it did not exist), so that a file
+    // another run put there meanwhile is not replaced.
+    struct Identity {
+        bool exists = false;
+        unsigned long long device = 0, inode = 0;
+        long long modified_ns = 0;
+        bool operator==(const Identity&) const = default;
+    };
+    static Identity Identity_Of(const std::string& path);
+    Identity at_open_;
     std::FILE* file_ = nullptr;
 };
+
+// text as the whole of target, through a Replacing_File. False with a message.
+bool Write_Replacing(const std::string& target, const std::string& text, std::string& error);

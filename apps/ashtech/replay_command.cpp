@@ -58,7 +58,8 @@ int Run_Replay(const Replay_Options& options) {
             std::fprintf(stderr, "ashtech: %s\n", error.c_str());
             return EXIT_USAGE;
         }
-    if (auto refused = Guard_Inputs_And_Outputs(files, options.session.output_path, ""))
+    const rawfiles::Input_Plan plan = rawfiles::Plan_Inputs(files, {});
+    if (auto refused = Guard_Plan(plan, {{options.session.output_path}, {}, {}, {}}))
         return *refused;
     Module_Session session(options.session);
     if (!session.Open(error)) {
@@ -66,15 +67,11 @@ int Run_Replay(const Replay_Options& options) {
         return EXIT_FAILED;
     }
     session.Merge_By_Time();
+    rawfiles::Report_Plan(plan);
     std::vector<Receiver> receivers;
     for (size_t i = 0; i < files.size(); ++i) {
-        std::optional<std::vector<raw_inputs::Replay_Input>> inputs = raw_inputs::Replay_Inputs(
-            input_files::Open_Path(files[i]), types[i], options.week_reference);
-        if (!inputs) {
-            for (auto& done : receivers) done.raw->Destroy();
-            return EXIT_FAILED;
-        }
-        for (raw_inputs::Replay_Input& in : *inputs) {
+        for (raw_inputs::Replay_Input& in :
+             raw_inputs::Replay_Inputs(plan.inputs[i], types[i], options.week_reference)) {
             Receiver r;
             r.tag = in.tag;
             r.source = std::move(in.input.source);
@@ -97,9 +94,15 @@ int Run_Replay(const Replay_Options& options) {
         }
     }
     // Each source runs to its first epoch and waits there.
+    // Each waits a fifth of a second at a time, so that a stop signal ends
+    // a wait for a writer that never comes.
+    auto wait_for = [](Receiver& r) {
+        while (!r.source->Wait_Paused_Or_Finished(0.2) && !stop_signals::Stop_Requested()) {
+        }
+    };
     for (auto& r : receivers) {
         r.source->Work();
-        r.source->Wait_Paused_Or_Finished();
+        wait_for(r);
     }
     // Always release the receiver that is furthest behind, by one epoch.
     std::vector<bool> told_finished(receivers.size(), false);
@@ -123,7 +126,7 @@ int Run_Replay(const Replay_Options& options) {
         if (!next) break;
         double t = next_time + 0.001;
         next->replay->Run_Until(Gps_Time(t));
-        next->source->Wait_Paused_Or_Finished();
+        wait_for(*next);
     }
     session.Flush();
     unsigned long long bytes = 0;

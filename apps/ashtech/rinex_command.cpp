@@ -3,9 +3,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "batch_child.h"
+#include "batch_places.h"
 #include "command_guards.h"
 #include "commands.h"
 #include "contracts/host/ashtech_controls.h"
@@ -17,7 +19,6 @@
 #include "platform/process.h"
 #include "platform/terminal.h"
 #include "raw_inputs.h"
-#include "rawfiles/input_kind.h"
 #include "rawfiles/raw_input.h"
 #include "stop_signals.h"
 
@@ -69,9 +70,13 @@ void Take_Site_Information(const rawfiles::Prepared_Input& input,
 
 // Every fileset of the inputs converted on its own by a child process,
 // several at a time, with a summary table.
-int Run_Rinex_Batch(const Rinex_Command_Options& options, std::vector<rawfiles::Fileset> sets,
+int Run_Rinex_Batch(const Rinex_Command_Options& options, const rawfiles::Input_Plan& plan,
                     std::optional<int> week) {
     namespace fs = std::filesystem;
+    std::vector<rawfiles::Fileset> sets;
+    std::vector<std::string> places;
+    if (auto refused = batch::Filesets_Of(plan, options.shard, sets, places)) return *refused;
+    const std::map<std::string, std::string> place_of = batch::Place_Of_Each(sets, places);
     const fs::path out_dir(options.rinex.directory);
     batch::Options run;
     run.jobs = options.jobs;
@@ -79,27 +84,31 @@ int Run_Rinex_Batch(const Rinex_Command_Options& options, std::vector<rawfiles::
     const batch::Result result = batch::Run(
         std::move(sets),
         [&](const rawfiles::Fileset& set) {
+            const fs::path place(place_of.at(set.b));
+            const fs::path folder = out_dir / place.parent_path();
+            std::error_code ec;
+            fs::create_directories(folder, ec);  // the child says it when it cannot write there
             std::vector<std::string> args = {platform::Executable_Path(), "rinex"};
             args.insert(args.end(), options.forwarded.begin(), options.forwarded.end());
-            args.insert(args.end(), {"-o", out_dir.string(), set.b});
-            const std::string log =
-                (out_dir / (fs::path(set.b).filename().string() + ".log")).string();
+            args.insert(args.end(), {"-o", folder.string(), set.b});
+            const std::string log = (out_dir / (place.string() + ".log")).string();
             return batch::Run_Child_For(set, week, args, log, "", true);
         },
         run);
     if (!options.quiet || result.Any_Failed())
         std::fputs(batch::Summary_Table(result).c_str(), stderr);
-    return result.Any_Failed() ? EXIT_FAILED : EXIT_OK;
+    return stop_signals::Exit_Status(result.Any_Failed() ? EXIT_FAILED : EXIT_OK);
 }
 
 }  // namespace
 
 int Run_Rinex(Rinex_Command_Options& options) {
-    if (auto refused =
-            Guard_Inputs_And_Outputs(options.files, "/dev/null", "", options.rinex.directory))
-        return *refused;
+    rawfiles::Plan_Options planning;
+    planning.recursive = options.recursive;
+    planning.batch_asked = options.jobs > 0 || !options.shard.empty() || options.recursive;
+    const rawfiles::Input_Plan plan = rawfiles::Plan_Inputs(options.files, planning);
+    if (auto refused = Guard_Plan(plan, {{}, {}, options.rinex.directory, {}})) return *refused;
     stop_signals::Catch();
-    const std::vector<std::string> inputs = input_files::Open_Paths(options.files);
     std::optional<int> model;
     if (!options.model.empty()) {
         model = Model_Type(options.model);
@@ -108,7 +117,7 @@ int Run_Rinex(Rinex_Command_Options& options) {
                          options.model.c_str(), Model_Choices());
             return EXIT_USAGE;
         }
-    } else if (!rawfiles::All_Name_Their_Receiver(inputs)) {
+    } else if (!plan.names_receivers) {
         std::fprintf(stderr, "ashtech: rinex needs --model for streams (choices: %s)\n",
                      Model_Choices());
         return EXIT_USAGE;
@@ -126,24 +135,14 @@ int Run_Rinex(Rinex_Command_Options& options) {
     if (!Writable_Folder(options.rinex.directory, error)) return Fail(error);
 
     // Folders, several filesets, or a batch asked for: each fileset on its own.
-    bool folder = false;
-    for (const std::string& in : inputs) folder = folder || std::filesystem::is_directory(in);
-    const bool batch = options.jobs > 0 || !options.shard.empty() || options.recursive || folder ||
-                       (inputs.size() > 1 && rawfiles::All_Name_Their_Receiver(inputs));
-    if (batch) {
-        std::vector<rawfiles::Fileset> sets;
-        if (auto refused = batch::Filesets_Of(inputs, options.recursive, options.shard, sets))
-            return *refused;
-        return Run_Rinex_Batch(options, std::move(sets), week);
-    }
+    if (plan.batch) return Run_Rinex_Batch(options, plan, week);
 
     Session_Options session_options;
     session_options.quiet = true;
     session_options.output_path = "/dev/null";
     Module_Session session(session_options);
     if (!session.Open(error)) return Fail(error);
-    std::optional<rawfiles::Prepared_Input> input =
-        raw_inputs::Open({inputs, week, options.recursive});
+    std::optional<rawfiles::Prepared_Input> input = raw_inputs::Open(plan, week);
     if (!input) {
         session.Close();
         return EXIT_FAILED;
@@ -185,5 +184,7 @@ int Run_Rinex(Rinex_Command_Options& options) {
                         ? "no observation file: no epoch with a known GPS week in the input "
                           "(is --model right? old receivers need --week-ref)"
                         : "no observation file: no epoch with satellites in the time window");
+    // The count a batch's table shows: what the observation file holds.
+    if (!options.quiet) std::fprintf(stderr, "epochs:          %d\n", epochs_written);
     return EXIT_OK;
 }

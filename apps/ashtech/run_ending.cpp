@@ -65,10 +65,9 @@ std::string Model_Hint(const Run_Summary& summary, const std::string& model,
 int End_Run(Module_Session& session, const Session_Options& options, const Run_Ending& ending) {
     const bool interrupted = ending.signal_is_interruption && stop_signals::Stop_Requested();
     const std::string failure = session.Failure();
+    // Messages whose checksums all failed are no data either.
     const bool no_data = !ending.inputs.empty() && !interrupted && failure.empty() &&
-                         session.Summary().Messages() == 0 &&
-                         session.Summary().Blocks("obs") == 0 &&
-                         session.Summary().Blocks("pos") == 0;
+                         session.Summary().Records() == 0;
     session.Finish_Output(!interrupted && failure.empty() && !no_data);
     if (!options.quiet) std::fputs(session.Summary_Text().c_str(), stderr);
 

@@ -26,6 +26,13 @@ void Run_Summary::Count_Report(const Report& report) {
         report_texts_[report.number] = Report_Display::Escaped(report.text);
 }
 
+unsigned long Run_Summary::Records() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    unsigned long total = 0;
+    for (const auto& [kind, n] : blocks_) total += n;
+    return total;
+}
+
 unsigned long Run_Summary::Messages() const {
     std::lock_guard<std::mutex> lock(mutex_);
     unsigned long total = 0;

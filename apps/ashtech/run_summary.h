@@ -22,6 +22,8 @@ class Run_Summary {
 
     unsigned long Epochs() const;
     unsigned long Blocks(const std::string& kind) const;
+    // Records of every kind.
+    unsigned long Records() const;
     // Receiver messages of every tag the decoder counted.
     unsigned long Messages() const;
     unsigned long Message_Count(const std::string& tag) const;

@@ -98,4 +98,18 @@ std::optional<std::string> Input_Overwritten_By_Rinex(const std::string& directo
     return Input_Written_Into(directory, inputs, &Is_Rinex_File_Name);
 }
 
+namespace {
+
+bool Is_Plot_File_Name(const std::string& name) {
+    return name == "index.html" ||
+           (name.size() > 4 && name.compare(name.size() - 4, 4, ".svg") == 0);
+}
+
+}  // namespace
+
+std::optional<std::string> Input_Overwritten_By_Plots(const std::string& directory,
+                                                      const std::vector<std::string>& inputs) {
+    return Input_Written_Into(directory, inputs, &Is_Plot_File_Name);
+}
+
 }  // namespace same_file_guard

@@ -24,6 +24,10 @@ std::optional<std::string> Input_Overwritten_By_Recording(const std::string& dir
 std::optional<std::string> Input_Overwritten_By_Rinex(const std::string& directory,
                                                       const std::vector<std::string>& inputs);
 
+// The same for the quality pictures and their page (".svg", "index.html").
+std::optional<std::string> Input_Overwritten_By_Plots(const std::string& directory,
+                                                      const std::vector<std::string>& inputs);
+
 // Whether name has the form of a RINEX file the writer makes: "ssssdddf.yyt"
 // (2.11) or a long name ending in ".rnx" (3.04).
 bool Is_Rinex_File_Name(const std::string& name);

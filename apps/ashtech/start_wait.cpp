@@ -2,6 +2,7 @@
 
 #include "contracts/host/ashtech_controls.h"
 #include "platform/clock.h"
+#include "platform/process.h"
 
 namespace start_wait {
 
@@ -12,9 +13,15 @@ constexpr unsigned long POLL_MS = 100;
 bool Wait_For_Answer(Ashtech_Controls& decoder, double deadline) {
     for (;;) {
         if (decoder.Receiver_Port_Found()) return true;
-        if (platform::System_Clock().Monotonic() >= deadline) return false;
+        if (platform::System_Clock().Monotonic() >= deadline || platform::Stop_Requested())
+            return false;
         platform::Sleep_Ms(POLL_MS);
     }
+}
+
+std::optional<std::string> Check_Timeout(double seconds) {
+    if (seconds >= SHORTEST_S && seconds <= LONGEST_S) return std::nullopt;  // false for NaN
+    return "--start-timeout wants 0.1 to 3600 seconds";
 }
 
 }  // namespace start_wait

@@ -2,12 +2,15 @@
 // every message kind built with the message encoders, pieces of the bundled
 // samples and of recorded captures given on the command line, sensor
 // sentences of every form, WAAS records of every type and sequences of
-// command operations.
+// command operations; for the raw-file targets, whole E, almanac and site
+// information records with valid fields (from the recorded files among the
+// regression inputs), then changed field by field.
 //
 //   fuzz-seeds OUT_DIR [CAPTURE_OR_SAMPLE_FILE...]
 //   fuzz-seeds build-fuzz/corpus tests/data/captures/ac12_binary.log examples/*.bin
 //
 // Each target gets OUT_DIR/<target>/seed-<n>.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -211,6 +214,134 @@ void Program_Seeds(const fs::path& out) {
     c.Add(ashtech_messages::Join({text(12, "Unknown message tag '\x1b[2J\xff'")}));
 }
 
+Bytes Read_All(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The whole records of the recorded files in regressions/<target> (deep-*).
+std::vector<Bytes> Recorded_Records(const std::string& target, size_t record) {
+    std::vector<Bytes> records;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fs::path(FUZZ_REGRESSIONS) / target, ec)) {
+        if (e.path().filename().string().rfind("deep-", 0) != 0) continue;
+        const Bytes all = Read_All(e.path());
+        for (size_t at = 0; at + record <= all.size(); at += record)
+            records.emplace_back(all.begin() + static_cast<long>(at),
+                                 all.begin() + static_cast<long>(at + record));
+    }
+    return records;
+}
+
+Bytes Concatenated(const std::vector<Bytes>& parts) {
+    Bytes all;
+    for (const Bytes& p : parts) wire::Append(all, p);
+    return all;
+}
+
+// A file a byte short and a byte long.
+void Add_A_Byte_Off(Corpus& c, const Bytes& file) {
+    if (file.empty()) return;
+    c.Add(Bytes(file.begin(), file.end() - 1));
+    Bytes longer = file;
+    longer.push_back(0x55);
+    c.Add(longer);
+}
+
+// One slot of size bytes at offset at kept, the rest of the file emptied.
+Bytes Only_Slot(const Bytes& file, size_t at, size_t size) {
+    Bytes one(file.size(), 0);
+    std::copy_n(file.begin() + static_cast<long>(at), size, one.begin() + static_cast<long>(at));
+    return one;
+}
+
+// E files made of whole recorded ephemeris records (129 bytes: the satellite
+// or slot number, then the fields), each alone, all together, with the
+// number byte moved through the GPS and GLONASS ranges and their edges, one
+// record doubled, and cut a byte short or long.
+void E_File_Seeds(const fs::path& out) {
+    Corpus c(out, "rawfiles_e");
+    const std::vector<Bytes> records = Recorded_Records("rawfiles_e", 129);
+    if (records.empty()) return;
+    for (const Bytes& r : records) c.Add(r);
+    const Bytes all = Concatenated(records);
+    c.Add(all);
+    for (unsigned char number : {0, 1, 32, 33, 37, 38, 56, 57, 64, 255}) {
+        Bytes moved = records.front();
+        moved[0] = number;
+        c.Add(moved);
+        Bytes last = records.back();
+        last[0] = number;
+        c.Add(last);
+    }
+    c.Add(Concatenated({records.front(), records.front()}));
+    Add_A_Byte_Off(c, all);
+}
+
+// Almanac files: the recorded GPS (32 slots of 70 bytes) and GPS+GLONASS
+// (and 24 of 40) files, each slot of them alone among empty ones, every
+// slot but one emptied, the GLONASS part alone, and sizes a byte off.
+void Almanac_Seeds(const fs::path& out) {
+    Corpus c(out, "rawfiles_alm");
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fs::path(FUZZ_REGRESSIONS) / "rawfiles_alm", ec)) {
+        const Bytes file = Read_All(e.path());
+        const bool glonass = file.size() >= 32 * 70 + 24 * 40;
+        if (file.size() < 32 * 70) continue;
+        for (size_t slot = 0; slot < 32; slot += 5) c.Add(Only_Slot(file, slot * 70, 70));
+        if (glonass) {
+            for (size_t slot = 0; slot < 24; slot += 5)
+                c.Add(Only_Slot(file, 32 * 70 + slot * 40, 40));
+            Bytes only_glonass = file;
+            std::fill_n(only_glonass.begin(), 32 * 70, 0);
+            c.Add(only_glonass);
+        }
+        Add_A_Byte_Off(c, file);
+    }
+}
+
+// Site information files: the maker's form with its fields varied (site,
+// week, session, heights, receiver line), its line ends, sections missing or
+// cut, and a file holding two blocks.
+void Site_Seeds(const fs::path& out) {
+    Corpus c(out, "rawfiles_s");
+    auto site = [](const std::string& name, const std::string& week, const std::string& before,
+                   const std::string& after, const std::string& receiver) {
+        return "************ SITE INFORMATION *********************************\r\n"
+               "NAME  WORDS   WEEK   TIME    SES RCR ANT MMDD OPR CODE             TYPE\r\n" +
+               name + "  211036  " + week +
+               "   386319    A  ___ ___ ____ ___ _____________  GEODETIC\r\n\r\n"
+               "          HI   T-DRY T-WET  HUMIDITY  PRESSURE\r\n"
+               "BEFORE  " +
+               before + "    0     0      0        0.0\r\nAFTER   " + after +
+               "    0     0      0        0.0\r\n\r\nRECEIVER " + receiver +
+               "\r\n***************************************************************\r\n";
+    };
+    const std::string z12 = "Type:   Z-XII3 Nav: 1C00  Channel: 1C00  Options: C23";
+    const std::string texts[] = {
+        site("SIT1", "435", "1.2600", "1.2620", z12),
+        site("0810", "1459", "0.0000", "9.9990",
+             "Type:   GG24 Nav: GG24C  Channel: 1B00  Options: X"),
+        site("____", "0", "-1.000", "1e308", z12),
+        site("MUC1", "65535", "nan", "inf", "Type:   Nav:  Channel:  Options:"),
+        site("A", "74O", "1,260", " ", z12),
+        site("SIT1", "435", "1.2600", "1.2620", "Type:   Z-XII3"),
+    };
+    for (const std::string& t : texts) {
+        c.Add(wire::From_Text(t));
+        std::string lf;  // line feeds alone
+        for (char ch : t)
+            if (ch != '\r') lf += ch;
+        c.Add(wire::From_Text(lf));
+        c.Add(wire::From_Text(t.substr(0, t.size() / 2)));  // cut short
+    }
+    std::string no_heights = texts[0];
+    no_heights.erase(no_heights.find("          HI"),
+                     no_heights.find("RECEIVER") - no_heights.find("          HI"));
+    c.Add(wire::From_Text(no_heights));
+    c.Add(wire::From_Text(texts[0] + texts[1]));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -225,5 +356,8 @@ int main(int argc, char** argv) {
     Waas_Seeds(out);
     Command_Seeds(out);
     Program_Seeds(out);
+    E_File_Seeds(out);
+    Almanac_Seeds(out);
+    Site_Seeds(out);
     return 0;
 }

@@ -12,12 +12,12 @@ std::string Executable_Directory();
 bool Stdout_Is_Terminal();
 bool Stderr_Is_Terminal();
 
-// After this, Ctrl-C and SIGTERM only set the stop request.
+// After this, Ctrl-C, SIGTERM and SIGHUP only set the stop request.
 void Catch_Stop_Signals();
 bool Stop_Requested();
 // For tests and for programs that stop for other reasons.
 void Request_Stop();
-// The signal that requested the stop (SIGINT, SIGTERM); 0 when none did.
+// The signal that requested the stop (SIGINT, SIGTERM, SIGHUP); 0 when none did.
 int Stop_Signal();
 
 }  // namespace platform

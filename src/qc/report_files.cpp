@@ -26,7 +26,8 @@ bool Write_Text_File(const std::string& path, const std::string& text, std::stri
     return true;
 }
 
-bool Write_Plots(const Session_Report& report, const std::string& directory, std::string& error) {
+bool Write_Plots(const Session_Report& report, const std::string& directory, std::string& error,
+                 const Text_Writer& write) {
     std::error_code ec;
     std::filesystem::create_directories(directory, ec);
     if (ec) {
@@ -36,8 +37,8 @@ bool Write_Plots(const Session_Report& report, const std::string& directory, std
     const std::filesystem::path dir(directory);
     const std::vector<Picture> pictures = All_Pictures(report);
     for (const Picture& p : pictures)
-        if (!Write_Text_File((dir / p.file).string(), p.svg, error)) return false;
-    return Write_Text_File((dir / "index.html").string(), Index_Html(report, pictures), error);
+        if (!write((dir / p.file).string(), p.svg, error)) return false;
+    return write((dir / "index.html").string(), Index_Html(report, pictures), error);
 }
 
 }  // namespace qc

@@ -33,21 +33,6 @@ std::string Refusal_Text(const std::string& path, const Input_Check& check) {
                                                 : path + ": " + check.reason;
 }
 
-bool All_Name_Their_Receiver(const std::vector<std::string>& paths) {
-    for (const std::string& path : paths) {
-        if (Is_Standard_Input(path)) return false;
-        std::error_code ec;
-        if (std::filesystem::is_directory(path, ec)) continue;
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f) return false;
-        unsigned char head[8] = {};
-        const size_t n = std::fread(head, 1, sizeof head, f);
-        std::fclose(f);
-        if (!Looks_Like_B_Header(head, n)) return false;
-    }
-    return !paths.empty();
-}
-
 Input_Check Classify_Input(const std::string& path) {
     if (Is_Standard_Input(path)) return {Input_Kind::Stream, {}};
     std::error_code ec;
@@ -56,7 +41,9 @@ Input_Check Classify_Input(const std::string& path) {
     if (!f) return {Input_Kind::Unreadable, std::strerror(errno)};
     unsigned char head[64] = {};
     const size_t n = std::fread(head, 1, sizeof head, f);
+    const int read_error = std::ferror(f) ? errno : 0;
     std::fclose(f);
+    if (n == 0 && read_error != 0) return {Input_Kind::Unreadable, std::strerror(read_error)};
 
     if (Looks_Like_B_Header(head, n)) return {Input_Kind::B_File, {}};
     const std::string file_name = std::filesystem::path(path).filename().string();
@@ -67,6 +54,7 @@ Input_Check Classify_Input(const std::string& path) {
         return Refuse("a site information (S) file, not a stream or B file");
     if (name && name->kind == 'B') {
         if (stream_like) return {Input_Kind::Mislabelled_Stream, {}};
+        if (n == 0) return Refuse("named like a B file but empty");
         return Refuse("named like a B file but holds neither a B header nor a receiver stream");
     }
     if (!stream_like && name && name->kind == 'E')

@@ -28,8 +28,4 @@ Input_Check Classify_Input(const std::string& path);
 // "cannot read PATH: REASON" or "PATH: REASON" for an input not taken.
 std::string Refusal_Text(const std::string& path, const Input_Check& check);
 
-// True when every argument is a B file or a folder (nothing reported): the
-// inputs then name their receivers themselves.
-bool All_Name_Their_Receiver(const std::vector<std::string>& paths);
-
 }  // namespace rawfiles

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "contracts/host/ashtech_controls.h"
-#include "rawfiles/input_kind.h"
+#include "rawfiles/input_plan.h"
 #include "rawfiles/rawfile_reports.h"
 
 namespace rawfiles {
@@ -116,57 +116,9 @@ long Raw_Input_Source::Read_Input(unsigned char* buffer, size_t max) {
     return INPUT_END;
 }
 
-bool Expand_Inputs(const std::vector<std::string>& arguments, bool recursive,
-                   std::vector<Input_Piece>& pieces, std::string& error) {
-    for (const std::string& argument : arguments) {
-        const Input_Check check = Classify_Input(argument);
-        switch (check.kind) {
-            case Input_Kind::Unreadable:
-            case Input_Kind::Refused:
-                error = Refusal_Text(argument, check);
-                Report_At(__LINE__).Print_Out(REPORT_ERROR, 0,
-                                              CST(INPUT_REFUSED, argument, check.reason));
-                return false;
-            case Input_Kind::Mislabelled_Stream:
-                Report_At(__LINE__).Print_Out(REPORT_WARNING, 0, CST(STREAM_NOT_B, argument));
-                [[fallthrough]];
-            case Input_Kind::Stream:
-                pieces.push_back({false, argument, {}});
-                break;
-            case Input_Kind::B_File:
-                pieces.push_back({true, argument, Fileset_Of(argument)});
-                break;
-            case Input_Kind::Folder: {
-                std::vector<Fileset> sets = Filesets_In(argument, recursive);
-                if (sets.empty()) {
-                    Report_At(__LINE__).Print_Out(REPORT_WARNING, 0, CST(NO_FILESET, argument));
-                }
-                for (Fileset& s : sets) pieces.push_back({true, s.b, std::move(s)});
-                break;
-            }
-        }
-    }
-    return true;
-}
-
 Prepared_Input Prepare_Inputs(const std::vector<std::string>& arguments,
                               const Raw_Input_Options& options) {
-    std::vector<Input_Piece> pieces;
-    std::string error;
-    if (!Expand_Inputs(arguments, options.recursive, pieces, error)) {
-        Prepared_Input refused;
-        refused.error = error;
-        return refused;
-    }
-    if (pieces.empty()) {
-        // Folders without a fileset: say where nothing was found.
-        Prepared_Input refused;
-        refused.error = "no receiver data found in";
-        for (size_t i = 0; i < arguments.size(); ++i)
-            refused.error += (i ? ", " : " ") + arguments[i];
-        return refused;
-    }
-    return Prepare_Pieces(std::move(pieces), options);
+    return Prepare_Plan(Plan_Inputs(arguments, {options.recursive}), options);
 }
 
 Prepared_Input Prepare_Pieces(std::vector<Input_Piece> pieces, const Raw_Input_Options& options) {

@@ -92,17 +92,13 @@ struct Prepared_Input {
 };
 
 // Turns the input arguments (stream files, B files, folders) into the byte
-// source and what the decoder needs to know before it starts.
+// source and what the decoder needs to know before it starts: the plan of
+// Plan_Inputs (input_plan.h) carried out.
 Prepared_Input Prepare_Inputs(const std::vector<std::string>& arguments,
                               const Raw_Input_Options& options);
 
 // The same for inputs already expanded (one receiver of a replay each).
 Prepared_Input Prepare_Pieces(std::vector<Input_Piece> pieces, const Raw_Input_Options& options);
-
-// The inputs as pieces: folders expanded to their filesets, B files to
-// theirs, streams as they are. False with the reason for a refused input.
-bool Expand_Inputs(const std::vector<std::string>& arguments, bool recursive,
-                   std::vector<Input_Piece>& pieces, std::string& error);
 
 // Gives the decoder the session's week (unless the host set one) and the
 // leap seconds that the files do not carry. Call before the stream starts.

@@ -19,7 +19,7 @@ const Catalogue_Entry ENTRIES[] = {
      "{1}: the last record is cut short at byte {2}; the {3} records before it are kept"},
     {S_NOT_PARSED, "{1} is not a site information file; ignored"},
     {ALM_ODD_SIZE, "{1}: {2} bytes is no almanac file size; the whole slots are read"},
-    {WEEK_USED, "{1}: GPS week {2} (header week {3}, resolved {4})"},
+    {WEEK_USED, "{1}: the header's week {3} read as GPS week {2} ({4})"},
     {SIBLING_MISSING, "{1}: no {2} file beside it"},
     {STREAM_NOT_B, "{1} is named like a B file but holds a receiver stream; read as a stream"},
     {INPUT_REFUSED, "{1} refused: {2}"},

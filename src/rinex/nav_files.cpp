@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/replaceable_file.h"
 #include "rinex/calendar.h"
 #include "rinex/file_names.h"
 #include "rinex/fixed_fields.h"
@@ -180,14 +181,15 @@ std::string Nav_Files::Glonass_Record(const GlonassEph& g) const {
 }
 
 bool Nav_Files::Write(const std::string& path, const std::string& text, std::string& error) const {
-    const std::string part = path + ".part";
-    std::FILE* f = std::fopen(part.c_str(), "wb");
+    // A temporary name of its own, so that two runs at once never share it.
+    std::string part;
+    std::FILE* f = platform::Create_Beside(path, part);
     bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
     if (f && std::fclose(f) != 0) ok = false;
-    if (ok && std::rename(part.c_str(), path.c_str()) != 0) ok = false;
+    if (ok && !platform::Replace_With(part, path)) ok = false;
     if (!ok) {
         error = "cannot write " + path + ": " + std::strerror(errno);
-        std::remove(part.c_str());
+        if (!part.empty()) std::remove(part.c_str());
     }
     return ok;
 }

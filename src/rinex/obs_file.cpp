@@ -10,6 +10,7 @@
 #include <unistd.h>
 #endif
 
+#include "platform/replaceable_file.h"
 #include "rinex/calendar.h"
 #include "rinex/file_names.h"
 #include "rinex/fixed_fields.h"
@@ -118,16 +119,20 @@ Obs_File::~Obs_File() {
 
 bool Obs_File::Open(std::string& error) {
     const std::string site = Site_Of_Name(options_.header.site);
-    body_path_ =
+    // A name of its own, so that two runs writing into one folder at once
+    // never share it.
+    const std::string body_beside =
         (std::filesystem::path(options_.directory) /
-         ("." + Short_Name(site, period_start_, options_.period_hours, 'o', options_.session) +
-          "-" + std::to_string(options_.version) + ".body"))
+         (Short_Name(site, period_start_, options_.period_hours, 'o', options_.session) + "-" +
+          std::to_string(options_.version) + ".body"))
             .string();
-    body_ = std::fopen(body_path_.c_str(), "wb");
+    body_ = platform::Create_Beside(body_beside, body_path_);
     if (!body_) {
-        error = "cannot write " + System_Error(body_path_);
+        error = "cannot write " + System_Error(body_beside);
+        body_path_.clear();
         return false;
     }
+    opened_at_ = std::filesystem::file_time_type::clock::now();
     buffer_.resize(FLUSH_AT + EPOCH_RESERVE);
     return true;
 }
@@ -342,8 +347,16 @@ bool Obs_File::Finish(const Obs_Header_Context& context, std::string& path, std:
         return false;
     }
     body_ = nullptr;
-    const std::string part = path + ".part";
-    std::FILE* out = std::fopen(part.c_str(), "wb");
+    // A file of this name made by another run while this one ran is not replaced.
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) &&
+        std::filesystem::last_write_time(path, ec) >= opened_at_ && !ec) {
+        error = "cannot write " + path + ": another run wrote it while this one ran";
+        Abandon();
+        return false;
+    }
+    std::string part;
+    std::FILE* out = platform::Create_Beside(path, part);
     std::FILE* in = std::fopen(body_path_.c_str(), "rb");
     bool ok = out && in;
     if (ok) {
@@ -364,7 +377,7 @@ bool Obs_File::Finish(const Obs_Header_Context& context, std::string& path, std:
         ok = false;
         error = "cannot write " + System_Error(path);
     }
-    if (!ok) std::remove(part.c_str());
+    if (!ok && !part.empty()) std::remove(part.c_str());
     Abandon();
     return ok;
 }

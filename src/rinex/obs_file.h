@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -58,6 +59,7 @@ class Obs_File {
     std::vector<Obs_Type> types_2_, types_g_, types_r_;
     std::string body_path_;
     std::FILE* body_ = nullptr;
+    std::filesystem::file_time_type opened_at_{};
     std::vector<char> buffer_;
     size_t used_ = 0;
 

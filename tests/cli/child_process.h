@@ -79,6 +79,25 @@ class Child_Process {
         return status_;
     }
 
+    // The exit status once the child has ended within seconds; -2 (and the
+    // child killed) when it had not: a hang fails the test instead of holding it.
+    int Wait_Within(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 100) && pid_ > 0 && !waited_; ++i) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                waited_ = true;
+                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                return status_;
+            }
+            ::usleep(10000);
+        }
+        if (waited_) return status_;
+        Signal(SIGKILL);
+        Wait();
+        return -2;
+    }
+    pid_t Pid() const { return pid_; }
+
   private:
     pid_t pid_ = -1;
     bool waited_ = false;

@@ -33,7 +33,7 @@ TEST(Cli, UsageErrorsExitWithTwo) {
         "decode",                             // no file
         "decode --model z99 x.bin",           // unknown model
         "decode --format xml --model z12 x",  // unknown format
-        "decode x.bin",                       // no model and no terminal
+        "decode /dev/null",                   // no model and no terminal
         "decode --model z12 --week-ref 2007-13-40 x.bin",
         "log --model z12",  // no port
     };

@@ -76,7 +76,11 @@ TEST(Qc_Program, BadOptionsAreUsageErrors) {
         {{"--model", "z12", "--position", "1,2", input}, 2, "--position wants X,Y,Z"},
         {{"--model", "z12", "--mask", "95", input}, 2, "--mask"},
         {{"--model", "z12", dir.File("missing.bin")}, 1, "cannot read"},
-        {{"--model", "z12", "--json", dir.File("no/such/dir/qc.json"), input}, 1, "cannot write"},
+        {{"--model", "z12", "--json", dir.File("no/such/dir/qc.json"),
+          std::string(ASHTECH_SOURCE_DIR) + "/examples/z12_sample.bin"},
+         1,
+         "cannot write"},
+        {{"--model", "z12", input}, 1, "no receiver data found in"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {Program(), "qc"};

@@ -37,19 +37,27 @@ TEST(Batch, EveryFilesetOnItsOwnAndAFailureFailsTheBatch) {
                                                " --jobs 2 -r " + (dir.Path() / "archive").string(),
                                            "batch");
     EXPECT_EQ(r.status, 1) << r.err;
-    for (const char* good : {"BSIT1A07.357", "BSIT1B07.357", "BSIT2B07.357"}) {
+    // Each output at its fileset's place under the archive.
+    for (const char* good : {"BSIT1A07.357", "BSIT1B07.357", "day357/BSIT2B07.357"}) {
         SCOPED_TRACE(good);
         const std::string jsonl =
             cli_run::Read_File((out / (std::string(good) + ".jsonl")).string());
         EXPECT_GT(rawfiles_test::Split(jsonl).Count("pos"), 4);
-        EXPECT_NE(r.err.find(good), std::string::npos) << "a row of the summary";
+        EXPECT_NE(r.err.find(std::filesystem::path(good).filename().string()), std::string::npos)
+            << "a row of the summary";
     }
     EXPECT_NE(r.err.find("BSIT2A07.357"), std::string::npos);
     EXPECT_NE(r.err.find("FAILED"), std::string::npos);
     EXPECT_NE(r.err.find("4 filesets, 1 failed"), std::string::npos) << r.err;
-    // The row of the first session: 5 epochs, 2 satellites, its first and last epoch.
-    EXPECT_NE(r.err.find("5     2  2007-12-23 00:00:30  2007-12-23 00:00:34"), std::string::npos)
+    // The row of the first session: the 4 observation epochs its output holds (the
+    // decoder learns the time from the first position record, after that epoch's
+    // observations), 2 satellites, its first and last epoch.
+    EXPECT_NE(r.err.find("4     2  2007-12-23 00:00:30  2007-12-23 00:00:34"), std::string::npos)
         << r.err;
+    EXPECT_EQ(rawfiles_test::Split(cli_run::Read_File((out / "BSIT1A07.357.jsonl").string()))
+                  .Count("obs"),
+              4);
+    EXPECT_NE(r.err.find("16 epochs, 3 files written"), std::string::npos) << r.err;
 }
 
 TEST(Batch, ShardsSplitTheArchiveWithoutOverlap) {
@@ -62,7 +70,7 @@ TEST(Batch, ShardsSplitTheArchiveWithoutOverlap) {
                          (dir.Path() / "archive").string(),
                      "shard");
         size_t here = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(out)) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(out)) {
             const std::string name = entry.path().stem().string();
             if (entry.path().extension() != ".jsonl") continue;
             EXPECT_TRUE(seen.insert(name).second) << name << " in two shards";
@@ -104,7 +112,7 @@ TEST(Batch, RinexConvertsEachSessionIntoFilesOfItsOwn) {
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("4 filesets, 1 failed"), std::string::npos) << r.err;
     // Two sessions of one site and day: a file each, by session (A 0, B 1).
-    for (const char* name : {"sit13570.07o", "sit13571.07o", "sit23571.07o"})
+    for (const char* name : {"sit13570.07o", "sit13571.07o", "day357/sit23571.07o"})
         EXPECT_TRUE(std::filesystem::exists(out / name)) << name << "\n" << r.err;
     const std::string header = cli_run::Read_File((out / "sit13570.07o").string());
     EXPECT_NE(header.find("        1.2610        0.0000        0.0000                  ANTENNA: "

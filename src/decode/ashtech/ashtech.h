@@ -444,6 +444,11 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO, public Ashtech_C
     // gps_week was seeded from the week reference and no healthy ephemeris
     // has taught the receiver week yet (the ephemeris reader still learns it).
     std::atomic<bool> week_from_reference{false};
+    // GPS time (s) of the ephemeris that taught gps_week while the receiver's
+    // second of week was unknown; -1 otherwise. The first position then
+    // settles the week: the one that puts it next to that ephemeris, also
+    // across the end of a week.
+    std::atomic<int64_t> week_learnt_at{-1};
 
   protected:
     // Opens the almanac file of the day of the receiver time for update,

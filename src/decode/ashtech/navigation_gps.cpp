@@ -117,6 +117,7 @@ bool Ashtech::read_Eph(Byte_Server& source) {
         int64_t learnt = week;
         if (receiver_tow >= 0 && t - receiver_tow + 302400 >= 0)
             learnt = (t - receiver_tow + 302400) / WEEK_SECONDS;
+        week_learnt_at = receiver_tow >= 0 ? -1 : t;
         gps_week = static_cast<uint16_t>(learnt);
         week_from_reference = false;
         Report_At(__LINE__).Print_Out(0, 0, CST(283, prn, week, eph_tow, gps_week.load()));

@@ -151,8 +151,17 @@ bool Ashtech::read_Pos(Byte_Server& source) {
         Report_At(__LINE__).Print_Out(2, 55, CST(239, CST(512)));
         return true;
     }
-    if (previous_tow >= WEEK_END_SECONDS && t < WEEK_START_SECONDS)
+    if (const int64_t ephemeris_time = week_learnt_at.exchange(-1);
+        previous_tow < 0 && ephemeris_time >= 0) {
+        // The week an ephemeris taught before any receiver time: the one
+        // nearest to that ephemeris (sent at 604 799 s, this epoch at 0 s of
+        // the next week).
+        constexpr int64_t WEEK_S = WEEK_MS / 1000;
+        const int64_t nearest = (ephemeris_time - static_cast<int64_t>(t) + WEEK_S / 2) / WEEK_S;
+        if (nearest > 0) gps_week = static_cast<uint16_t>(nearest);
+    } else if (previous_tow >= WEEK_END_SECONDS && t < WEEK_START_SECONDS) {
         gps_week = static_cast<uint16_t>(gps_week + 1);
+    }
     const double g = gps_week * WEEK + t;
     Close_Epochs_At(g, t);
     last_pos_time = g;

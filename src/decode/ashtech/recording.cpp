@@ -9,6 +9,7 @@
 
 #include "decode/ashtech/ashtech.h"
 #include "platform/clock.h"
+#include "platform/file_lock.h"
 
 namespace {
 
@@ -61,6 +62,51 @@ void Take_Record_Size(std::FILE* file, unsigned char (&header)[B_Header_Layout::
     std::fseek(file, 0, SEEK_END);
 }
 
+constexpr int REPORT_NOT_CONTINUED = 5220;
+constexpr int REPORT_WRITTEN_BY_ANOTHER_RUN = 5221;
+const Catalogue_Entry RECORDING_REPORTS[] = {
+    {REPORT_NOT_CONTINUED, "{1} is not continued ({2}): recording into {3}"},
+    {REPORT_WRITTEN_BY_ANOTHER_RUN, "{1} is being written by another run: not recorded"},
+};
+const Catalogue_Section recording_reports(RECORDING_REPORTS, 2);
+
+// Why the existing B file open in file cannot take the records of the
+// recording whose header is header (its model known when receiver_known);
+// nullptr when it can: its header is whole and names the same receiver and
+// signal blocks, and its last record is whole.
+const char* Why_Not_Continued(std::FILE* file, const unsigned char (&header)[B_Header_Layout::SIZE],
+                              bool receiver_known) {
+    unsigned char existing[B_Header_Layout::SIZE];
+    if (std::fseek(file, 0, SEEK_SET) != 0 ||
+        std::fread(existing, 1, sizeof existing, file) != sizeof existing ||
+        std::memcmp(existing, "Version:", 8) != 0)
+        return "its header is missing or cut short";
+    const int blocks = existing[B_Header_Layout::BLOCKS] == 1 ? 1 : 3;
+    if (receiver_known) {
+        char model[10] = {};
+        std::memcpy(model, header + B_Header_Layout::MODEL, sizeof model);
+        if (model[0] == 0) std::memcpy(model, "Z-XII", 5);  // as the header will say
+        const int recording_blocks = header[B_Header_Layout::BLOCKS] == 1 ? 1 : 3;
+        if (std::memcmp(existing + B_Header_Layout::MODEL, model, sizeof model) != 0 ||
+            blocks != recording_blocks)
+            return "it holds the session of another receiver";
+    }
+    const long record =
+        blocks == 1 ? static_cast<long>(4 + sizeof(CHAN_OBS)) : static_cast<long>(sizeof(RAWDATA));
+    if (std::fseek(file, 0, SEEK_END) != 0) return "it cannot be read";
+    const long size = std::ftell(file);
+    long at = B_Header_Layout::SIZE;
+    while (at < size) {
+        PBN_RECORD position;
+        if (size - at < static_cast<long>(sizeof position) || std::fseek(file, at, SEEK_SET) != 0 ||
+            std::fread(&position, sizeof position, 1, file) != 1)
+            return "its last record is cut short";
+        at += static_cast<long>(sizeof position) + position.raw_count * record;
+    }
+    std::fseek(file, 0, SEEK_END);
+    return at == size ? nullptr : "its last record is cut short";
+}
+
 bool Write_All(std::FILE* file, const void* data, size_t size) {
     return std::fwrite(data, 1, size, file) == size;
 }
@@ -105,7 +151,7 @@ void Ashtech::Close_Raw_Files() {
 
 void Ashtech::OpenFiles(unsigned long t) {
     if (!name_callback || t == 0) return;
-    const char letter = static_cast<char>('A' + (t % DAY) / HOUR);
+    const char hour_letter = static_cast<char>('A' + (t % DAY) / HOUR);
     Close_Raw_Files();
     const unsigned long period = Whole_Hours(file_period);
     file_start = t / period * period;
@@ -118,15 +164,43 @@ void Ashtech::OpenFiles(unsigned long t) {
     int year = 0, day = 0;
     char* prefix = name_callback(static_cast<double>(t), year, day);
     if (!prefix) return;
-    char name[32];
-    std::snprintf(name, sizeof name, "%4s%c%2.2d.%3.3d", site_name, letter,
-                  (year % 100 + 100) % 100, day);
-    const bool e_fits = Build_Name(e_file_name, prefix, 'E', name);
-    const bool b_fits = Build_Name(b_file_name, prefix, 'B', name);
+    // The session letter of the hour, or the next one whose B file is free
+    // or can be continued: a file cut short or of another receiver is never
+    // written on.
+    bool fits = false;
+    std::FILE* b = nullptr;
+    char refused_name[257] = {};
+    const char* refused_why = nullptr;
+    for (char letter = hour_letter; letter <= 'Z' && !b; ++letter) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%4s%c%2.2d.%3.3d", site_name, letter,
+                      (year % 100 + 100) % 100, day);
+        fits = Build_Name(e_file_name, prefix, 'E', name) &&
+               Build_Name(b_file_name, prefix, 'B', name);
+        if (!fits) break;
+        b = std::fopen(b_file_name, "r+b");
+        if (!b) break;  // a new file
+        const bool empty = std::fseek(b, 0, SEEK_END) == 0 && std::ftell(b) == 0;
+        if (empty) break;
+        if (const char* why = Why_Not_Continued(b, b_header, rid_received != 0)) {
+            if (!refused_why) {
+                std::memcpy(refused_name, b_file_name, sizeof refused_name);
+                refused_why = why;
+            }
+            std::fclose(b);
+            b = nullptr;
+            fits = letter < 'Z';
+        } else {
+            break;
+        }
+    }
     std::free(prefix);
+    if (fits && refused_why)
+        Report_At(__LINE__).Print_Out(
+            2, 9, CST(REPORT_NOT_CONTINUED, refused_name, refused_why, b_file_name));
 
     // A name cut short would open some other file: such a pair stays closed.
-    e_file = e_fits ? std::fopen(e_file_name, "a+b") : nullptr;
+    e_file = fits ? std::fopen(e_file_name, "a+b") : nullptr;
     if (!e_file) {
         Report_At(__LINE__).Print_Out(3, 9, CST(253, e_file_name));
     } else {
@@ -134,11 +208,12 @@ void Ashtech::OpenFiles(unsigned long t) {
         Report_At(__LINE__).Print_Out(0, 0, CST(255, e_file_name));
     }
 
-    if (!b_fits) {
+    if (!fits) {
+        if (b) std::fclose(b);
         Report_At(__LINE__).Print_Out(3, 9, CST(253, b_file_name));
         return;
     }
-    b_file = std::fopen(b_file_name, "r+b");
+    b_file = b;
     // An existing file goes on at its end, without a second header; one
     // left empty (no identification came before it was closed) still needs
     // its header.
@@ -153,6 +228,15 @@ void Ashtech::OpenFiles(unsigned long t) {
             return;
         }
         fresh = true;
+    }
+    // Another run recording the same receiver hour into this folder holds
+    // the pair: nothing of this run goes into it.
+    for (std::FILE* file : {e_file, b_file}) {
+        if (!file || platform::Try_Lock_For_Writing(file)) continue;
+        Report_At(__LINE__).Print_Out(
+            3, 9, CST(REPORT_WRITTEN_BY_ANOTHER_RUN, file == b_file ? b_file_name : e_file_name));
+        Close_Raw_Files();
+        return;
     }
     b_header_pending = fresh ? 1 : 0;
     if (fresh) {

@@ -7,6 +7,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
+#include <ctime>
+
+#include "platform/process.h"
 
 extern char** environ;
 
@@ -40,9 +44,21 @@ int Run_Child(const std::vector<std::string>& arguments, const std::string& stdo
     const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0) return -1;
+    // A stop signal for this program is passed on to the child, once, and
+    // the child is still waited for: nothing of it runs on after we end.
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return -1;
+    bool passed_on = false;
+    for (;;) {
+        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended == pid) break;
+        if (ended < 0 && errno != EINTR) return -1;
+        if (!passed_on && Stop_Requested()) {
+            ::kill(pid, Stop_Signal());
+            passed_on = true;
+        }
+        const timespec pause{0, 20'000'000};
+        ::nanosleep(&pause, nullptr);
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -38,6 +38,7 @@ void Catch_Stop_Signals() {
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);  // the terminal closed: end as cleanly
 }
 
 bool Stop_Requested() {
