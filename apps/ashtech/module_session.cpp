@@ -10,6 +10,7 @@
 #include "contracts/host/ov_decoder_factory.h"
 #include "platform/dynamic_library.h"
 #include "platform/process.h"
+#include "record_time.h"
 
 namespace {
 constexpr int REPORT_B_FILE_OPEN = 256;  // "Raw data file {1} open"
@@ -194,7 +195,7 @@ void Module_Session::On_Message(UINT message, WPARAM wparam, LPARAM lparam) {
         formatter_.Append(*block, line_, tag);
         if (merged) {
             std::lock_guard<std::mutex> lock(tags_mutex_);
-            merge_.Push(lparam, Block_Gps_Time(*block), line_);
+            merge_.Push(lparam, Record_Time(*block), line_);
             line_.clear();
             merge_.Release(line_);
         }

@@ -5,15 +5,18 @@
 #include "contracts/blocks/a_raw_obs_block.h"
 #include "gps_calendar.h"
 #include "record_naming.h"
+#include "record_time.h"
 #include "report_display.h"
-#include "time_merge.h"
 
 void Run_Summary::Count_Block(Posted_Block& block) {
     std::lock_guard<std::mutex> lock(mutex_);
     ++blocks_[record_naming::Record_Type(block.Kind())];
     if (ARawObsBlock* obs = block.Obs_Block())
         for (int s = 0; s < obs->GetNumSat(); ++s) satellites_.insert(obs->GetSvNumber(s));
-    const double t = Block_Gps_Time(block);
+    // The span is the span of the epochs.
+    const bool epoch =
+        block.Kind() == Block_Kind::Observation || block.Kind() == Block_Kind::Position;
+    const double t = epoch ? Record_Time(block) : 0.0;
     if (t > 0) {
         if (first_time_ < 0 || t < first_time_) first_time_ = t;
         if (t > last_time_) last_time_ = t;

@@ -2,19 +2,6 @@
 
 #include <limits>
 
-#include "contracts/blocks/a_position_block.h"
-#include "contracts/blocks/a_raw_obs_block.h"
-#include "contracts/blocks/posted_block.h"
-
-double Block_Gps_Time(Posted_Block& block) {
-    if (ARawObsBlock* obs = block.Obs_Block()) return obs->GetWeek() * 604800.0 + obs->GetSec();
-    if (block.Kind() == Block_Kind::Position) {
-        auto* p = static_cast<APositionBlock*>(block.Data_Block());
-        return p->Week() * 604800.0 + p->Sec();
-    }
-    return 0.0;
-}
-
 void Time_Merge::Add_Source(Source source) {
     const int order = static_cast<int>(sources_.size());
     sources_.emplace(source, Queue{order, -1.0, false, {}});

@@ -9,12 +9,6 @@
 #include <string>
 #include <vector>
 
-class Posted_Block;
-
-// GPS seconds of an observation or position block; 0 for blocks without a
-// time of their own.
-double Block_Gps_Time(Posted_Block& block);
-
 class Time_Merge {
   public:
     using Source = std::intptr_t;

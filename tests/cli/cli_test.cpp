@@ -142,7 +142,6 @@ TEST(Cli, ReplayInterleavesTwoReceiversInTimeOrder) {
     ASSERT_EQ(per_receiver.size(), 2u);
     for (const auto& [receiver, n] : per_receiver) EXPECT_GT(n, 200) << receiver;
     // Every timed record of any receiver is no earlier than the one before it.
-    GTEST_SKIP() << "replay does not merge receivers by time yet";
     EXPECT_EQ(test_support::First_Record_Out_Of_Time_Order(r.out), "");
 }
 

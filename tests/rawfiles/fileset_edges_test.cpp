@@ -158,7 +158,6 @@ TEST(Fileset_Replay, SeveralFilesetsPlayTogetherInTimeOrder) {
     EXPECT_EQ(epochs.size(), 2u);
     EXPECT_EQ(epochs[rover], 9);
     // Every timed record of any receiver is no earlier than the one before it.
-    GTEST_SKIP() << "replay does not merge receivers by time yet";
     EXPECT_EQ(test_support::First_Record_Out_Of_Time_Order(r.out), "");
 }
 
