@@ -10,6 +10,7 @@
 #include <string>
 
 #include "decode/ashtech/raw_records.h"
+#include "platform/kernel/reports.h"
 
 namespace rawfiles {
 
@@ -46,6 +47,22 @@ struct B_Read_Result {
 // reports (none when quiet).
 B_Read_Result Read_B_File(const std::string& name, const unsigned char* data, size_t size,
                           B_Epoch_Visitor& visitor, bool quiet = false);
+
+// The receivers track at most 24 satellites: no epoch holds more records.
+constexpr int MAX_B_RECORDS = 24;
+
+// One epoch at the start of available bytes: whole (its size), cut short by
+// the end of the bytes, or no position record there.
+struct B_Epoch_Parse {
+    enum Status { Whole, Short, Not_A_Position } status;
+    size_t size;
+};
+// Copies the epoch's position and its records (room for MAX_B_RECORDS) out.
+B_Epoch_Parse Parse_B_Epoch(const unsigned char* data, size_t available, int blocks,
+                            PBN_RECORD& position, RAWDATA* records);
+// Reports why reading stopped at offset at after epochs whole epochs.
+void Report_B_Epoch_Problem(const Error_Handler::Located& report, const B_Epoch_Parse& problem,
+                            const std::string& name, size_t at, size_t epochs, int blocks);
 
 // Size of one raw record for a number of signal blocks.
 constexpr size_t Raw_Record_Size(int blocks) {
