@@ -31,21 +31,29 @@ int Digit_Count(uint64_t n) {
     }
 }
 
-// The count digits of n, most significant first, at out.
-void Put_Digits(char* out, uint64_t n, int count) {
+// The last count digits of n (below 10^8), leading zeros included, at out.
+void Put_Small(char* out, uint32_t n, int count) {
     char* p = out + count;
-    while (n >= 100) {
-        const auto pair = static_cast<size_t>(n % 100) * 2;
+    for (; count >= 2; count -= 2) {
+        const uint32_t pair = n % 100 * 2;
         n /= 100;
         p -= 2;
         std::memcpy(p, DIGIT_PAIRS + pair, 2);
     }
-    if (n >= 10) {
-        p -= 2;
-        std::memcpy(p, DIGIT_PAIRS + static_cast<size_t>(n) * 2, 2);
-    } else {
-        *--p = static_cast<char>('0' + n);
+    if (count) *--p = static_cast<char>('0' + n % 10);
+}
+
+// The count digits of n, most significant first, at out: eight at a time in
+// 32-bit arithmetic, which the 17 digits of a double need thrice at most.
+void Put_Digits(char* out, uint64_t n, int count) {
+    constexpr uint64_t EIGHT = 100000000;
+    while (count > 8) {
+        const auto low = static_cast<uint32_t>(n % EIGHT);
+        n /= EIGHT;
+        count -= 8;
+        Put_Small(out + count, low, 8);
     }
+    Put_Small(out, static_cast<uint32_t>(n), count);
 }
 
 // significand x 10^exponent, the significand without trailing zeros.
@@ -81,15 +89,12 @@ char* Lay_Out(char* out, uint64_t significand, int exponent) {
         return out + exponent;
     }
     if (decimal_exponent >= 0) {
-        // ddd.ddd
+        // ddd.ddd: the digits one place on, the whole part moved back before the point.
         const int whole = decimal_exponent + 1;
-        char body[24];
-        Put_Digits(body, significand, digits);
-        std::memcpy(out, body, static_cast<size_t>(whole));
-        out += whole;
-        *out++ = '.';
-        std::memcpy(out, body + whole, static_cast<size_t>(digits - whole));
-        return out + (digits - whole);
+        Put_Digits(out + 1, significand, digits);
+        std::memmove(out, out + 1, static_cast<size_t>(whole));
+        out[whole] = '.';
+        return out + digits + 1;
     }
     // 0.000ddd
     const int zeros = -decimal_exponent - 1;
