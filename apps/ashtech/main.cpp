@@ -158,6 +158,11 @@ int main(int argc, char** argv) {
                            "GPS week 1 to 9999 (e.g. 1459) or date (e.g. 2007-12-23) that "
                            "resolves the 10-bit weeks of old receivers");
     Add_Output_Options(*cmd_decode, dc);
+    cmd_decode
+        ->add_option("--threads", decode.session.threads,
+                     "threads that format the records, 1 to 64 (default 1); the output is the "
+                     "same whatever the count")
+        ->check(CLI::Range(1u, 64u));
     Add_Recording_Options(*cmd_decode, decode.recording);
     Add_Rinex_Output_Options(*cmd_decode, decode.rinex);
     Batch_Request batch;

@@ -13,6 +13,7 @@
 #include "block_output.h"
 #include "continued_files.h"
 #include "contracts/host/ov_raw_decoder.h"
+#include "ordered_formatter.h"
 #include "output_stream.h"
 #include "platform/host/data_target.h"
 #include "platform/host/decoder_module.h"
@@ -31,6 +32,8 @@ struct Session_Options {
     Record_Filter filter;
     // Write every record out at once (live logging) instead of in large chunks.
     bool flush_each_record = false;
+    // Threads that format the records (output in order, as one thread gives it).
+    unsigned threads = 1;
 };
 
 class Module_Session : private Report_Sink {
@@ -88,6 +91,7 @@ class Module_Session : private Report_Sink {
     mutable std::mutex failure_mutex_;
     std::string failure_;
     Output_Stream output_;
+    std::unique_ptr<Ordered_Formatter> parallel_;  // with more than one thread
     Run_Summary summary_;
     platform::Host_Application host_;
     platform::Decoder_Module module_;
