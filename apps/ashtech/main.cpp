@@ -13,6 +13,7 @@
 #include "platform/terminal.h"
 #include "qc_command.h"
 #include "rawfiles/input_kind.h"
+#include "replacing_file.h"
 #include "rinex_command.h"
 #include "stop_signals.h"
 
@@ -163,6 +164,8 @@ int main(int argc, char** argv) {
                      "threads that format the records, 1 to 64 (default 1); the output is the "
                      "same whatever the count")
         ->check(CLI::Range(1u, 64u));
+    bool defer_sync = false;  // a batch's children: the batch flushes its folder at the end
+    cmd_decode->add_flag("--defer-sync", defer_sync)->group("");
     Add_Recording_Options(*cmd_decode, decode.recording);
     Add_Rinex_Output_Options(*cmd_decode, decode.rinex);
     Batch_Request batch;
@@ -229,6 +232,7 @@ int main(int argc, char** argv) {
     if (auto status = rinex_command.Run_If_Chosen()) return *status;
     if (*cmd_decode) {
         if (!Session_From(dc, decode.session)) return EXIT_USAGE;
+        Replacing_File::Defer_Sync(defer_sync);
         const bool named = rawfiles::All_Name_Their_Receiver(decode.files);
         if (!Resolve_Model(dc.model, !named, decode.model_type) ||
             !Resolve_Week(dc.week_ref, decode.week_reference))

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -9,11 +10,17 @@
 
 namespace {
 
+std::atomic<bool> sync_deferred{false};
+
 std::string Failure(const std::string& target, int error_number) {
     return "cannot write " + target + ": " + std::strerror(error_number);
 }
 
 }  // namespace
+
+void Replacing_File::Defer_Sync(bool defer) {
+    sync_deferred.store(defer && platform::CAN_SYNC_FOLDER);
+}
 
 Replacing_File::~Replacing_File() {
     Abandon();
@@ -45,7 +52,7 @@ bool Replacing_File::Commit(std::string& error) {
     if (!file_) return true;
     bool ok = std::fflush(file_) == 0;
     int saved = errno;
-    if (ok && !temporary_.empty() && !platform::Sync_To_Disk(file_)) {
+    if (ok && !temporary_.empty() && !sync_deferred.load() && !platform::Sync_To_Disk(file_)) {
         ok = false;
         saved = errno;
     }
