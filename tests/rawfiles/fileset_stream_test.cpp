@@ -98,7 +98,9 @@ TEST(Fileset_Stream, GivesTheStreamOfTheWholeFilesInMemory) {
             << read.stream.size() << " bytes against " << memory.stream.size();
         EXPECT_EQ(read.reports, memory.reports);
         ASSERT_EQ(memory.reports.size(), c.report ? 1u : 0u);
-        if (c.report) EXPECT_EQ(memory.reports[0].substr(0, 4), std::to_string(c.report));
+        if (c.report) {
+            EXPECT_EQ(memory.reports[0].substr(0, 4), std::to_string(c.report));
+        }
         EXPECT_EQ(read.epochs, memory.epochs);
         EXPECT_EQ(read.cut_short, memory.cut_short);
     }
