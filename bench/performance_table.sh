@@ -80,7 +80,14 @@ jsonl=(decode --quiet --model z12 --format jsonl -o "$work/out.jsonl" "$input")
 t=$(best_of "${one[@]}" "$ashtech" "${jsonl[@]}")
 row "decode --format jsonl to a file, one core" "$t" "$bytes" "RSS $(rss "${one[@]}" "$ashtech" "${jsonl[@]}") MB"
 t=$(best_of "${many[@]}" "$ashtech" "${jsonl[@]}" --threads "$threads")
-row "decode --format jsonl --threads $threads" "$t" "$bytes"
+row "decode --format jsonl --threads $threads to a file" "$t" "$bytes"
+# The same to standard output on /dev/null: the formatting without the disk
+# (a file output is flushed to the disk before it is put in place).
+jsonl_out=(decode --quiet --model z12 --format jsonl "$input")
+t=$(best_of "${one[@]}" "$ashtech" "${jsonl_out[@]}")
+row "decode --format jsonl > /dev/null, one core" "$t" "$bytes"
+t=$(best_of "${many[@]}" "$ashtech" "${jsonl_out[@]}" --threads "$threads")
+row "decode --format jsonl --threads $threads > /dev/null" "$t" "$bytes"
 
 before_each() { rm -rf "$work/rinex"; }
 for version in 2 3; do

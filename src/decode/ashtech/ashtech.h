@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -393,6 +394,10 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO, public Ashtech_C
     // Gives the epochs that waited for a second the half hour of the
     // position at seconds_of_week that closes them.
     void Place_Awaiting_Epochs(double seconds_of_week);
+    // Frees the held epochs that keep refuses; the others stay in order.
+    void Keep_Held_Epochs(const std::function<bool(EPO_DATA*)>& keep);
+    // Frees the epoch being assembled.
+    void Drop_Open_Epoch();
     // At the start of a new epoch: the held ones go unless one was cut short.
     void Release_Unsuspected_Epochs();
     // A valid position at GPS second g (since the origin) closes the epochs

@@ -3,6 +3,7 @@
 // week, and epochs that the position message closing them contradicts.
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 #include "decode/ashtech/ashtech.h"
 
@@ -66,6 +67,23 @@ void Ashtech::Release_Held_Epochs() {
     for (EPO_DATA* e : going) Send_Obs(e);
 }
 
+void Ashtech::Keep_Held_Epochs(const std::function<bool(EPO_DATA*)>& keep) {
+    std::vector<EPO_DATA*> kept;
+    for (EPO_DATA* e : held_epochs) {
+        if (keep(e))
+            kept.push_back(e);
+        else
+            Obs_Server::Free_Obs(e);
+    }
+    held_epochs.swap(kept);
+}
+
+void Ashtech::Drop_Open_Epoch() {
+    Obs_Server::Free_Obs(epoch);
+    epoch = nullptr;
+    msgs_expected = 0;
+}
+
 void Ashtech::Place_Awaiting_Epochs(double seconds_of_week) {
     second_awaited = false;
     const double base = std::floor(seconds_of_week / HALF_HOUR) * HALF_HOUR;
@@ -77,22 +95,12 @@ void Ashtech::Place_Awaiting_Epochs(double seconds_of_week) {
         e->StoreGPSTime(Gps_Time(gps_week, t));
         return true;
     };
-    std::vector<EPO_DATA*> kept;
-    for (EPO_DATA* e : held_epochs) {
-        if (placed(e))
-            kept.push_back(e);
-        else
-            Obs_Server::Free_Obs(e);
-    }
-    held_epochs.swap(kept);
+    Keep_Held_Epochs(placed);
     if (!epoch) return;
-    if (placed(epoch)) {
+    if (placed(epoch))
         epoch_time = epoch->ReadGPSTime().Seconds();
-    } else {
-        Obs_Server::Free_Obs(epoch);
-        epoch = nullptr;
-        msgs_expected = 0;
-    }
+    else
+        Drop_Open_Epoch();
 }
 
 void Ashtech::Release_Unsuspected_Epochs() {
@@ -143,22 +151,11 @@ void Ashtech::Close_Epochs_At(double g, double seconds_of_week) {
             2, 47, CST(REPORT_EPOCH_AFTER_POSITION, time.Seconds(), seconds_of_week));
         return false;
     };
-    std::vector<EPO_DATA*> kept;
-    for (EPO_DATA* e : held_epochs) {
-        if (keep(e))
-            kept.push_back(e);
-        else
-            Obs_Server::Free_Obs(e);
-    }
-    held_epochs.swap(kept);
+    Keep_Held_Epochs(keep);
     Release_Held_Epochs();
     const bool closed_contradicted = contradicted;
     contradicted = false;
-    if (epoch && !keep(epoch)) {
-        Obs_Server::Free_Obs(epoch);
-        epoch = nullptr;
-        msgs_expected = 0;
-    }
+    if (epoch && !keep(epoch)) Drop_Open_Epoch();
     // Whether positions come at the rate of the epochs.
     if (matched)
         ++positions_in_step;
