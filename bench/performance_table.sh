@@ -52,24 +52,26 @@ for ((i = 0; i < filesets; ++i)); do
 done
 batch_bytes=$(cat "$work"/archive/B* | wc -c)
 
-# Peak RSS in MB of one run of a command.
-rss() {
-  /usr/bin/time -f %M -o "$work/rss" "$@" > /dev/null 2>&1
-  awk '{ printf "%.1f", $1 / 1000 }' "$work/rss"
-}
-# user + system seconds of one run (children included).
-cpu() {
-  /usr/bin/time -f "%U %S" -o "$work/cpu" "$@" > /dev/null 2>&1
-  awk '{ printf "%.2f", $1 + $2 }' "$work/cpu"
+# Peak RSS and the CPU time (user + system, children included) of one more
+# run of a command: "RSS 17.5 MB, CPU 3.10 s = 67.6 MB/s" for BYTES of input.
+# CPU time is what the load of a shared machine changes least.
+measure() {  # BYTES COMMAND...
+  local n=$1
+  shift
+  /usr/bin/time -f "%M %U %S" -o "$work/time" "$@" > /dev/null 2>&1
+  awk -v n="$n" '{ c = $2 + $3; printf "RSS %.1f MB, CPU %.2f s = %.1f MB/s", $1 / 1000, c, n / c / 1e6 }' \
+    "$work/time"
 }
 row() {  # LABEL SECONDS BYTES [EXTRA]
   awk -v l="$1" -v t="$2" -v n="$3" -v x="${4:-}" \
-    'BEGIN { printf "| %-58s | %7.3f s | %7.1f MB/s | %s\n", l, t, n / t / 1e6, x }'
+    'BEGIN { printf "| %s | %.3f s | %.1f MB/s | %s |\n", l, t, n / t / 1e6, x }'
 }
 
 printf "input: %d bytes of generated Z-12 stream (%d epochs); B file %d bytes; batch %d x %d bytes\n" \
   "$bytes" "$epochs" "$b_bytes" "$filesets" "$((batch_bytes / filesets))"
-printf "one core: %s; --threads %d: cores %s\n" "$core" "$threads" "$core-$((core + threads - 1))"
+printf "one core: %s; --threads %d: cores %s\n\n" "$core" "$threads" "$core-$((core + threads - 1))"
+echo "| Path | best time | MB/s | one more run |"
+echo "|---|---|---|---|"
 
 t=$(best_of "${one[@]}" cat "$input")
 row "cat of the stream" "$t" "$bytes"
@@ -78,16 +80,18 @@ row "decoder alone (memory source, counting clients)" "$t" "$bytes"
 
 jsonl=(decode --quiet --model z12 --format jsonl -o "$work/out.jsonl" "$input")
 t=$(best_of "${one[@]}" "$ashtech" "${jsonl[@]}")
-row "decode --format jsonl to a file, one core" "$t" "$bytes" "RSS $(rss "${one[@]}" "$ashtech" "${jsonl[@]}") MB"
+row "decode --format jsonl to a file, one core" "$t" "$bytes" "$(measure "$bytes" "${one[@]}" "$ashtech" "${jsonl[@]}")"
 t=$(best_of "${many[@]}" "$ashtech" "${jsonl[@]}" --threads "$threads")
 row "decode --format jsonl --threads $threads to a file" "$t" "$bytes"
 # The same to standard output on /dev/null: the formatting without the disk
 # (a file output is flushed to the disk before it is put in place).
 jsonl_out=(decode --quiet --model z12 --format jsonl "$input")
 t=$(best_of "${one[@]}" "$ashtech" "${jsonl_out[@]}")
-row "decode --format jsonl > /dev/null, one core" "$t" "$bytes"
+row "decode --format jsonl > /dev/null, one core" "$t" "$bytes" \
+  "$(measure "$bytes" "${one[@]}" "$ashtech" "${jsonl_out[@]}")"
 t=$(best_of "${many[@]}" "$ashtech" "${jsonl_out[@]}" --threads "$threads")
-row "decode --format jsonl --threads $threads > /dev/null" "$t" "$bytes"
+row "decode --format jsonl --threads $threads > /dev/null" "$t" "$bytes" \
+  "$(measure "$bytes" "${many[@]}" "$ashtech" "${jsonl_out[@]}" --threads "$threads")"
 
 before_each() { rm -rf "$work/rinex"; }
 for version in 2 3; do
@@ -95,28 +99,29 @@ for version in 2 3; do
   t=$(best_of "${one[@]}" "$ashtech" "${rinex[@]}")
   before_each
   row "rinex $([[ $version == 2 ]] && echo 2.11 || echo 3.04), one core" "$t" "$bytes" \
-    "RSS $(rss "${one[@]}" "$ashtech" "${rinex[@]}") MB"
+    "$(measure "$bytes" "${one[@]}" "$ashtech" "${rinex[@]}")"
 done
 rinex_b=(rinex -o "$work/rinex" "$b_file")
 t=$(best_of "${one[@]}" "$ashtech" "${rinex_b[@]}")
 before_each
 row "B file -> rinex, one core (MB/s of B file)" "$t" "$b_bytes" \
-  "RSS $(rss "${one[@]}" "$ashtech" "${rinex_b[@]}") MB"
+  "$(measure "$b_bytes" "${one[@]}" "$ashtech" "${rinex_b[@]}")"
 unset -f before_each
 jsonl_b=(decode --quiet --format jsonl -o "$work/out.jsonl" "$b_file")
 t=$(best_of "${one[@]}" "$ashtech" "${jsonl_b[@]}")
 row "B file -> decode --format jsonl, one core (MB/s of B file)" "$t" "$b_bytes" \
-  "RSS $(rss "${one[@]}" "$ashtech" "${jsonl_b[@]}") MB"
+  "$(measure "$b_bytes" "${one[@]}" "$ashtech" "${jsonl_b[@]}")"
 
 qc=(qc --model z12 --json "$work/qc.json" --plots "$work/plots" "$input")
 t=$(best_of "${one[@]}" "$ashtech" "${qc[@]}")
-row "qc --json --plots, one core" "$t" "$bytes" "RSS $(rss "${one[@]}" "$ashtech" "${qc[@]}") MB"
+row "qc --json --plots, one core" "$t" "$bytes" "$(measure "$bytes" "${one[@]}" "$ashtech" "${qc[@]}")"
 
 before_each() { rm -rf "$work/batch"; }
 batch=(decode --quiet --batch "$work/batch")
 t1=$(best_of taskset -c "$core" "$ashtech" "${batch[@]}" --jobs 1 "$work/archive")
 before_each
-cpu1=$(cpu taskset -c "$core" "$ashtech" "${batch[@]}" --jobs 1 "$work/archive")
+cpu1=$(/usr/bin/time -f "%U %S" -o "$work/time" taskset -c "$core" "$ashtech" "${batch[@]}" \
+  --jobs 1 "$work/archive" > /dev/null 2>&1 && awk '{ print $1 + $2 }' "$work/time")
 t8=$(best_of taskset -c "$core-$((core + 7))" "$ashtech" "${batch[@]}" --jobs 8 "$work/archive")
 unset -f before_each
 row "batch of $filesets hourly filesets, --jobs 1" "$t1" "$batch_bytes" \

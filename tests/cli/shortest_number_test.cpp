@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <climits>
 #include <cstring>
 #include <random>
 #include <string>
@@ -90,6 +91,15 @@ TEST(ShortestNumber, ReceiverValueRangesMatchTheGeneralWriter) {
         doubles.push_back(static_cast<double>(doppler(random)) / 1024.0);
         floats.push_back(static_cast<float>(doppler(random) * 1e-4));
         floats.push_back(static_cast<float>(range(random) * 1e-6));
+    }
+    // Dopplers over the whole 32-bit range of the message, as the decoder
+    // turns them into Hz; elevations, azimuths and strengths are whole numbers.
+    std::uniform_int_distribution<int32_t> any_doppler(INT32_MIN, INT32_MAX);
+    for (int i = 0; i < 200000; ++i)
+        floats.push_back(static_cast<float>(-0.0001 * any_doppler(random)));
+    for (int n = 0; n <= 1024; ++n) {
+        doubles.push_back(n);
+        floats.push_back(static_cast<float>(n));
     }
     Expect_Same(doubles);
     Expect_Same(floats);
