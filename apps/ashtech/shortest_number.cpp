@@ -89,11 +89,15 @@ char* Lay_Out(char* out, uint64_t significand, int exponent) {
         return out + exponent;
     }
     if (decimal_exponent >= 0) {
-        // ddd.ddd: the digits one place on, the whole part moved back before the point.
+        // ddd.ddd: at most 16 whole digits and 16 decimals, each part moved
+        // with a copy of fixed size (the caller's room covers what lies past
+        // the text).
         const int whole = decimal_exponent + 1;
-        Put_Digits(out + 1, significand, digits);
-        std::memmove(out, out + 1, static_cast<size_t>(whole));
+        char body[32];
+        Put_Digits(body, significand, digits);
+        std::memcpy(out, body, 16);
         out[whole] = '.';
+        std::memcpy(out + whole + 1, body + whole, 16);
         return out + digits + 1;
     }
     // 0.000ddd

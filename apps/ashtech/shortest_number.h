@@ -11,9 +11,11 @@
 
 namespace shortest_number {
 
-// Room a caller provides: a sign, 17 digits, a point, fixed-notation zeros
-// ("-0.000012345678901234567") or an exponent ("e-308"): 24 characters.
-constexpr size_t MAX_TEXT = 32;
+// Room a caller provides at out: the text has at most 24 characters (a
+// sign, 17 digits, a point, fixed-notation zeros or an exponent, as in
+// "-0.000012345678901234567" or "-2.2250738585072014e-308"), and the
+// writing may use the room up to MAX_TEXT past out beyond the text's end.
+constexpr size_t MAX_TEXT = 48;
 
 // Writes a finite value at out and gives the end; not for NaN or infinities.
 char* Write(char* out, double value);
