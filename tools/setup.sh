@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev
           libcli11-dev nlohmann-json3-dev libfmt-dev
           chromium rtklib  # chromium, rtklib: independent readers of what the program writes
-          help2man zsh)    # the manual page ashtech(1); the zsh completion's test
+          help2man zsh     # the manual page ashtech(1); the zsh completion's test
+          time)            # GNU time: memory and CPU time in bench/performance_table.sh
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

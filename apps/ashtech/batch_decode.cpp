@@ -1,6 +1,8 @@
 #include "batch_decode.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -9,6 +11,7 @@
 #include "command_guards.h"
 #include "platform/child_process.h"
 #include "platform/process.h"
+#include "platform/replaceable_file.h"
 #include "rawfiles/stream_rebuilder.h"
 #include "rinex_output.h"
 #include "stop_signals.h"
@@ -26,12 +29,10 @@ const char* Model_Name(int type) {
 // The child's command line for one fileset.
 std::vector<std::string> Child_Arguments(const Decode_Options& o, const Batch_Request& request,
                                          const std::string& b_file, const std::string& output) {
-    std::vector<std::string> a = {platform::Executable_Path(),
-                                  "decode",
-                                  "-o",
-                                  output,
-                                  "--format",
-                                  o.session.format == Output_Format::Text ? "text" : "jsonl"};
+    std::vector<std::string> a = {platform::Executable_Path(), "decode", "-o", output, "--format",
+                                  o.session.format == Output_Format::Text ? "text" : "jsonl",
+                                  // The output folder is flushed once at the end.
+                                  "--defer-sync"};
     if (o.session.reports_in_output) a.push_back("--reports");
     if (o.week_reference) a.insert(a.end(), {"--week-ref", std::to_string(*o.week_reference)});
     if (const char* model = Model_Name(o.model_type)) a.insert(a.end(), {"--model", model});
@@ -89,6 +90,11 @@ int Run_Batch_Decode(const Decode_Options& options, const Batch_Request& request
             return Decode_One(options, request, out_dir, s, place_of.at(s.b));
         },
         run);
+    if (!platform::Sync_Folder(out_dir.string())) {
+        std::fprintf(stderr, "ashtech: cannot flush %s to the disk: %s\n", out_dir.string().c_str(),
+                     std::strerror(errno));
+        return EXIT_FAILED;
+    }
     if (!options.session.quiet || result.Any_Failed())
         std::fputs(batch::Summary_Table(result).c_str(), stderr);
     return stop_signals::Exit_Status(result.Any_Failed() ? EXIT_FAILED : EXIT_OK);

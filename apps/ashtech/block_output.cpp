@@ -13,6 +13,7 @@
 #include "contracts/blocks/a_waas_data.h"
 #include "gps_calendar.h"
 #include "json_line.h"
+#include "obs_json.h"
 #include "record_fields.h"
 #include "record_naming.h"
 #include "report_display.h"
@@ -67,15 +68,23 @@ struct Text_Sink {
     }
 };
 
-std::string Date_Of(double t) {
-    return t > 0 ? gps_calendar::Iso_Date_Time(t) : std::string();
+// The records of an epoch (observations, position) share their time: its
+// text is made once.
+const std::string& Date_Of(double t) {
+    thread_local double last = 0.0;
+    thread_local std::string text;
+    if (t != last) {
+        text = t > 0 ? gps_calendar::Iso_Date_Time(t) : std::string();
+        last = t;
+    }
+    return text;
 }
 
 void Json_Head(Json_Line& line, const Record_Head& head, const std::string& receiver) {
     line.Begin(head.type);
     if (!receiver.empty()) line.Field("receiver", receiver);
     if (!head.sat.empty()) line.Field("sat", head.sat);
-    if (std::string date = Date_Of(head.time); !date.empty()) line.Field("date", date);
+    if (const std::string& date = Date_Of(head.time); !date.empty()) line.Field("date", date);
 }
 
 // "[receiver] LABEL SAT  DATE" of fixed width.
@@ -118,40 +127,7 @@ void Obs_Json(ARawObsBlock& b, const Record_Head& head, const std::vector<int>& 
               const std::string& receiver, std::string& out) {
     Json_Line line(out);
     Json_Head(line, head, receiver);
-    line.Field("week", b.GetWeek()).Field("sec", b.GetSec());
-    int types = b.GetNumObsTypes();
-    line.Open_Array("obs_types");
-    for (int k = 0; k < types; ++k) {
-        if (k) out += ',';
-        line.Value(b.GetObsType(k));
-    }
-    line.Close_Array();
-    line.Open_Array("sats");
-    for (int s : sats) {
-        line.Open_Object();
-        line.Field("sv", b.GetSvNumber(s))
-            .Field("sat", Sat_Of_Sv(b.GetSvNumber(s)))
-            .Field("elevation", b.GetElevation(s))
-            .Field("azimuth", b.GetAzimuth(s))
-            .Field("channel", static_cast<int>(b.GetChannel(s)));
-        line.Open_Array("signals");
-        for (int k = 0; k < types; ++k) {
-            int t = b.GetObsType(k);
-            line.Open_Object();
-            line.Field("obs_type", t)
-                .Field("signal", record_naming::Signal_Name(t, Glonass(b, s)))
-                .Field("flag", static_cast<int>(b.GetFlag(s, t)))
-                .Field("strength", b.GetSignalStrength(s, t))
-                .Field("code", b.GetCode(s, t))
-                .Field("phase", b.GetPhase(s, t))
-                .Field("doppler", static_cast<float>(b.GetDoppler(s, t)));
-            line.Close_Object();
-        }
-        line.Close_Array();
-        line.Close_Object();
-    }
-    line.Close_Array();
-    line.End();
+    obs_json::Append_Body(b, sats, out);
 }
 
 void Obs_Text(ARawObsBlock& b, const Record_Head& head, const std::vector<int>& sats,
@@ -240,7 +216,8 @@ void Block_Output::Append(Posted_Block& block, std::string& out,
                 if (!filter_.Time_Wanted(head.time)) return;
                 std::vector<int> sats;
                 for (int s = 0; s < obs->GetNumSat(); ++s)
-                    if (filter_.Sat_Wanted(Sat_Of_Sv(obs->GetSvNumber(s)))) sats.push_back(s);
+                    if (filter_.Sat_Wanted(obs_json::Sat_Name(obs->GetSvNumber(s))))
+                        sats.push_back(s);
                 if (sats.empty() && filter_.Filters_Sats()) return;
                 if (json)
                     Obs_Json(*obs, head, sats, receiver, out);

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "shortest_number.h"
+
 class Json_Line {
   public:
     explicit Json_Line(std::string& out) : out_(out) {}
@@ -92,10 +94,9 @@ class Json_Line {
             out_ += "null";
             return;
         }
-        // Formatted on the stack with a format parsed at compile time: this
-        // runs for every value of every epoch.
-        char text[DOUBLE_TEXT];
-        char* end = fmt::format_to(text, FMT_COMPILE("{}"), v);
+        // Formatted on the stack: this runs for every value of every epoch.
+        char text[shortest_number::MAX_TEXT];
+        char* end = shortest_number::Write(text, v);
         out_.append(text, static_cast<size_t>(end - text));
     }
     void Key(std::string_view name) {
@@ -119,12 +120,6 @@ class Json_Line {
         }
         return true;
     }
-
-    // The shortest form of a finite double has at most 17 digits, a sign, a
-    // point and an exponent ("-2.2250738585072014e-308"), or in fixed
-    // notation at most 4 leading zeros ("-0.00012345678901234567"): 24
-    // characters. Room for more than twice that.
-    static constexpr size_t DOUBLE_TEXT = 64;
 
     std::string& out_;
     bool first_ = true;

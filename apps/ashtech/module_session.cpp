@@ -34,6 +34,12 @@ Module_Session::~Module_Session() {
 
 bool Module_Session::Open(std::string& error) {
     if (!output_.Open(options_.output_path, error)) return false;
+    if (options_.threads > 1)
+        parallel_ =
+            std::make_unique<Ordered_Formatter>(options_.threads, [this](std::string& text) {
+                output_.Write(text);
+                if (options_.flush_each_record) output_.Flush();
+            });
     std::string path = Module_Path();
     if (!module_.Open(path, host_)) {
         error = "cannot load the decoder module " + path + ": " + module_.Error();
@@ -73,6 +79,7 @@ double Module_Session::Last_Epoch_Time(OvRawDecoder* decoder) {
 
 void Module_Session::Flush() {
     if (target_) target_->Flush();
+    if (parallel_) parallel_->Flush();
     output_.Flush();
 }
 
@@ -82,6 +89,7 @@ void Module_Session::Close() {
         target_->Close();
         target_.reset();
     }
+    parallel_.reset();  // writes what the window thread handed it
     {
         std::lock_guard<std::mutex> lock(tags_mutex_);
         line_.clear();
@@ -192,6 +200,13 @@ void Module_Session::On_Message(UINT message, WPARAM wparam, LPARAM lparam) {
                 epoch_times_[lparam] = obs->GetWeek() * 604800.0 + obs->GetSec();
             merged = merge_.Has(lparam);
         }
+        if (parallel_) {
+            parallel_->Submit([this, block, tag = std::move(tag)](std::string& out) {
+                formatter_.Append(*block, out, tag);
+                block->Data_Block()->Release();
+            });
+            return;
+        }
         formatter_.Append(*block, line_, tag);
         if (merged) {
             std::lock_guard<std::mutex> lock(tags_mutex_);
@@ -212,6 +227,13 @@ void Module_Session::On_Message(UINT message, WPARAM wparam, LPARAM lparam) {
         output_.Write(line_);
     } else if (message == WM_REPORT_LINE) {
         auto* report = reinterpret_cast<Report*>(wparam);
+        if (parallel_) {
+            parallel_->Submit([this, report](std::string& out) {
+                formatter_.Append_Report(*report, out);
+                delete report;
+            });
+            return;
+        }
         formatter_.Append_Report(*report, line_);
         delete report;
         output_.Write(line_);

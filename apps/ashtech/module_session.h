@@ -13,6 +13,7 @@
 #include "block_output.h"
 #include "continued_files.h"
 #include "contracts/host/ov_raw_decoder.h"
+#include "ordered_formatter.h"
 #include "output_stream.h"
 #include "platform/host/data_target.h"
 #include "platform/host/decoder_module.h"
@@ -32,6 +33,8 @@ struct Session_Options {
     Record_Filter filter;
     // Write every record out at once (live logging) instead of in large chunks.
     bool flush_each_record = false;
+    // Threads that format the records (output in order, as one thread gives it).
+    unsigned threads = 1;
 };
 
 class Module_Session : private Report_Sink {
@@ -97,6 +100,7 @@ class Module_Session : private Report_Sink {
     std::string failure_;
     std::vector<std::string> recorded_b_files_;  // guarded by failure_mutex_
     Output_Stream output_;
+    std::unique_ptr<Ordered_Formatter> parallel_;  // with more than one thread
     Run_Summary summary_;
     platform::Host_Application host_;
     platform::Decoder_Module module_;

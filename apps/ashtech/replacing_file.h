@@ -26,6 +26,10 @@ class Replacing_File {
 
     const std::string& Target() const { return target_; }
 
+    // Leave the flush to the disk to the caller of this process (a batch,
+    // which flushes its output folder once when every child has ended).
+    static void Defer_Sync(bool defer);
+
   private:
     std::string target_;
     std::string temporary_;  // empty when the target is written directly

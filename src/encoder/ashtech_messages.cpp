@@ -1,6 +1,7 @@
 #include "encoder/ashtech_messages.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace ashtech_messages {
 
@@ -18,36 +19,59 @@ std::string Hex(unsigned v) {
     return buffer;
 }
 
-// The signal block as sent, appended to b.
-void Put_Signal(wire::Bytes& b, const Signal& s) {
-    wire::U8(b, s.warning);
-    wire::U8(b, s.good_bad);
-    wire::U8(b, s.polarity);
-    wire::U8(b, s.ireg);
-    wire::U8(b, s.phase_quality);
-    wire::F64(b, s.phase);
-    wire::F64(b, s.range);
-    wire::I32(b, s.doppler);
+constexpr size_t SIGNAL_SIZE = 29;      // as sent
+constexpr size_t OBSERVATION_LEAD = 7;  // tag, left, satellite, elevation, azimuth, channel
+
+// The count big-endian bytes of v at p; the position after them.
+unsigned char* Big_Endian(unsigned char* p, uint64_t v, int count) {
+    for (int i = count - 1; i >= 0; --i) {
+        p[i] = static_cast<unsigned char>(v);
+        v >>= 8;
+    }
+    return p + count;
+}
+
+// The signal block as sent, written at p (SIGNAL_SIZE bytes).
+unsigned char* Put_Signal(unsigned char* p, const Signal& s) {
+    *p++ = s.warning;
+    *p++ = s.good_bad;
+    *p++ = s.polarity;
+    *p++ = s.ireg;
+    *p++ = s.phase_quality;
+    uint64_t raw;
+    std::memcpy(&raw, &s.phase, 8);
+    p = Big_Endian(p, raw, 8);
+    std::memcpy(&raw, &s.range, 8);
+    p = Big_Endian(p, raw, 8);
+    p = Big_Endian(p, static_cast<uint32_t>(s.doppler), 4);
     uint32_t magnitude =
         static_cast<uint32_t>(s.smoothing_cm < 0 ? -s.smoothing_cm : s.smoothing_cm);
     uint32_t smoothing = (magnitude & 0x7FFFFFu) |
                          (s.smoothing_cm < 0 || s.smoothing_minus_zero ? 0x800000u : 0u) |
                          static_cast<uint32_t>(s.smooth_count) << 24;
-    wire::U32(b, smoothing);
+    return Big_Endian(p, smoothing, 4);
 }
 
-// An observation body with its checksum, appended to b.
+void Put_Signal(wire::Bytes& b, const Signal& s) {
+    unsigned char block[SIGNAL_SIZE];
+    Put_Signal(block, s);
+    b.insert(b.end(), block, block + SIGNAL_SIZE);
+}
+
+// An observation body with its checksum, appended to b: made whole on the
+// stack and appended at once (a fileset's stream is rebuilt from these).
 void Put_Observation_Body(wire::Bytes& b, const Observation& o, int blocks, Checksum sum) {
-    const size_t start = b.size();
-    wire::U16(b, o.seq);
-    wire::U8(b, o.left);
-    wire::U8(b, o.svprn);
-    wire::U8(b, o.elevation);
-    wire::U8(b, o.azimuth);
-    wire::U8(b, o.channel);
-    for (int k = 0; k < blocks; ++k) Put_Signal(b, o.signals[k]);
-    unsigned char c = wire::Xor_Sum(b.data() + start, b.size() - start);
-    wire::U8(b, sum == Checksum::Good ? c : c ^ 0x5A);
+    unsigned char body[OBSERVATION_LEAD + 3 * SIGNAL_SIZE + 1];
+    unsigned char* p = Big_Endian(body, o.seq, 2);
+    *p++ = o.left;
+    *p++ = o.svprn;
+    *p++ = o.elevation;
+    *p++ = o.azimuth;
+    *p++ = o.channel;
+    for (int k = 0; k < blocks && k < 3; ++k) p = Put_Signal(p, o.signals[k]);
+    const unsigned char c = wire::Xor_Sum(body, static_cast<size_t>(p - body));
+    *p++ = sum == Checksum::Good ? c : c ^ 0x5A;
+    b.insert(b.end(), body, p);
 }
 
 // A position body with its checksum, appended to b.

@@ -13,6 +13,17 @@ namespace platform {
 std::FILE* Create_Beside(const std::string& target, std::string& path);
 // Flushes what the system holds of file to the disk. False with errno set.
 bool Sync_To_Disk(std::FILE* file);
+// Flushes everything written to the file system that holds folder, once for
+// many files (a batch of child processes that skipped Sync_To_Disk). False
+// with errno set when it fails. Where a system has no such flush (Windows),
+// files are never left unsynced and this does nothing.
+bool Sync_Folder(const std::string& folder);
+constexpr bool CAN_SYNC_FOLDER =
+#ifdef _WIN32
+    false;
+#else
+    true;
+#endif
 // Puts from in the place of to, replacing a file there. False with errno set.
 bool Replace_With(const std::string& from, const std::string& to);
 

@@ -11,7 +11,6 @@ namespace {
 
 constexpr char VERSION_TEXT[] = "Version:";
 constexpr size_t LEAD = offsetof(RAWDATA, obs);
-constexpr int MAX_RECORDS = 24;  // the receivers track at most 24 satellites
 
 std::string Header_Text(const unsigned char* p) {
     size_t n = 0;
@@ -21,8 +20,9 @@ std::string Header_Text(const unsigned char* p) {
 
 // A position record the receiver could have sent.
 bool Plausible(const PBN_RECORD& p) {
-    return std::isfinite(p.tow) && p.tow > -1.0 && p.tow < 604801.0 && p.raw_count <= MAX_RECORDS &&
-           std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    return std::isfinite(p.tow) && p.tow > -1.0 && p.tow < 604801.0 &&
+           p.raw_count <= MAX_B_RECORDS && std::isfinite(p.x) && std::isfinite(p.y) &&
+           std::isfinite(p.z);
 }
 
 // The number of zero bytes from data on.
@@ -71,6 +71,41 @@ std::optional<double> First_Position_Tow(const unsigned char* data, size_t size)
     return tow;
 }
 
+B_Epoch_Parse Parse_B_Epoch(const unsigned char* data, size_t available, int blocks,
+                            PBN_RECORD& position, RAWDATA* records) {
+    if (available < sizeof position) return {B_Epoch_Parse::Short, 0};
+    // A record of all zeros is no record: disks and copies fail that way.
+    if (const size_t zeros = Zero_Run(data, available); zeros >= sizeof position)
+        return {B_Epoch_Parse::Zero_Tail, zeros};
+    std::memcpy(&position, data, sizeof position);
+    if (!Plausible(position)) return {B_Epoch_Parse::Not_A_Position, 0};
+    const size_t count = position.raw_count;
+    const size_t record_size = Raw_Record_Size(blocks);
+    const size_t epoch_size = sizeof position + count * record_size;
+    if (available < epoch_size) return {B_Epoch_Parse::Short, 0};
+    const unsigned char* r = data + sizeof position;
+    if (blocks == 3) {
+        std::memcpy(records, r, count * sizeof(RAWDATA));
+    } else {
+        for (size_t i = 0; i < count; ++i, r += record_size) {
+            std::memset(&records[i], 0, sizeof records[i]);
+            std::memcpy(&records[i], r, LEAD);
+            std::memcpy(&records[i].obs[0], r + LEAD, sizeof(CHAN_OBS));
+        }
+    }
+    return {B_Epoch_Parse::Whole, epoch_size};
+}
+
+void Report_B_Epoch_Problem(const Error_Handler::Located& report, const B_Epoch_Parse& problem,
+                            const std::string& name, size_t at, size_t epochs, int blocks) {
+    if (problem.status == B_Epoch_Parse::Not_A_Position)
+        report.Print_Out(REPORT_ERROR, 0, CST(B_NOT_A_POSITION, name, at, blocks));
+    else if (problem.status == B_Epoch_Parse::Zero_Tail)
+        report.Print_Out(REPORT_WARNING, 0, CST(B_ZERO_TAIL, name, at, problem.size, epochs));
+    else
+        report.Print_Out(REPORT_WARNING, 0, CST(B_CUT_SHORT, name, at, epochs));
+}
+
 B_Read_Result Read_B_File(const std::string& name, const unsigned char* data, size_t size,
                           B_Epoch_Visitor& visitor, bool quiet) {
     Quiet_Errors silent;
@@ -91,54 +126,23 @@ B_Read_Result Read_B_File(const std::string& name, const unsigned char* data, si
     if (stored_blocks != 1 && stored_blocks != 3)
         Report_At(__LINE__).Print_Out(REPORT_WARNING, 0,
                                       CST(B_BLOCKS_UNKNOWN, name, stored_blocks));
-    const size_t record_size = Raw_Record_Size(header.blocks);
-
-    RAWDATA records[MAX_RECORDS];
+    RAWDATA records[MAX_B_RECORDS];
     PBN_RECORD position;
     size_t at = B_Header_Layout::SIZE;
     while (at < size) {
-        if (size - at < sizeof position) {
+        const B_Epoch_Parse epoch =
+            Parse_B_Epoch(data + at, size - at, header.blocks, position, records);
+        if (epoch.status != B_Epoch_Parse::Whole) {
             result.cut_short = true;
-            Report_At(__LINE__).Print_Out(REPORT_WARNING, 0,
-                                          CST(B_CUT_SHORT, name, at, result.epochs));
+            result.zero_tail = epoch.status == B_Epoch_Parse::Zero_Tail;
+            Report_B_Epoch_Problem(Report_At(__LINE__), epoch, name, at, result.epochs,
+                                   header.blocks);
             break;
-        }
-        const size_t zeros = Zero_Run(data + at, size - at);
-        if (zeros >= sizeof position) {
-            result.cut_short = result.zero_tail = true;
-            Report_At(__LINE__).Print_Out(REPORT_WARNING, 0,
-                                          CST(B_ZERO_TAIL, name, at, zeros, result.epochs));
-            break;
-        }
-        std::memcpy(&position, data + at, sizeof position);
-        if (!Plausible(position)) {
-            result.cut_short = true;
-            Report_At(__LINE__).Print_Out(REPORT_ERROR, 0,
-                                          CST(B_NOT_A_POSITION, name, at, header.blocks));
-            break;
-        }
-        const size_t count = position.raw_count;
-        const size_t epoch_size = sizeof position + count * record_size;
-        if (size - at < epoch_size) {
-            result.cut_short = true;
-            Report_At(__LINE__).Print_Out(REPORT_WARNING, 0,
-                                          CST(B_CUT_SHORT, name, at, result.epochs));
-            break;
-        }
-        const unsigned char* r = data + at + sizeof position;
-        if (header.blocks == 3) {
-            std::memcpy(records, r, count * sizeof(RAWDATA));
-        } else {
-            for (size_t i = 0; i < count; ++i, r += record_size) {
-                std::memset(&records[i], 0, sizeof records[i]);
-                std::memcpy(&records[i], r, LEAD);
-                std::memcpy(&records[i].obs[0], r + LEAD, sizeof(CHAN_OBS));
-            }
         }
         visitor.B_Epoch(position, records, at);
         ++result.epochs;
-        result.records += count;
-        at += epoch_size;
+        result.records += position.raw_count;
+        at += epoch.size;
     }
     result.end = at;
     return result;

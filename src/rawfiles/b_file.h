@@ -12,6 +12,7 @@
 #include <string>
 
 #include "decode/ashtech/raw_records.h"
+#include "platform/kernel/reports.h"
 
 namespace rawfiles {
 
@@ -52,6 +53,23 @@ B_Read_Result Read_B_File(const std::string& name, const unsigned char* data, si
 
 // The second of week of the first position record; nullopt without one.
 std::optional<double> First_Position_Tow(const unsigned char* data, size_t size);
+
+// The receivers track at most 24 satellites: no epoch holds more records.
+constexpr int MAX_B_RECORDS = 24;
+
+// One epoch at the start of available bytes: whole (its size), cut short by
+// the end of the bytes, no position record there, or zeros where the
+// position record should be (size: the zero bytes that follow).
+struct B_Epoch_Parse {
+    enum Status { Whole, Short, Not_A_Position, Zero_Tail } status;
+    size_t size;
+};
+// Copies the epoch's position and its records (room for MAX_B_RECORDS) out.
+B_Epoch_Parse Parse_B_Epoch(const unsigned char* data, size_t available, int blocks,
+                            PBN_RECORD& position, RAWDATA* records);
+// Reports why reading stopped at offset at after epochs whole epochs.
+void Report_B_Epoch_Problem(const Error_Handler::Located& report, const B_Epoch_Parse& problem,
+                            const std::string& name, size_t at, size_t epochs, int blocks);
 
 // Size of one raw record for a number of signal blocks.
 constexpr size_t Raw_Record_Size(int blocks) {

@@ -12,7 +12,7 @@
 namespace rawfiles {
 
 Raw_Input_Source::Raw_Input_Source(std::vector<Input_Piece> pieces, Rebuild_Options options,
-                                   std::optional<Rebuilt_Fileset> first, Mode mode, bool pausable)
+                                   std::unique_ptr<Fileset_Stream> first, Mode mode, bool pausable)
     : Object("Raw_Input_Source"),
       Stream_Source("Raw_Input_Source", mode, pausable ? 4096 : 65536),
       pieces_(std::move(pieces)),
@@ -61,13 +61,12 @@ bool Raw_Input_Source::Open_Next() {
         before_piece_ = input_read_.load();
         fileset_size_ = piece.is_fileset ? Piece_Size(piece) : 0;
         if (piece.is_fileset) {
-            Rebuilt_Fileset rebuilt =
-                index == 0 && first_ ? std::move(*first_) : Rebuild_Stream(piece.set, options_);
+            std::unique_ptr<Fileset_Stream> opened =
+                index == 0 && first_ ? std::move(first_)
+                                     : std::make_unique<Fileset_Stream>(piece.set, options_);
             first_.reset();
-            if (!rebuilt.ok) continue;
-            rebuilt_ = std::move(rebuilt.stream);
-            rebuilt_at_ = 0;
-            reading_rebuilt_ = true;
+            if (!opened->Info().ok) continue;
+            fileset_ = std::move(opened);
             return true;
         }
         if (file_.Open(piece.path)) return true;
@@ -82,22 +81,18 @@ bool Raw_Input_Source::Open_Input() {
 
 void Raw_Input_Source::Close_Input() {
     file_.Close();
-    reading_rebuilt_ = false;
-    rebuilt_.clear();
-    rebuilt_.shrink_to_fit();
+    fileset_.reset();
 }
 
 long Raw_Input_Source::Read_Input(unsigned char* buffer, size_t max) {
-    while (file_.Is_Open() || reading_rebuilt_) {
+    while (file_.Is_Open() || fileset_) {
         bool error = false;
-        if (reading_rebuilt_) {
-            const size_t n = std::min(max, rebuilt_.size() - rebuilt_at_);
+        if (fileset_) {
+            const size_t n = fileset_->Read(buffer, max);
             if (n > 0) {
-                std::memcpy(buffer, rebuilt_.data() + rebuilt_at_, n);
-                rebuilt_at_ += n;
-                input_read_ = before_piece_ + static_cast<unsigned long long>(
-                                                  static_cast<double>(fileset_size_) * rebuilt_at_ /
-                                                  static_cast<double>(rebuilt_.size()));
+                input_read_ = before_piece_ +
+                              static_cast<unsigned long long>(static_cast<double>(fileset_size_) *
+                                                              fileset_->Fraction_Read());
                 return static_cast<long>(n);
             }
         } else {
@@ -129,19 +124,20 @@ Prepared_Input Prepare_Pieces(std::vector<Input_Piece> pieces, const Raw_Input_O
         return in;
     }
     const Rebuild_Options rebuild{options.week_reference};
-    std::optional<Rebuilt_Fileset> first;
+    std::unique_ptr<Fileset_Stream> first;
     in.has_filesets = std::any_of(in.pieces.begin(), in.pieces.end(),
                                   [](const Input_Piece& p) { return p.is_fileset; });
     if (in.pieces.front().is_fileset) {
-        first = Rebuild_Stream(in.pieces.front().set, rebuild);
+        first = std::make_unique<Fileset_Stream>(in.pieces.front().set, rebuild);
+        const Rebuilt_Fileset& info = first->Info();
         // A fileset without a week still names its receiver.
-        if (first->week_unknown) in.model_type = first->model_type;
-        if (first->ok) {
-            in.model_type = first->model_type;
-            in.week = first->week;
-            in.leap_seconds = first->leap_seconds;
-            in.site = first->site;
-            in.header = first->header;
+        if (info.week_unknown) in.model_type = info.model_type;
+        if (info.ok) {
+            in.model_type = info.model_type;
+            in.week = info.week;
+            in.leap_seconds = info.leap_seconds;
+            in.site = info.site;
+            in.header = info.header;
         }
     }
     in.source = std::make_unique<Raw_Input_Source>(in.pieces, rebuild, std::move(first),

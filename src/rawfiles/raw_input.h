@@ -36,8 +36,9 @@ class Raw_Input_Source final : public Stream_Source {
   public:
     // pausable: the source of a synchronised replay (smaller chunks, taken
     // by the module for a replay source).
+    // first: the first piece's fileset, already opened.
     Raw_Input_Source(std::vector<Input_Piece> pieces, Rebuild_Options options,
-                     std::optional<Rebuilt_Fileset> first, Mode mode, bool pausable = false);
+                     std::unique_ptr<Fileset_Stream> first, Mode mode, bool pausable = false);
     ~Raw_Input_Source() override;
     // Size of all input files in bytes (for progress display).
     unsigned long long Total_Size() const;
@@ -57,14 +58,12 @@ class Raw_Input_Source final : public Stream_Source {
 
     std::vector<Input_Piece> pieces_;
     Rebuild_Options options_;
-    std::optional<Rebuilt_Fileset> first_;
+    std::unique_ptr<Fileset_Stream> first_;
     size_t next_ = 0;
     platform::Input_File file_;
-    std::vector<unsigned char> rebuilt_;
-    size_t rebuilt_at_ = 0;
-    bool reading_rebuilt_ = false;
-    unsigned long long fileset_size_ = 0;  // bytes of the fileset being read
-    unsigned long long before_piece_ = 0;  // input bytes of the pieces before it
+    std::unique_ptr<Fileset_Stream> fileset_;  // the fileset being read
+    unsigned long long fileset_size_ = 0;      // bytes of the fileset being read
+    unsigned long long before_piece_ = 0;      // input bytes of the pieces before it
     std::atomic<unsigned long long> input_read_{0};
     std::string current_;
     bool pausable_;

@@ -6,10 +6,12 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <optional>
 
 #include "encoder/ashtech_messages.h"
 #include "encoder/nav_messages.h"
 #include "rawfiles/alm_file.h"
+#include "rawfiles/b_file_reader.h"
 #include "rawfiles/e_file.h"
 #include "rawfiles/gps_dates.h"
 #include "rawfiles/rawfile_reports.h"
@@ -220,53 +222,16 @@ Week_Evidence Week_Hints_Of(const Fileset& set, std::optional<int> week_referenc
     return hints;
 }
 
-Rebuilt_Fileset Rebuild_Stream(const std::string& name, const std::vector<unsigned char>& b,
-                               const std::vector<unsigned char>& e,
-                               const std::vector<unsigned char>& alm, int week_reference) {
-    Week_Evidence hints;
-    if (week_reference >= 0) hints.week_reference = week_reference;
-    return Rebuild_Stream(name, b, e, alm, hints);
-}
+namespace {
 
-Rebuilt_Fileset Rebuild_Stream(const std::string& name, const std::vector<unsigned char>& b,
-                               const std::vector<unsigned char>& e,
-                               const std::vector<unsigned char>& alm, const Week_Evidence& hints) {
-    Rebuilt_Fileset out;
-    out.bytes_read = b.size() + e.size() + alm.size();
-    if (!Parse_B_Header(b.data(), b.size(), out.header)) {
-        struct Ignore final : B_Epoch_Visitor {
-            void B_Epoch(const PBN_RECORD&, const RAWDATA*, size_t) override {}
-        } ignore;
-        Read_B_File(name, b.data(), b.size(), ignore);  // reports why
-        return out;
-    }
-    out.model_type = Model_Type_Of(out.header);
-    const std::vector<E_Record> e_records =
-        Read_E_File(name, e.data(), e.size(), Glonass_Receiver(out.header));
-    Week_Evidence evidence = hints;
-    evidence.header_week = out.header.week;
-    evidence.first_tow = First_Position_Tow(b.data(), b.size());
-    for (const E_Record& r : e_records)
-        if (r.kind == E_Record::Kind::Gps)
-            evidence.e_weeks.push_back(static_cast<uint16_t>(Gps_Message_Of(r).week));
-    const Week_Choice choice = Resolve_Fileset_Week(evidence);
-    if (!choice.resolved) {
-        Report_At(__LINE__).Print_Out(REPORT_ERROR, 0, CST(WEEK_UNRESOLVED, name));
-        out.week_unknown = true;
-        return out;
-    }
-    for (const Week_Source& other : choice.disagreeing)
-        Report_At(__LINE__).Print_Out(REPORT_WARNING, 0,
-                                      CST(WEEK_DISAGREES, name, other.what, other.week,
-                                          choice.taken.week, choice.taken.what));
-    out.ok = true;
-    out.week = choice.taken.week;
-    out.week_source = choice.taken.what;
+// The navigation messages of the E and almanac files at the times the
+// receiver sent them; the session's week places them.
+void Queue_Navigation(const std::string& name, const std::vector<E_Record>& e_records,
+                      const std::vector<unsigned char>& alm, Rebuilt_Fileset& out,
+                      std::deque<Timed_Message>& almanacs, std::deque<Timed_Message>& ephemerides) {
     const int week = out.week;
     // The leap seconds of the session's start place the GLONASS records.
     const int leap = Leap_Seconds_At(week * WEEK);
-
-    std::deque<Timed_Message> almanacs, ephemerides;
     const Almanac_File a =
         alm.empty() ? Almanac_File{} : Read_Almanac_File(name, alm.data(), alm.size());
     double first_almanac = INFINITY;
@@ -291,6 +256,77 @@ Rebuilt_Fileset Rebuild_Stream(const std::string& name, const std::vector<unsign
     }
     out.ephemerides = ephemerides.size();
     out.almanacs = almanacs.size();
+    out.leap_seconds = leap;  // until the first epoch gives its own
+}
+
+// The header's receiver and the session's week from every source that
+// speaks of it; false (reported) when none does.
+bool Take_Header(const std::string& name, const B_Header& header, std::optional<double> first_tow,
+                 const std::vector<E_Record>& e_records, const Week_Evidence& hints,
+                 Rebuilt_Fileset& out) {
+    out.header = header;
+    out.model_type = Model_Type_Of(out.header);
+    Week_Evidence evidence = hints;
+    evidence.header_week = header.week;
+    evidence.first_tow = first_tow;
+    for (const E_Record& r : e_records)
+        if (r.kind == E_Record::Kind::Gps)
+            evidence.e_weeks.push_back(static_cast<uint16_t>(Gps_Message_Of(r).week));
+    const Week_Choice choice = Resolve_Fileset_Week(evidence);
+    if (!choice.resolved) {
+        Report_At(__LINE__).Print_Out(REPORT_ERROR, 0, CST(WEEK_UNRESOLVED, name));
+        out.week_unknown = true;
+        return false;
+    }
+    for (const Week_Source& other : choice.disagreeing)
+        Report_At(__LINE__).Print_Out(REPORT_WARNING, 0,
+                                      CST(WEEK_DISAGREES, name, other.what, other.week,
+                                          choice.taken.week, choice.taken.what));
+    out.ok = true;
+    out.week = choice.taken.week;
+    out.week_source = choice.taken.what;
+    return true;
+}
+
+// The second of week of a B file's first position record, read from its start.
+std::optional<double> First_Position_Tow_Of(const std::string& path) {
+    std::vector<unsigned char> start(B_Header_Layout::SIZE + sizeof(PBN_RECORD));
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::nullopt;
+    const size_t n = std::fread(start.data(), 1, start.size(), f);
+    std::fclose(f);
+    return First_Position_Tow(start.data(), n);
+}
+
+}  // namespace
+
+Rebuilt_Fileset Rebuild_Stream(const std::string& name, const std::vector<unsigned char>& b,
+                               const std::vector<unsigned char>& e,
+                               const std::vector<unsigned char>& alm, int week_reference) {
+    Week_Evidence hints;
+    if (week_reference >= 0) hints.week_reference = week_reference;
+    return Rebuild_Stream(name, b, e, alm, hints);
+}
+
+Rebuilt_Fileset Rebuild_Stream(const std::string& name, const std::vector<unsigned char>& b,
+                               const std::vector<unsigned char>& e,
+                               const std::vector<unsigned char>& alm, const Week_Evidence& hints) {
+    Rebuilt_Fileset out;
+    out.bytes_read = b.size() + e.size() + alm.size();
+    B_Header header;
+    if (!Parse_B_Header(b.data(), b.size(), header)) {
+        struct Ignore final : B_Epoch_Visitor {
+            void B_Epoch(const PBN_RECORD&, const RAWDATA*, size_t) override {}
+        } ignore;
+        Read_B_File(name, b.data(), b.size(), ignore);  // reports why
+        return out;
+    }
+    const std::vector<E_Record> e_records =
+        Read_E_File(name, e.data(), e.size(), Glonass_Receiver(header));
+    if (!Take_Header(name, header, First_Position_Tow(b.data(), b.size()), e_records, hints, out))
+        return out;
+    std::deque<Timed_Message> almanacs, ephemerides;
+    Queue_Navigation(name, e_records, alm, out, almanacs, ephemerides);
 
     out.stream.reserve(b.size() + b.size() / 4 + e.size() + alm.size() + 1024);
     wire::Append(out.stream, ashtech_messages::Rid(Rid_Text_Of(out.header)));
@@ -298,60 +334,135 @@ Rebuilt_Fileset Rebuild_Stream(const std::string& name, const std::vector<unsign
     const B_Read_Result read = Read_B_File(name, b.data(), b.size(), writer);
     writer.Finish();
     out.cut_short = read.cut_short;
-    if (out.epochs == 0) out.leap_seconds = leap;
     return out;
 }
 
 B_Survey Survey_B_File(const Fileset& set, std::optional<int> week_reference) {
     B_Survey survey;
-    std::vector<unsigned char> b;
     std::string error;
-    B_Header header;
-    if (!Read_Whole_File(set.b, b, error) || !Parse_B_Header(b.data(), b.size(), header))
-        return survey;
+    B_File_Reader reader(true);
+    if (!reader.Open(set.b, error) || !reader.Header_Found()) return survey;
     // Quick: the week from the header, the reference and the name only.
     Week_Evidence evidence = Week_Hints_Of(set, week_reference, std::nullopt);
-    evidence.header_week = header.week;
-    evidence.first_tow = First_Position_Tow(b.data(), b.size());
+    evidence.header_week = reader.Header().week;
+    evidence.first_tow = First_Position_Tow_Of(set.b);
     const Week_Choice week = Resolve_Fileset_Week(evidence);
-    struct Counter final : B_Epoch_Visitor {
-        B_Survey& s;
-        Epoch_Clock clock;
-        bool seen[256] = {};
-        Counter(B_Survey& survey, int week) : s(survey) { clock.week = week; }
-        void B_Epoch(const PBN_RECORD& p, const RAWDATA* records, size_t) override {
-            const double t = clock.Time_Of(p.tow);
-            if (s.epochs++ == 0) s.first_epoch = t;
-            s.last_epoch = t;
-            for (int i = 0; i < p.raw_count; ++i) seen[records[i].svprn] = true;
-        }
-    } counter(survey, week.resolved ? week.taken.week : 0);
-    Read_B_File(set.b, b.data(), b.size(), counter, true);
-    for (bool s : counter.seen) survey.satellites += s;
+    Epoch_Clock clock;
+    clock.week = week.resolved ? week.taken.week : 0;
+    bool seen[256] = {};
+    PBN_RECORD p;
+    RAWDATA records[MAX_B_RECORDS];
+    size_t offset = 0;
+    while (reader.Next(p, records, offset)) {
+        const double t = clock.Time_Of(p.tow);
+        if (survey.epochs++ == 0) survey.first_epoch = t;
+        survey.last_epoch = t;
+        for (int i = 0; i < p.raw_count; ++i) seen[records[i].svprn] = true;
+    }
+    for (bool s : seen) survey.satellites += s;
     survey.ok = true;
     return survey;
 }
 
-Rebuilt_Fileset Rebuild_Stream(const Fileset& set, const Rebuild_Options& options) {
-    std::vector<unsigned char> b, e, alm;
-    std::string error;
-    if (!Read_Whole_File(set.b, b, error)) {
-        Report_At(__LINE__).Print_Out(REPORT_ERROR, 0, CST(FILE_UNREADABLE, set.b, error));
-        return {};
+// The files of a fileset, read as Rebuild_Stream reads them; the B file then
+// an epoch at a time.
+struct Fileset_Stream::State {
+    Rebuilt_Fileset info;  // info.stream: the bytes made and not yet read
+    size_t read_at = 0;
+    B_File_Reader reader;
+    size_t b_size = 0;
+    std::deque<Timed_Message> almanacs, ephemerides;
+    std::optional<Epoch_Writer> writer;
+    bool finished = true;
+
+    // The next epoch (and the navigation messages before it) into info.stream.
+    void Make_Next() {
+        PBN_RECORD p;
+        RAWDATA records[MAX_B_RECORDS];
+        size_t offset = 0;
+        if (reader.Next(p, records, offset)) {
+            writer->B_Epoch(p, records, offset);
+            return;
+        }
+        writer->Finish();
+        info.cut_short = reader.Cut_Short();
+        finished = true;
     }
+};
+
+Fileset_Stream::Fileset_Stream(const Fileset& set, const Rebuild_Options& options)
+    : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    std::string error;
+    if (!s.reader.Open(set.b, error)) {
+        Report_At(__LINE__).Print_Out(REPORT_ERROR, 0, CST(FILE_UNREADABLE, set.b, error));
+        return;
+    }
+    std::vector<unsigned char> e, alm;
     for (auto [path, data] : {std::pair{&set.e, &e}, std::pair{&set.alm, &alm}})
         if (!path->empty() && !Read_Whole_File(*path, *data, error))
             Report_At(__LINE__).Print_Out(REPORT_WARNING, 0, CST(FILE_UNREADABLE, *path, error));
+    if (!s.reader.Header_Found()) return;
 
     std::optional<Site_Information> site;
     if (!set.s.empty()) site = Read_S_File(set.s);
-    Rebuilt_Fileset out =
-        Rebuild_Stream(set.b, b, e, alm, Week_Hints_Of(set, options.week_reference, site));
-    if (!out.ok) return out;
+    const std::vector<E_Record> e_records =
+        Read_E_File(set.b, e.data(), e.size(), Glonass_Receiver(s.reader.Header()));
+    if (!Take_Header(set.b, s.reader.Header(), First_Position_Tow_Of(set.b), e_records,
+                     Week_Hints_Of(set, options.week_reference, site), s.info))
+        return;
+    Queue_Navigation(set.b, e_records, alm, s.info, s.almanacs, s.ephemerides);
+    std::error_code ec;
+    s.b_size = static_cast<size_t>(std::filesystem::file_size(set.b, ec));
+    s.info.bytes_read = (ec ? 0 : s.b_size) + e.size() + alm.size();
+    wire::Append(s.info.stream, ashtech_messages::Rid(Rid_Text_Of(s.info.header)));
+    s.writer.emplace(s.info, s.almanacs, s.ephemerides, s.info.header.blocks);
+    s.finished = false;
+    // The first epoch now: it gives the leap seconds the decoder starts with.
+    s.Make_Next();
     Report_At(__LINE__).Print_Out(
         REPORT_INFO, 0,
-        CST(WEEK_USED, set.b, out.week, out.header.week, "from " + out.week_source));
-    out.site = site;
+        CST(WEEK_USED, set.b, s.info.week, s.info.header.week, "from " + s.info.week_source));
+    s.info.site = site;
+}
+
+Fileset_Stream::~Fileset_Stream() = default;
+
+const Rebuilt_Fileset& Fileset_Stream::Info() const {
+    return state_->info;
+}
+
+size_t Fileset_Stream::Read(unsigned char* out, size_t max) {
+    State& s = *state_;
+    for (;;) {
+        const size_t n = std::min(max, s.info.stream.size() - s.read_at);
+        if (n > 0) {
+            std::memcpy(out, s.info.stream.data() + s.read_at, n);
+            s.read_at += n;
+            return n;
+        }
+        s.info.stream.clear();
+        s.read_at = 0;
+        if (s.finished) return 0;
+        s.Make_Next();
+    }
+}
+
+double Fileset_Stream::Fraction_Read() const {
+    const State& s = *state_;
+    if (s.finished) return 1.0;
+    return s.b_size ? static_cast<double>(s.reader.Bytes_Read()) / static_cast<double>(s.b_size)
+                    : 0.0;
+}
+
+Rebuilt_Fileset Rebuild_Stream(const Fileset& set, const Rebuild_Options& options) {
+    Fileset_Stream stream(set, options);
+    std::vector<unsigned char> whole;
+    unsigned char chunk[1 << 16];
+    for (size_t n; (n = stream.Read(chunk, sizeof chunk)) > 0;)
+        whole.insert(whole.end(), chunk, chunk + n);
+    Rebuilt_Fileset out = stream.Info();
+    out.stream = std::move(whole);
     return out;
 }
 

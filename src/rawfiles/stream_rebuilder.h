@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,31 @@ struct Rebuilt_Fileset {
 };
 
 Rebuilt_Fileset Rebuild_Stream(const Fileset& set, const Rebuild_Options& options = {});
+
+// The rebuilt stream of a fileset made as it is read: the B file one epoch at
+// a time, each epoch after the navigation messages sent before it, so that
+// memory stays that of one epoch (and the E and almanac files) whatever the
+// B file's length. Opening reads the header and the first epoch and reports
+// as Rebuild_Stream does; a record cut short is reported when reading reaches it.
+class Fileset_Stream {
+  public:
+    Fileset_Stream(const Fileset& set, const Rebuild_Options& options);
+    ~Fileset_Stream();
+    Fileset_Stream(const Fileset_Stream&) = delete;
+    Fileset_Stream& operator=(const Fileset_Stream&) = delete;
+
+    // What the files said so far (ok: a B header was read); its stream holds
+    // the bytes made and not yet read.
+    const Rebuilt_Fileset& Info() const;
+    // Up to max bytes of the stream; 0 at its end.
+    size_t Read(unsigned char* out, size_t max);
+    // How much of the B file has been turned into stream, 0 to 1.
+    double Fraction_Read() const;
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // The rebuilt stream of B header, epochs and navigation records held in
 // memory (tests, fuzzing). e, alm: may be empty.

@@ -81,11 +81,20 @@ constexpr Digit_Pairs PAIRS;
 
 namespace {
 
+int Digit_Count(uint64_t v) {
+    int n = 1;
+    while (v >= 10) {
+        v /= 10;
+        ++n;
+    }
+    return n;
+}
+
 // The body of Fw.d with d known to the compiler, so that the splitting of
-// the scaled value divides by constants.
+// the scaled value divides by constants. Written in place, right to left:
+// decimals, point, whole part, sign, then the blanks before them.
 template <int DECIMALS>
 char* Fixed_Of(char* at, double value, int width) {
-    constexpr int SPACE = 40;
     constexpr uint64_t SCALE = static_cast<uint64_t>(POWERS[DECIMALS]);
     const bool negative = value < 0;
     const double scaled = (negative ? -value : value) * static_cast<double>(SCALE) + 0.5;
@@ -93,10 +102,10 @@ char* Fixed_Of(char* at, double value, int width) {
     const uint64_t units = static_cast<uint64_t>(scaled);
     uint64_t whole = units / SCALE;
     uint64_t fraction = units % SCALE;
-    // Right to left into a field of blanks: decimals, point, whole part, sign.
-    char text[SPACE];
-    std::memset(text, ' ', SPACE);
-    char* p = text + SPACE;
+    const bool sign = negative && units != 0;
+    const int length = Digit_Count(whole) + (DECIMALS > 0 ? DECIMALS + 1 : 0) + (sign ? 1 : 0);
+    if (length > width) return Overflow(at, width);
+    char* p = at + width;
     for (int d = DECIMALS; d >= 2; d -= 2) {
         p -= 2;
         std::memcpy(p, PAIRS.text + 2 * (fraction % 100), 2);
@@ -115,9 +124,8 @@ char* Fixed_Of(char* at, double value, int width) {
     } else {
         *--p = static_cast<char>('0' + whole);
     }
-    if (negative && units != 0) *--p = '-';
-    if (text + SPACE - p > width) return Overflow(at, width);
-    std::memcpy(at, text + SPACE - width, width);
+    if (sign) *--p = '-';
+    while (p > at) *--p = ' ';
     return at + width;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/clock.h"
 #include "platform/host/window.h"
 #include "shell/host_arguments.h"
 
@@ -170,12 +169,14 @@ void CRawDecoder::Delete_Adaptors() {
 void CRawDecoder::Tear_Down() {
     if (decoder) {
         decoder->Disconnect();
+        // Disconnecting takes the source's delivery lock: once it returns, no
+        // delivery to the decoder is under way on the source's thread, and
+        // none starts, so the decoder can go at once.
         if (source) source->Disconnect();
     }
     Delete_Adaptors();
     Object::Destruct(decoder);
     decoder = nullptr;
-    platform::Sleep_Ms(STOP_GRACE_MS);
     send_server.reset();
 }
 

@@ -40,9 +40,6 @@ class CRawDecoder : public OvRawDecoder, public SynchronReceiverSimulator {
     static constexpr long SEND_SERVER_CAPACITY = 255;
     // Slot 8's constant.
     static constexpr int CODE = 1027;
-    // Wait after destroying the decoder, so that a delivery still under way
-    // on the source's thread can finish.
-    static constexpr unsigned long STOP_GRACE_MS = 100;
 
     CRawDecoder();
     CRawDecoder(const CRawDecoder&) = delete;

@@ -97,6 +97,33 @@ void Expect_Schema(const nlohmann::ordered_json& j, const std::string& kind) {
     EXPECT_EQ(keys, schema.fields) << kind << ": " << j.dump().substr(0, 200);
 }
 
+// Formatting on several threads changes nothing: reports and records keep
+// their places among each other, with and without a record filter.
+TEST_P(Golden, SeveralFormattingThreadsGiveTheExpectedJsonLines) {
+    std::string model = GetParam();
+    std::string sample = cli_run::Source("examples/" + model + "_sample.bin");
+    std::string expected =
+        cli_run::Read_File(cli_run::Source("examples/" + model + "_sample.expected.jsonl"));
+    for (const char* threads : {"2", "5"}) {
+        SCOPED_TRACE(threads);
+        auto r = cli_run::Run(std::string("decode --quiet --reports --format jsonl --threads ") +
+                                  threads + " --model " + model + " " + sample,
+                              model + "_threads");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(r.out == expected)
+            << "several threads differ from examples/" << model << "_sample.expected.jsonl";
+        const std::string filter = " --types obs,pos --sats G05 --format jsonl --model " + model;
+        auto one = cli_run::Run("decode --quiet" + filter + " " + sample, model + "_one");
+        auto many =
+            cli_run::Run(std::string("decode --quiet --threads ") + threads + filter + " " + sample,
+                         model + "_many");
+        EXPECT_FALSE(one.out.empty());
+        EXPECT_TRUE(one.out == many.out);
+    }
+    auto refused = cli_run::Run("decode --quiet --threads 0 " + sample, model + "_zero");
+    EXPECT_NE(refused.status, 0);
+}
+
 TEST_P(Golden, EveryLineIsOneJsonObjectOfTheSchema) {
     const std::string model = GetParam();
     auto r = cli_run::Run("decode --quiet --reports --format jsonl --model " + model + " " +

@@ -185,7 +185,7 @@ TEST(InputPlan, BatchOutputsAreOneFileEachAndTheTableSaysWhatIsOnDisk) {
         cli_run::Run("decode -q --format jsonl " + raw + "/BMUC1C07.360").out;
     for (const char* day : {"day1", "day2"})
         EXPECT_TRUE(cli_run::Read_File(out + "/" + day + "/BMUC1C07.360.jsonl") == decoded) << day;
-    EXPECT_NE(r.err.find("2 filesets, 0 failed, 598 epochs, 2 files written"), std::string::npos)
+    EXPECT_NE(r.err.find("2 filesets, 0 failed, 600 epochs, 2 files written"), std::string::npos)
         << r.err;
 
     // One fileset given twice would be written twice into one place: refused first.
@@ -199,7 +199,7 @@ TEST(InputPlan, BatchOutputsAreOneFileEachAndTheTableSaysWhatIsOnDisk) {
 
     // One fileset: "1 file written".
     const auto one = cli_run::Run("decode --batch " + dir.File("out3") + " " + raw, "batch_one");
-    EXPECT_NE(one.err.find("1 fileset, 0 failed, 299 epochs, 1 file written, "), std::string::npos)
+    EXPECT_NE(one.err.find("1 fileset, 0 failed, 300 epochs, 1 file written, "), std::string::npos)
         << one.err;
 }
 

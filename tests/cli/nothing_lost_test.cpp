@@ -91,7 +91,7 @@ TEST(NothingLost, ARecordingIsContinuedOnlyOntoAWholeFileOfTheSameReceiver) {
         for (size_t at = back.out.find("\"type\":\"obs\""); at != std::string::npos;
              at = back.out.find("\"type\":\"obs\"", at + 1))
             ++obs;
-        EXPECT_EQ(obs, 299u) << "every epoch of the second run can be read back";
+        EXPECT_EQ(obs, 300u) << "every epoch of the second run can be read back";
     }
 }
 

@@ -157,10 +157,11 @@ TEST(Week_Reference, GivesTheAc12CaptureItsEpochsAndPositions) {
         EXPECT_EQ(t, 1459 * 604800.0 + pbn_seconds[k]);
     }
     // The first epoch comes before the first position, so before the
-    // receiver second is known; every later one has its position's time.
-    ASSERT_EQ(r.epochs.size(), 3u) << r.Report_List();
-    for (size_t k = 1; k < 4; ++k) {
-        const Gps_Time t = r.epochs[k - 1].ReadGPSTime();
+    // receiver second is known: with the week known it waits for that
+    // position, which gives it its half hour. Every epoch has its position's time.
+    ASSERT_EQ(r.epochs.size(), 4u) << r.Report_List();
+    for (size_t k = 0; k < 4; ++k) {
+        const Gps_Time t = r.epochs[k].ReadGPSTime();
         EXPECT_EQ(t.Week(), 1459u);
         EXPECT_EQ(t.Seconds(), pbn_seconds[k]);
     }

@@ -49,15 +49,14 @@ TEST(Batch, EveryFilesetOnItsOwnAndAFailureFailsTheBatch) {
     EXPECT_NE(r.err.find("BSIT2A07.357"), std::string::npos);
     EXPECT_NE(r.err.find("FAILED"), std::string::npos);
     EXPECT_NE(r.err.find("4 filesets, 1 failed"), std::string::npos) << r.err;
-    // The row of the first session: the 4 observation epochs its output holds (the
-    // decoder learns the time from the first position record, after that epoch's
-    // observations), 2 satellites, its first and last epoch.
-    EXPECT_NE(r.err.find("4     2  2007-12-23 00:00:30  2007-12-23 00:00:34"), std::string::npos)
+    // The row of the first session: the 5 observation epochs its output holds,
+    // 2 satellites, its first and last epoch.
+    EXPECT_NE(r.err.find("5     2  2007-12-23 00:00:30  2007-12-23 00:00:34"), std::string::npos)
         << r.err;
     EXPECT_EQ(rawfiles_test::Split(cli_run::Read_File((out / "BSIT1A07.357.jsonl").string()))
                   .Count("obs"),
-              4);
-    EXPECT_NE(r.err.find("16 epochs, 3 files written"), std::string::npos) << r.err;
+              5);
+    EXPECT_NE(r.err.find("19 epochs, 3 files written"), std::string::npos) << r.err;
 }
 
 TEST(Batch, ShardsSplitTheArchiveWithoutOverlap) {

@@ -46,8 +46,9 @@ TEST(Fileset_Edges, RoverSessionSurvivesDecodingAndRecordingWhole) {
     ASSERT_EQ(r.status, 0) << r.err;
     const rawfiles_test::Decoded d = Split(r.out);
     EXPECT_EQ(d.Count("pos"), 9);
-    // The first epoch comes before the receiver time is known, as on the line.
-    EXPECT_EQ(d.Count("obs"), 6);
+    // The first epoch comes before its position: the files give the week,
+    // so it waits for that position and keeps its time.
+    EXPECT_EQ(d.Count("obs"), 7);
     EXPECT_EQ(d.reports.count(212), 1u) << "the L1 warning of satellite 9";
     EXPECT_EQ(test_support::Temp_Dir::Read((out / B_NAME).string()), b);
 }
@@ -156,7 +157,7 @@ TEST(Fileset_Replay, SeveralFilesetsPlayTogetherInTimeOrder) {
         if (j["type"] == "obs") ++epochs[j["receiver"]];
     }
     EXPECT_EQ(epochs.size(), 2u);
-    EXPECT_EQ(epochs[rover], 9);
+    EXPECT_EQ(epochs[rover], 10);
     // Every timed record of any receiver is no earlier than the one before it.
     EXPECT_EQ(test_support::First_Record_Out_Of_Time_Order(r.out), "");
 }

@@ -160,7 +160,9 @@ TEST(Fileset_Week, AWeekZeroFilesetDecodesAndConvertsLikeItsStream) {
     ASSERT_FALSE(first_pos(files).is_null());
     EXPECT_EQ(first_pos(files)["date"], first_pos(stream)["date"]);
     EXPECT_EQ(files.Count("pos"), stream.Count("pos"));
-    EXPECT_EQ(files.Count("obs"), stream.Count("obs"));
+    // Every position has its epoch; the stream alone loses its first, whose
+    // observations come before the receiver time is known.
+    EXPECT_EQ(files.Count("obs"), stream.Count("pos"));
     EXPECT_EQ(files.reports.count(5204), 0u) << "no epoch dropped for a changed week";
 
     // Under a name without a date nothing gives the week: refused, until the

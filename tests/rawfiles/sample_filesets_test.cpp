@@ -52,12 +52,20 @@ TEST(Sample_Filesets, DecodeLikeTheirStreamAndRecordAgainByteForByte) {
             if (type != "utc" && type != "iono" && (recording || type != "eph"))
                 expected.push_back(line);
         }
-        EXPECT_EQ(files.records, expected);
-        EXPECT_GT(files.Count("obs"), 250);
+        // The stream's first epoch comes before any position and is lost
+        // there; the files date it (their week is known), so it leads theirs.
+        ASSERT_FALSE(files.records.empty());
+        const nlohmann::json first_epoch = nlohmann::json::parse(files.records.front());
+        EXPECT_EQ(first_epoch["type"], "obs");
+        EXPECT_EQ(first_epoch["sec"], nlohmann::json::parse(expected.front())["sec"]);
+        EXPECT_EQ(std::vector<std::string>(files.records.begin() + 1, files.records.end()),
+                  expected);
+        EXPECT_EQ(files.Count("obs"), files.Count("pos"));
 
         std::map<int, int> stream_reports, files_reports;
         for (auto [number, count] : stream.reports)
-            if (!Files_Only(number)) stream_reports[number] = count;
+            // 239: the stream's first epoch, before the receiver time was known.
+            if (!Files_Only(number) && number != 239) stream_reports[number] = count;
         for (auto [number, count] : files.reports)
             if (!Files_Only(number)) files_reports[number] = count;
         EXPECT_EQ(files_reports, stream_reports);

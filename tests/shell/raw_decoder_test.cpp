@@ -324,7 +324,8 @@ TEST_F(Raw_Decoder_Test, StopReleasesEverythingButWhatTheHostOwns) {
     EXPECT_FALSE(raw->Has_Send_Server());
     EXPECT_EQ(raw->Timer_Id(), 0u);
     EXPECT_FALSE(source.IsConnected());
-    EXPECT_EQ(clock.Sleeps(), (std::vector<unsigned long>{100}));
+    // Disconnecting the source waited for its delivery: no fixed grace.
+    EXPECT_TRUE(clock.Sleeps().empty());
     EXPECT_EQ(raw->Source(), &source) << "source, port and settings stay";
 
     // Without a decoder the source keeps its client; the send server still goes.

@@ -192,7 +192,7 @@ TEST_F(Epoch_Checks, GoodStreamsLoseNoEpoch) {
              d->Set_Week_Reference(1459);
              return d;
          },
-         capture, 3},
+         capture, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -79,6 +79,41 @@ TEST_F(Receiver_Time, ObservationsWaitForWeekAndSecond) {
     EXPECT_EQ(r.epochs[0].ReadGPSTime().Seconds(), 104.0);
 }
 
+// With the week from a reference (a fileset read back), the epoch before the
+// first position waits for it and takes its half hour: the tag's time in the
+// position's half hour, or in the one before when the tag lies beyond it.
+TEST_F(Receiver_Time, WithAWeekReferenceTheFirstEpochWaitsForItsPosition) {
+    const struct {
+        uint16_t tag;
+        int32_t position_ms;
+        double seconds;  // of the epoch
+    } cases[] = {
+        {2040, 5400000 + 102000, 5502.0},  // the position's own second
+        {35980, 1800000, 1799.0},          // a half hour earlier than the position's
+        {35990, 1799500, 1799.5},          // the same half hour, a tag to the 0.05 s
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        auto d = Quiet_Z12();
+        d->Set_Week_Reference(1400);
+        Position_Fix fix;
+        fix.time_ms = c.position_ms;
+        auto r = Feed(*d, Join({Epoch_Mpc(c.tag, {3, 5}), Pbn(fix)}));
+        ASSERT_EQ(r.epochs.size(), 1u) << r.Report_List();
+        EXPECT_EQ(r.epochs[0].ReadGPSTime().Week(), 1400u);
+        EXPECT_EQ(r.epochs[0].ReadGPSTime().Seconds(), c.seconds);
+        EXPECT_EQ(r.epochs[0].ReadUint8Epo(1), 2);
+        EXPECT_EQ(r.Count(239), 0) << r.Report_List();
+    }
+    // No position before the next epoch, nor at the end: nothing dates
+    // them, and each is reported as without the week.
+    auto d = Quiet_Z12();
+    d->Set_Week_Reference(1400);
+    auto r = Feed(*d, Join({Epoch_Mpc(2000, {3}), Epoch_Mpc(2020, {3})}));
+    EXPECT_TRUE(r.epochs.empty());
+    EXPECT_EQ(r.Count(239), 2) << r.Report_List();
+}
+
 TEST_F(Receiver_Time, ReceiverTimeIsGivenUpAfter840SecondsWithoutANewTag) {
     Counting_Decoder<Ashtech_Z12> d(false);
     Set_Time(d, 1400, 100);

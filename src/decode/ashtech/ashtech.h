@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -334,6 +335,10 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO, public Ashtech_C
     // that) all until the next position.
     std::vector<EPO_DATA*> held_epochs;
     bool held_cut_short = false;
+    // The week is known but no position has given the second yet: the epochs
+    // since then carry only the time within the half hour of their tag and
+    // wait for the position that closes them.
+    bool second_awaited = false;
     int positions_in_step = 0;  // positions in a row that matched the epoch before
     // GPS second (since the origin) of the last valid position, -1 before
     // the first: no observation can be older.
@@ -382,6 +387,17 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO, public Ashtech_C
     // confirms its time or shows its tag to be wrong (epoch_checks.cpp).
     void Hold_Epoch(EPO_DATA* finished, bool cut_short);
     void Release_Held_Epochs();
+    // The epoch at second t of the week: a message with left more to come
+    // starts it or joins it.
+    bool Assemble_At(double t, unsigned char left);
+    bool Start_Awaiting_Second(unsigned short seq, unsigned char left);
+    // Gives the epochs that waited for a second the half hour of the
+    // position at seconds_of_week that closes them.
+    void Place_Awaiting_Epochs(double seconds_of_week);
+    // Frees the held epochs that keep refuses; the others stay in order.
+    void Keep_Held_Epochs(const std::function<bool(EPO_DATA*)>& keep);
+    // Frees the epoch being assembled.
+    void Drop_Open_Epoch();
     // At the start of a new epoch: the held ones go unless one was cut short.
     void Release_Unsuspected_Epochs();
     // A valid position at GPS second g (since the origin) closes the epochs

@@ -71,6 +71,7 @@ void Ashtech::Reset_Data() {
     interval_ms = -1;
     last_seq = last_glo_seq = 0xFFFF;
     epoch_time_known = false;
+    second_awaited = false;
     last_pos_time = -1.0;
     positions_in_step = 0;
     early_tag = 0xFFFF;

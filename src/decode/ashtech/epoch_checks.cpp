@@ -3,6 +3,7 @@
 // week, and epochs that the position message closing them contradicts.
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 #include "decode/ashtech/ashtech.h"
 
@@ -57,7 +58,49 @@ void Ashtech::Release_Held_Epochs() {
     std::vector<EPO_DATA*> going;
     going.swap(held_epochs);
     held_cut_short = false;
+    if (second_awaited && !going.empty()) {
+        // No position came to give them their half hour.
+        Report_At(__LINE__).Print_Out(2, 55, CST(239, CST(513)));
+        for (EPO_DATA* e : going) Obs_Server::Free_Obs(e);
+        return;
+    }
     for (EPO_DATA* e : going) Send_Obs(e);
+}
+
+void Ashtech::Keep_Held_Epochs(const std::function<bool(EPO_DATA*)>& keep) {
+    std::vector<EPO_DATA*> kept;
+    for (EPO_DATA* e : held_epochs) {
+        if (keep(e))
+            kept.push_back(e);
+        else
+            Obs_Server::Free_Obs(e);
+    }
+    held_epochs.swap(kept);
+}
+
+void Ashtech::Drop_Open_Epoch() {
+    Obs_Server::Free_Obs(epoch);
+    epoch = nullptr;
+    msgs_expected = 0;
+}
+
+void Ashtech::Place_Awaiting_Epochs(double seconds_of_week) {
+    second_awaited = false;
+    const double base = std::floor(seconds_of_week / HALF_HOUR) * HALF_HOUR;
+    // The half hour of the position, or the one before for a tag beyond it.
+    auto placed = [&](EPO_DATA* e) {
+        double t = base + e->ReadGPSTime().Seconds();
+        if (t > seconds_of_week + SAME_TIME) t -= HALF_HOUR;
+        if (t < 0.0) return false;  // in the week before: its week is not known
+        e->StoreGPSTime(Gps_Time(gps_week, t));
+        return true;
+    };
+    Keep_Held_Epochs(placed);
+    if (!epoch) return;
+    if (placed(epoch))
+        epoch_time = epoch->ReadGPSTime().Seconds();
+    else
+        Drop_Open_Epoch();
 }
 
 void Ashtech::Release_Unsuspected_Epochs() {
@@ -108,22 +151,11 @@ void Ashtech::Close_Epochs_At(double g, double seconds_of_week) {
             2, 47, CST(REPORT_EPOCH_AFTER_POSITION, time.Seconds(), seconds_of_week));
         return false;
     };
-    std::vector<EPO_DATA*> kept;
-    for (EPO_DATA* e : held_epochs) {
-        if (keep(e))
-            kept.push_back(e);
-        else
-            Obs_Server::Free_Obs(e);
-    }
-    held_epochs.swap(kept);
+    Keep_Held_Epochs(keep);
     Release_Held_Epochs();
     const bool closed_contradicted = contradicted;
     contradicted = false;
-    if (epoch && !keep(epoch)) {
-        Obs_Server::Free_Obs(epoch);
-        epoch = nullptr;
-        msgs_expected = 0;
-    }
+    if (epoch && !keep(epoch)) Drop_Open_Epoch();
     // Whether positions come at the rate of the epochs.
     if (matched)
         ++positions_in_step;

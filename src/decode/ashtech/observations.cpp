@@ -337,7 +337,7 @@ void Ashtech::CheckForSend(bool cut_short) {
         return;
     }
     // With positions in the stream the one after this epoch checks its time.
-    if (last_pos_time >= 0.0)
+    if (last_pos_time >= 0.0 || second_awaited)
         Hold_Epoch(finished, cut_short);
     else
         Send_Obs(finished);

@@ -163,6 +163,7 @@ bool Ashtech::read_Pos(Byte_Server& source) {
         gps_week = static_cast<uint16_t>(gps_week + 1);
     }
     const double g = gps_week * WEEK + t;
+    if (second_awaited) Place_Awaiting_Epochs(t);
     Close_Epochs_At(g, t);
     last_pos_time = g;
 

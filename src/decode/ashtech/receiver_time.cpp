@@ -29,6 +29,7 @@ const Catalogue_Section tag_reports(TAG_REPORTS, 1);
 
 bool Ashtech::CalculateRecTime(unsigned short seq, unsigned char left) {
     if (!Tag_In_Range(seq)) return false;
+    if (week_from_reference && gps_week != 0 && tow < 0) return Start_Awaiting_Second(seq, left);
     if (gps_week == 0 || tow < 0) {
         if (seq != last_seq) Report_At(__LINE__).Print_Out(2, 55, CST(239, CST(513)));
         last_seq = seq;
@@ -87,7 +88,19 @@ bool Ashtech::CalculateRecTime(unsigned short seq, unsigned char left) {
         tow = static_cast<int>(t + 0.01);
         epoch_time_known = true;
     }
+    return Assemble_At(t, left);
+}
 
+bool Ashtech::Start_Awaiting_Second(unsigned short seq, unsigned char left) {
+    // The week is known: the position that closes this epoch gives its half
+    // hour (Place_Awaiting_Epochs); until then it has the time within it.
+    last_seq = seq;
+    epoch_time_known = false;
+    second_awaited = true;
+    return Assemble_At(seq * TAG_UNIT, left);
+}
+
+bool Ashtech::Assemble_At(double t, unsigned char left) {
     if (t != epoch_time) {
         if (epoch) {
             CheckForSend(true);

@@ -1,10 +1,12 @@
 #include "platform/replaceable_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 namespace platform {
@@ -44,6 +46,40 @@ std::FILE* Create_Beside(const std::string& target, std::string& path) {
 
 bool Sync_To_Disk(std::FILE* file) {
     return ::fsync(::fileno(file)) == 0;
+}
+
+bool Sync_Folder(const std::string& folder) {
+    std::error_code ec;
+    std::vector<int> files;
+    bool ok = true;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (!entry.is_regular_file(ec)) continue;
+        const int fd = ::open(entry.path().c_str(), O_RDONLY);
+        if (fd < 0) {
+            ok = false;
+            break;
+        }
+        files.push_back(fd);
+#ifdef __linux__
+        // Every file's write-out under way at once, not one after another.
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    }
+    if (ec) {
+        errno = ec.value();
+        ok = false;
+    }
+    for (int fd : files) {
+        ok = ok && ::fsync(fd) == 0;
+        ::close(fd);
+    }
+    if (!ok) return false;
+    // The folder, for the names.
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 bool Replace_With(const std::string& from, const std::string& to) {

@@ -1,0 +1,137 @@
+#include "shortest_number.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace shortest_number {
+
+namespace {
+
+// fmt's "{}" switches to exponent form below 1e-4 and from 1e16 on.
+constexpr int FIXED_LOWEST = -4;
+constexpr int FIXED_END = 16;
+
+constexpr char DIGIT_PAIRS[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+int Digit_Count(uint64_t n) {
+    int count = 1;
+    for (;;) {
+        if (n < 10) return count;
+        if (n < 100) return count + 1;
+        if (n < 1000) return count + 2;
+        if (n < 10000) return count + 3;
+        n /= 10000;
+        count += 4;
+    }
+}
+
+// The last count digits of n (below 10^8), leading zeros included, at out.
+void Put_Small(char* out, uint32_t n, int count) {
+    char* p = out + count;
+    for (; count >= 2; count -= 2) {
+        const uint32_t pair = n % 100 * 2;
+        n /= 100;
+        p -= 2;
+        std::memcpy(p, DIGIT_PAIRS + pair, 2);
+    }
+    if (count) *--p = static_cast<char>('0' + n % 10);
+}
+
+// The count digits of n, most significant first, at out: eight at a time in
+// 32-bit arithmetic, which the 17 digits of a double need thrice at most.
+void Put_Digits(char* out, uint64_t n, int count) {
+    constexpr uint64_t EIGHT = 100000000;
+    while (count > 8) {
+        const auto low = static_cast<uint32_t>(n % EIGHT);
+        n /= EIGHT;
+        count -= 8;
+        Put_Small(out + count, low, 8);
+    }
+    Put_Small(out, static_cast<uint32_t>(n), count);
+}
+
+// significand x 10^exponent, the significand without trailing zeros.
+char* Lay_Out(char* out, uint64_t significand, int exponent) {
+    const int digits = Digit_Count(significand);
+    const int decimal_exponent = exponent + digits - 1;  // of the first digit
+    if (decimal_exponent < FIXED_LOWEST || decimal_exponent >= FIXED_END) {
+        // d[.ddd]e+XX
+        char body[24];
+        Put_Digits(body, significand, digits);
+        *out++ = body[0];
+        if (digits > 1) {
+            *out++ = '.';
+            std::memcpy(out, body + 1, static_cast<size_t>(digits - 1));
+            out += digits - 1;
+        }
+        *out++ = 'e';
+        int e = decimal_exponent;
+        *out++ = e < 0 ? '-' : '+';
+        if (e < 0) e = -e;
+        if (e >= 100) {
+            *out++ = static_cast<char>('0' + e / 100);
+            e %= 100;
+        }
+        std::memcpy(out, DIGIT_PAIRS + e * 2, 2);
+        return out + 2;
+    }
+    if (exponent >= 0) {
+        // A whole number: its digits and the zeros the exponent stands for.
+        Put_Digits(out, significand, digits);
+        out += digits;
+        std::memset(out, '0', static_cast<size_t>(exponent));
+        return out + exponent;
+    }
+    if (decimal_exponent >= 0) {
+        // ddd.ddd: at most 16 whole digits and 16 decimals, each part moved
+        // with a copy of fixed size (the caller's room covers what lies past
+        // the text).
+        const int whole = decimal_exponent + 1;
+        char body[32];
+        Put_Digits(body, significand, digits);
+        std::memcpy(out, body, 16);
+        out[whole] = '.';
+        std::memcpy(out + whole + 1, body + whole, 16);
+        return out + digits + 1;
+    }
+    // 0.000ddd
+    const int zeros = -decimal_exponent - 1;
+    *out++ = '0';
+    *out++ = '.';
+    std::memset(out, '0', static_cast<size_t>(zeros));
+    out += zeros;
+    Put_Digits(out, significand, digits);
+    return out + digits;
+}
+
+template <typename T>
+char* Write_Of(char* out, T value) {
+    if (std::signbit(value)) {
+        *out++ = '-';
+        value = -value;
+    }
+    if (value == 0) {
+        *out++ = '0';
+        return out;
+    }
+    const auto decimal = fmt::detail::dragonbox::to_decimal(value);
+    return Lay_Out(out, decimal.significand, decimal.exponent);
+}
+
+}  // namespace
+
+char* Write(char* out, double value) {
+    return Write_Of(out, value);
+}
+
+char* Write(char* out, float value) {
+    return Write_Of(out, value);
+}
+
+}  // namespace shortest_number
