@@ -14,6 +14,7 @@
 #include "qc_command.h"
 #include "rawfiles/input_kind.h"
 #include "rinex_command.h"
+#include "rtcm_command.h"
 #include "stop_signals.h"
 
 namespace {
@@ -211,6 +212,7 @@ int main(int argc, char** argv) {
     Qc_Command qc(app);
 
     Rinex_Command rinex_command(app);
+    Rtcm_Command rtcm_command(app);
 
     try {
         app.parse(argc, argv);
@@ -222,6 +224,7 @@ int main(int argc, char** argv) {
     if (platform::Stdin_Is_Terminal()) Install_Model_Chooser();
     if (qc.Chosen()) return qc.Run();
     if (auto status = rinex_command.Run_If_Chosen()) return *status;
+    if (auto status = rtcm_command.Run_If_Chosen()) return *status;
     if (*cmd_decode) {
         if (!Session_From(dc, decode.session)) return EXIT_USAGE;
         const bool named = rawfiles::All_Name_Their_Receiver(decode.files);
