@@ -20,6 +20,12 @@ double Day_Seconds(double t) {
     return r < 0.0 ? r + DAY_S : r;
 }
 
+// An angle in semicircles within [-1, 1), the fields' range: the same
+// direction, not a wrapped value.
+double Semicircles(double radians) {
+    return std::remainder(radians, 2.0 * PI) / PI;
+}
+
 }  // namespace
 
 std::vector<uint8_t> Gps_Ephemeris_Body(const KeplerData& k) {
@@ -36,18 +42,18 @@ std::vector<uint8_t> Gps_Ephemeris_Body(const KeplerData& k) {
     w.Unsigned(10, k.iodc & 0x3FF);
     w.Signed_Scaled(16, k.crs, P2(-5));
     w.Signed_Scaled(16, k.deltan / PI, P2(-43));
-    w.Signed_Scaled(32, k.m0 / PI, P2(-31));
+    w.Signed_Scaled(32, Semicircles(k.m0), P2(-31));
     w.Signed_Scaled(16, k.cuc, P2(-29));
     w.Unsigned_Scaled(32, k.e, P2(-33), 0);
     w.Signed_Scaled(16, k.cus, P2(-29));
     w.Unsigned_Scaled(32, std::sqrt(k.a > 0.0 ? k.a : 0.0), P2(-19), 0);
     w.Unsigned_Scaled(16, k.toe, 16.0, 0);
     w.Signed_Scaled(16, k.cic, P2(-29));
-    w.Signed_Scaled(32, k.omega0 / PI, P2(-31));
+    w.Signed_Scaled(32, Semicircles(k.omega0), P2(-31));
     w.Signed_Scaled(16, k.cis, P2(-29));
     w.Signed_Scaled(32, k.i0 / PI, P2(-31));
     w.Signed_Scaled(16, k.crc, P2(-5));
-    w.Signed_Scaled(32, k.omega / PI, P2(-31));
+    w.Signed_Scaled(32, Semicircles(k.omega), P2(-31));
     w.Signed_Scaled(24, k.omegadot / PI, P2(-43));
     w.Signed_Scaled(8, k.tgd, P2(-31));
     w.Unsigned(6, k.health & 0x3F);

@@ -66,6 +66,14 @@ void Writer::Raw_Glonass_Ephemeris(const GlonassEph& eph) {
     if (Store(glonass_eph_, eph.slot, body)) Append_Frame(body, pending_);
 }
 
+void Writer::Raw_Glonass_Almanac_Channel(int slot, int channel) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // An ephemeris's frequency number stays; numbers above 13 are the old
+    // channel numbering, no frequency number.
+    if (slot >= 1 && slot <= 24 && channel >= -7 && channel <= 13)
+        channels_.try_emplace(slot, channel);
+}
+
 void Writer::Raw_Utc(const UTCT& utc) {
     std::lock_guard<std::mutex> lock(mutex_);
     utc_leap_ = utc.dtLS;
@@ -138,15 +146,20 @@ void Writer::Raw_Epoch_Closed(const Raw_Epoch& raw) {
         last_nav_ = now;
     }
     if (!written_any_) last_nav_ = now;
-    const bool glonass = !observations_.glonass.empty();
-    if (options_.legacy) {
-        Append_Legacy(observations_, 'G', options_.station_id, 0, glonass, block_);
-        if (glonass) Append_Legacy(observations_, 'R', options_.station_id, *leap, false, block_);
-    } else {
-        const Msm_Settings msm{options_.msm, options_.station_id};
-        Append_Msm(observations_, 'G', msm, 0, glonass, block_);
-        if (glonass) Append_Msm(observations_, 'R', msm, *leap, false, block_);
-    }
+    // GLONASS first into its own buffer: whether any message of it follows
+    // decides the GPS messages' multiple-message bit.
+    glonass_block_.clear();
+    const int glonass =
+        observations_.glonass.empty() ? 0
+        : options_.legacy
+            ? Append_Legacy(observations_, 'R', options_.station_id, *leap, false, glonass_block_)
+            : Append_Msm(observations_, 'R', {options_.msm, options_.station_id}, *leap, false,
+                         glonass_block_);
+    if (options_.legacy)
+        Append_Legacy(observations_, 'G', options_.station_id, 0, glonass > 0, block_);
+    else
+        Append_Msm(observations_, 'G', {options_.msm, options_.station_id}, 0, glonass > 0, block_);
+    block_.insert(block_.end(), glonass_block_.begin(), glonass_block_.end());
     written_any_ = true;
     last_time_ = now;
     ++epochs_written_;

@@ -56,6 +56,7 @@ class Writer : public Raw_Epoch_Sink {
     void Raw_Identification(const Raw_Identity& identity) override;
     void Raw_Gps_Ephemeris(const KeplerData& eph) override;
     void Raw_Glonass_Ephemeris(const GlonassEph& eph) override;
+    void Raw_Glonass_Almanac_Channel(int slot, int channel) override;
     void Raw_Utc(const UTCT& utc) override;
 
     // Hands on the navigation frames that came after the last epoch.
@@ -83,7 +84,7 @@ class Writer : public Raw_Epoch_Sink {
     std::map<int, int> channels_;                                // GLONASS slot: frequency
     std::optional<int> utc_leap_, eph_leap_;
     std::vector<uint8_t> pending_;  // frames not yet handed on
-    std::vector<uint8_t> block_;
+    std::vector<uint8_t> block_, glonass_block_;
     double position_sum_[3] = {};
     int positions_ = 0;
     bool written_any_ = false;

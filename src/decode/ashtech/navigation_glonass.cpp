@@ -217,6 +217,7 @@ bool Ashtech::read_GLO_Alm(Byte_Server& source) {
     if (m.e == 0.0f && m.delta_i == 0.0f && m.lambda == 0.0f && m.omega == 0.0f &&
         m.t_lambda == 0.0f)
         return true;
+    For_Raw_Sinks([&](Raw_Epoch_Sink& s) { s.Raw_Glonass_Almanac_Channel(slot, channel); });
     if (gps_week == 0 || tow < 0) {
         Report_At(__LINE__).Print_Out(2, 55, CST(239, GLO_ALM_HEADER_STR));
         return true;
