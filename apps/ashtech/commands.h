@@ -7,6 +7,7 @@
 
 #include "module_session.h"
 #include "rinex_output.h"
+#include "rtcm_service.h"
 
 // Exit statuses.
 constexpr int EXIT_OK = 0;
@@ -42,6 +43,7 @@ struct Log_Options {
     double start_timeout_s = 10.0;                // for the receiver's first reply
     Recording_Options recording;
     Rinex_Settings rinex;
+    Serve_Settings rtcm;  // no URLs: no RTCM
     Session_Options session;
 };
 

@@ -15,6 +15,7 @@
 #include "rawfiles/input_kind.h"
 #include "rinex_command.h"
 #include "rtcm_command.h"
+#include "serve_command.h"
 #include "stop_signals.h"
 
 namespace {
@@ -194,6 +195,7 @@ int main(int argc, char** argv) {
     Add_Output_Options(*cmd_log, lc);
     Add_Recording_Options(*cmd_log, log.recording);
     Add_Rinex_Output_Options(*cmd_log, log.rinex);
+    Add_Log_Rtcm_Options(*cmd_log, log.rtcm);
 
     Common rc;
     Replay_Options replay;
@@ -213,6 +215,7 @@ int main(int argc, char** argv) {
 
     Rinex_Command rinex_command(app);
     Rtcm_Command rtcm_command(app);
+    Serve_Command serve_command(app);
 
     try {
         app.parse(argc, argv);
@@ -225,6 +228,7 @@ int main(int argc, char** argv) {
     if (qc.Chosen()) return qc.Run();
     if (auto status = rinex_command.Run_If_Chosen()) return *status;
     if (auto status = rtcm_command.Run_If_Chosen()) return *status;
+    if (auto status = serve_command.Run_If_Chosen()) return *status;
     if (*cmd_decode) {
         if (!Session_From(dc, decode.session)) return EXIT_USAGE;
         const bool named = rawfiles::All_Name_Their_Receiver(decode.files);

@@ -15,8 +15,11 @@ struct Rtcm_Settings {
     std::optional<double> antenna_height;
 };
 
-// The options of what the frames hold (messages, station, time window).
-void Add_Rtcm_Content_Options(CLI::App& command, Rtcm_Settings& settings);
+// The options of what the frames hold (messages, station, time window);
+// to_name: the option of the window's end ("--to", or "--until" where --to
+// names outputs).
+void Add_Rtcm_Content_Options(CLI::App& command, Rtcm_Settings& settings,
+                              const std::string& to_name = "--to");
 // Completes the writer's options from the texts; false with a message.
 bool Resolve_Rtcm_Settings(Rtcm_Settings& settings, std::string& error);
 // The antenna height of a fileset's S file where the command line gives none.

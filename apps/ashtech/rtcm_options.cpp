@@ -3,7 +3,7 @@
 #include "rinex_output.h"
 #include "rtcm_command.h"
 
-void Add_Rtcm_Content_Options(CLI::App& cmd, Rtcm_Settings& s) {
+void Add_Rtcm_Content_Options(CLI::App& cmd, Rtcm_Settings& s, const std::string& to_name) {
     rtcm::Options& w = s.writer;
     cmd.add_option("--msm", w.msm, "multiple-signal messages: 4 (default) or 7 (full resolution)")
         ->check(CLI::IsMember({4, 7}));
@@ -25,7 +25,7 @@ void Add_Rtcm_Content_Options(CLI::App& cmd, Rtcm_Settings& s) {
     cmd.add_option("--antenna-serial", w.antenna_serial, "antenna serial number of 1033");
     cmd.add_option("--receiver-serial", w.receiver_serial, "receiver serial number of 1033");
     cmd.add_option("--from", s.from_text, "first GPS time sent, YYYY-MM-DD[THH:MM[:SS]]");
-    cmd.add_option("--to", s.to_text, "GPS time where sending stops, YYYY-MM-DD[THH:MM[:SS]]");
+    cmd.add_option(to_name, s.to_text, "GPS time where sending stops, YYYY-MM-DD[THH:MM[:SS]]");
     cmd.add_option("--interval", w.interval_s,
                    "seconds: keep only epochs whose time is a multiple of it")
         ->check(CLI::PositiveNumber);

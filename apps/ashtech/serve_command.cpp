@@ -1,0 +1,119 @@
+#include "serve_command.h"
+
+#include <cstdio>
+
+#include "commands.h"
+#include "platform/clock.h"
+#include "stop_signals.h"
+
+namespace {
+
+void Add_Network_Options(CLI::App& cmd, Serve_Settings& s) {
+    cmd.add_option("--users", s.users_file,
+                   "the caster's users, a file of USER:PASSWORD lines; without it the caster "
+                   "is open to everybody");
+    cmd.add_option("--client-queue", s.client_queue,
+                   "epochs a client may fall behind before it is dropped (default 60)")
+        ->check(CLI::Range(1, 100000).description(""));
+}
+
+}  // namespace
+
+void Add_Log_Rtcm_Options(CLI::App& cmd, Serve_Settings& s) {
+    cmd.add_option("--rtcm", s.urls,
+                   "also serve RTCM 3 to URL (file:PATH, tcp://:PORT, ntrip://:PORT/MOUNT, "
+                   "ntrips://USER:PASSWORD@HOST:PORT/MOUNT); may be repeated");
+    cmd.add_option("--msm", s.rtcm.writer.msm, "RTCM multiple-signal messages: 4 (default) or 7")
+        ->check(CLI::IsMember({4, 7}));
+    Add_Network_Options(cmd, s);
+}
+
+Serve_Command::Serve_Command(CLI::App& app) {
+    command_ = app.add_subcommand(
+        "serve",
+        "Serve RTCM 3 from a receiver or a recording to files, a TCP server, an NTRIP caster "
+        "and NTRIP sources.\n"
+        "Example: ashtech serve --model z12 --realtime base.bin --to ntrip://:2101/BASE");
+    command_->add_option("files", input_.files,
+                         "recorded streams, B files or folders of filesets, read as one stream");
+    auto* serial = command_->add_option("--serial", serial_,
+                                        "a live receiver on DEVICE[:SPEED] instead of files");
+    auto* tcp = command_->add_option("--tcp", tcp_, "a live receiver behind HOST:PORT");
+    serial->excludes(tcp);
+    command_
+        ->add_option("--to", settings_.urls,
+                     "an output: file:PATH, tcp://[HOST]:PORT, ntrip://[HOST]:PORT/MOUNT or "
+                     "ntrips://[USER]:PASSWORD@HOST:PORT/MOUNT; may be repeated")
+        ->required();
+    command_->add_flag("-r,--recursive", input_.recursive, "take the filesets of subfolders too");
+    command_->add_option(
+        "--model", input_.model,
+        std::string("receiver model (B files name their own): ") + Model_Choices());
+    command_->add_option("--week-ref", input_.week_ref,
+                         "GPS week or date that resolves the 10-bit weeks of old receivers");
+    command_->add_flag("--realtime", settings_.realtime,
+                       "replay files at the pace of their epochs (default: full speed)");
+    command_
+        ->add_option("--period", settings_.period_hours,
+                     "hours per file of the file: outputs, 1 to 24 (default one file)")
+        ->check(CLI::Range(1u, 24u).description(""));
+    command_->add_option("--wait-for-clients", wait_for_clients_,
+                         "start reading files once this many clients are connected");
+    command_->add_option("--wait-timeout", wait_timeout_s_, "seconds to wait for them (default 30)")
+        ->check(CLI::PositiveNumber.description(""));
+    Add_Network_Options(*command_, settings_);
+    Add_Rtcm_Content_Options(*command_, settings_.rtcm, "--until");
+}
+
+std::optional<int> Serve_Command::Run_If_Chosen() {
+    if (!*command_) return std::nullopt;
+    std::string error;
+    if (!Resolve_Rtcm_Settings(settings_.rtcm, error)) {
+        std::fprintf(stderr, "ashtech: %s\n", error.c_str());
+        return EXIT_USAGE;
+    }
+    if (!serial_.empty() || !tcp_.empty()) {
+        if (!input_.files.empty()) {
+            std::fprintf(stderr, "ashtech: serve takes files or a live receiver, not both\n");
+            return EXIT_USAGE;
+        }
+        Log_Options log;
+        log.serial = serial_;
+        log.tcp = tcp_;
+        std::optional<int> model = Model_Type(input_.model.empty() ? "z12" : input_.model);
+        if (!model) {
+            std::fprintf(stderr, "ashtech: unknown model '%s' (choices: %s)\n",
+                         input_.model.c_str(), Model_Choices());
+            return EXIT_USAGE;
+        }
+        log.model_type = *model;
+        log.model_name = input_.model;
+        log.session.quiet = true;
+        log.session.output_path = "/dev/null";
+        log.rtcm = settings_;
+        return Run_Log(log);
+    }
+    if (input_.files.empty()) {
+        std::fprintf(stderr, "ashtech: serve needs files, --serial or --tcp\n");
+        return EXIT_USAGE;
+    }
+    stop_signals::Catch();
+    Rtcm_Service service;
+    if (!service.Start(settings_, error)) {
+        std::fprintf(stderr, "ashtech: %s\n", error.c_str());
+        return EXIT_FAILED;
+    }
+    const int status = Run_Recorded_Input(
+        input_, "", [&](const rawfiles::Prepared_Input& input) -> Raw_Epoch_Sink* {
+            Raw_Epoch_Sink& sink = service.Writer(&input);
+            platform::Clock& clock = platform::System_Clock();
+            const double until = clock.Monotonic() + wait_timeout_s_;
+            while (service.Clients() < wait_for_clients_ && clock.Monotonic() < until &&
+                   !stop_signals::Stop_Requested())
+                clock.Sleep_Ms(20);
+            return &sink;
+        });
+    const bool ok = service.Finish(error);
+    if (!ok) std::fprintf(stderr, "ashtech: %s\n", error.c_str());
+    return ok ? status : EXIT_FAILED;
+}
