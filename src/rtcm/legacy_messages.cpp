@@ -34,10 +34,11 @@ void Write_Satellite(Bit_Writer& w, const Sat_Cells& sat, bool gps) {
     // The L1 code as the rover rebuilds it: whole moduli and the rest.
     std::optional<double> code;
     int ambiguity = 0;
-    if (l1->code_m && *l1->code_m >= 0.0) {
+    const int moduli = gps ? 256 : 128;  // what the ambiguity field holds
+    if (l1->code_m && *l1->code_m >= 0.0 && *l1->code_m < moduli * modulus) {
         ambiguity = static_cast<int>(std::floor(*l1->code_m / modulus));
         const double rest = std::nearbyint((*l1->code_m - ambiguity * modulus) / 0.02);
-        if (ambiguity < (gps ? 256 : 128)) code = ambiguity * modulus + rest * 0.02;
+        if (ambiguity < moduli) code = ambiguity * modulus + rest * 0.02;
     }
     if (code)
         w.Unsigned(gps ? 24 : 25,
@@ -64,6 +65,7 @@ void Write_Satellite(Bit_Writer& w, const Sat_Cells& sat, bool gps) {
 
 int Legacy_Lock_Indicator(double lock_s) {
     if (!(lock_s > 0.0)) return 0;
+    if (lock_s >= 937.0) return 127;
     const int t = static_cast<int>(lock_s);
     if (t < 24) return t;
     if (t < 72) return (t + 24) / 2;

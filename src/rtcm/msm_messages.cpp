@@ -157,11 +157,13 @@ void Write_Group(const Observation_Epoch& epoch, char system, const Msm_Settings
 }  // namespace
 
 uint32_t Gps_Epoch_Time(double seconds_of_week) {
+    if (!std::isfinite(seconds_of_week)) return 0;
     return static_cast<uint32_t>(std::llround(Floor_Mod(seconds_of_week, WEEK_S) * 1000.0)) %
            604800000u;
 }
 
 uint32_t Glonass_Epoch_Time(double gps_seconds_of_week, int leap_seconds) {
+    if (!std::isfinite(gps_seconds_of_week)) return 0;
     const double moscow = Floor_Mod(gps_seconds_of_week - leap_seconds + MOSCOW_S, WEEK_S);
     long long ms = std::llround(moscow * 1000.0) % 604800000LL;
     const long long day_ms = static_cast<long long>(DAY_S * 1000.0);
@@ -178,6 +180,7 @@ int Msm_Lock_Indicator(double lock_s) {
 
 int Msm_Lock_Indicator_Extended(double lock_s) {
     if (!(lock_s > 0.0)) return 0;
+    if (lock_s >= 67108.864) return 704;
     const long long ms = static_cast<long long>(lock_s * 1000.0);
     if (ms < 64) return static_cast<int>(ms);
     // From 2^(k+5) ms on, steps of 2^k ms, 32 indicators a step size.

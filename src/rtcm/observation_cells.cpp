@@ -47,6 +47,11 @@ void Cell_Builder::Build(const Raw_Epoch& raw, const observables::Epoch& epoch,
     for (const observables::Satellite& sat : epoch.satellites) {
         if (sat.system != 'G' && sat.system != 'R') continue;
         const bool gps = sat.system == 'G';
+        // A satellite twice in one epoch: the first record counts.
+        bool again = false;
+        for (const Sat_Cells& seen : gps ? out.gps : out.glonass)
+            again = again || seen.number == sat.number;
+        if (again) continue;
         const RAWDATA* record = nullptr;
         for (int i = 0; i < raw.count && !record; ++i)
             if (raw.records[i].svprn == sat.svprn && raw.records[i].channel == sat.channel)
