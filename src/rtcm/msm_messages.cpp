@@ -173,8 +173,11 @@ uint32_t Glonass_Epoch_Time(double gps_seconds_of_week, int leap_seconds) {
 int Msm_Lock_Indicator(double lock_s) {
     const double ms = lock_s * 1000.0;
     if (!(ms >= 32.0)) return 0;
+    if (ms >= 524288.0) return 15;
+    // 32 x 2^(i-1) ms <= lock time < 32 x 2^i ms.
+    const auto whole = static_cast<long long>(ms) >> 5;
     int indicator = 1;
-    while (indicator < 15 && ms >= 32.0 * std::ldexp(1.0, indicator)) ++indicator;
+    while ((whole >> indicator) != 0) ++indicator;
     return indicator;
 }
 
