@@ -67,11 +67,12 @@ std::vector<uint8_t> Glonass_Ephemeris_Body(const GlonassEph& g, int leap_second
     w.Unsigned(5, g.k >= -7 && g.k <= 13 ? g.k + 7 : 0);
     w.Unsigned(1, 0).Unsigned(1, 0).Unsigned(2, 0);  // almanac health, its flag, P1
     // Time of the frame: hours, minutes and half minutes of the Moscow day.
-    const int frame = static_cast<int>(Day_Seconds(g.trecv - leap_seconds + MOSCOW_S));
+    const int frame =
+        static_cast<int>(Day_Seconds(static_cast<double>(g.trecv) - leap_seconds + MOSCOW_S));
     w.Unsigned(5, frame / 3600).Unsigned(6, frame % 3600 / 60).Unsigned(1, frame % 60 >= 30);
     w.Unsigned(1, 0).Unsigned(1, 0);  // health, P2
-    const int reference =
-        static_cast<int>(std::lround(Day_Seconds(g.tref - leap_seconds + MOSCOW_S)));
+    const int reference = static_cast<int>(
+        std::lround(Day_Seconds(static_cast<double>(g.tref) - leap_seconds + MOSCOW_S)));
     w.Unsigned(7, reference / 900);
     const double position[3] = {g.x, g.y, g.z}, velocity[3] = {g.vx, g.vy, g.vz};
     const double acceleration[3] = {g.ax, g.ay, g.az};

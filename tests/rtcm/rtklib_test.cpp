@@ -39,8 +39,11 @@ void Compare(const rinex_reader::Obs_File& ours, const rinex_reader::Obs_File& t
             if ((with_doppler || t[0] != 'D') &&
                 (!legacy || t.substr(1) == "1C" || t.substr(1) == "2W"))
                 expected.push_back(t);
-        std::vector<std::string> got =
-            theirs.types.count(system) ? theirs.types.at(system) : std::vector<std::string>{};
+        std::vector<std::string> got;
+        // GLONASS P-code signals: in RTCM, not in our RINEX (checked apart).
+        if (theirs.types.count(system))
+            for (const std::string& t : theirs.types.at(system))
+                if (system != 'R' || t[2] != 'P') got.push_back(t);
         std::sort(expected.begin(), expected.end());
         std::sort(got.begin(), got.end());
         EXPECT_EQ(expected, got) << system;
@@ -187,6 +190,49 @@ std::string One_File(const std::vector<std::string>& files, const std::string& e
             f.compare(f.size() - ending.size(), ending.size(), ending) == 0)
             return f;
     return "";
+}
+
+// A Z-18 under a generated sky: GPS and GLONASS on both frequencies. The
+// GLONASS P blocks, which our RINEX leaves out, come back as 1P and 2P with
+// the values of the raw records.
+TEST(RtcmRtklib, DualFrequencyGpsGlonassSession) {
+    REQUIRE_RTKLIB();
+    test_support::Temp_Dir dir;
+    rtcm::Options options;
+    options.msm = 7;
+    rtcm_run::Result run;
+    sample_streams::Plan plan;
+    plan.epochs = 120;
+    rtcm_run::Run("z18", sample_streams::Z18(plan), rinex_run::Options_For(dir.Path(), 3), options,
+                  run);
+    ASSERT_TRUE(run.rinex.ok) << run.rinex.error;
+    const std::string in = (dir.Path() / "out.rtcm3").string();
+    const std::string obs = (dir.Path() / "rtcm.obs").string();
+    const std::string nav = (dir.Path() / "rtcm.nav").string();
+    rtcm_run::Write(in, run.rtcm.bytes);
+    ASSERT_TRUE(rtcm_run::Convbin(in, obs, nav, SAMPLE_TIME));
+    const auto ours =
+        rinex_reader::Read_Obs(rinex_run::Read_Text(One_File(run.rinex.files, "O.rnx")));
+    const auto theirs = rinex_reader::Read_Obs(rinex_run::Read_Text(obs));
+    ASSERT_TRUE(ours.types.count('R'));
+    Compare(ours, theirs, {0.0012, 0.002, 0.0015, 0.07}, true, false);
+    // The GLONASS P2 code of every epoch against the raw record's range.
+    const int c2p = theirs.Index('R', "C2P");
+    ASSERT_GE(c2p, 0);
+    int checked = 0;
+    for (size_t e = 1; e < theirs.epochs.size(); ++e)
+        for (const auto& sat : theirs.epochs[e].satellites) {
+            if (sat.id[0] != 'R' || !sat.values[c2p].present) continue;
+            for (const RAWDATA& r : run.rinex.capture.epochs[e].records) {
+                if (r.svprn != std::atoi(sat.id.c_str() + 1) + 32) continue;
+                const double raw_m =
+                    (r.obs[2].raw_range - std::floor(r.obs[0].raw_range)) * 299792458.0 -
+                    r.obs[2].smoothing;
+                EXPECT_NEAR(sat.values[c2p].value, raw_m, 0.0015) << sat.id;
+                ++checked;
+            }
+        }
+    EXPECT_GT(checked, 500);
 }
 
 TEST(RtcmRtklib, SamplesDecodeToOurRinex) {

@@ -295,4 +295,62 @@ wire::Bytes GG24(const Plan& plan) {
     return out;
 }
 
+wire::Bytes Z18(const Plan& plan) {
+    Sky sky(plan.lat, plan.lon, plan.height, plan.week, std::ceil(plan.start / 7200.0) * 7200.0,
+            true);
+    Phase_Keeper l1, l2;
+    wire::Bytes out;
+    Navigation_Header(out, sky, plan, "18,30,ZY00");
+    for (int n = 0; n < plan.epochs; ++n) {
+        double t = plan.start + n;
+        std::vector<Sighting> visible = sky.Visible(t, 5.0, false);
+        std::vector<Sighting> glonass = sky.Visible(t, 5.0, true);
+        if (visible.size() > 12) visible.resize(12);
+        if (glonass.size() > 20 - visible.size()) glonass.resize(20 - visible.size());
+        visible.insert(visible.end(), glonass.begin(), glonass.end());
+        for (size_t i = 0; i < visible.size(); ++i) {
+            const Sighting& s = visible[i];
+            const bool is_glonass = s.prn > 32;
+            const int channel = Channel_Of(sky, s.prn);
+            ashtech_messages::Observation o;
+            o.seq = is_glonass ? Seq_Of(t + 1800.0 - LEAP_SECONDS) : Seq_Of(t);
+            o.left = static_cast<uint8_t>(visible.size() - 1 - i);
+            o.svprn = static_cast<uint8_t>(is_glonass ? s.prn - 5 : s.prn);
+            o.elevation = static_cast<uint8_t>(std::lround(s.elevation_deg));
+            o.azimuth = static_cast<uint8_t>(std::lround(s.azimuth_deg / 2.0) % 180);
+            o.channel = static_cast<uint8_t>(i + 1);
+            const double f1 = is_glonass ? 1602e6 + channel * 562500.0 : L1;
+            const double f2 = is_glonass ? 1246e6 + channel * 437500.0 : L2;
+            const double lambda1 = C / f1, lambda2 = C / f2;
+            const double iono = 3.0 / std::sin(std::max(s.elevation_deg, 5.0) * PI / 180.0);
+            const double l2_iono = iono * (f1 / f2) * (f1 / f2);
+            o.signals[0] =
+                Make_Signal(s.range_m + iono, s.range_rate_mps, lambda1,
+                            l1.Cycles(s.prn, s.range_m - iono, lambda1), s.elevation_deg);
+            o.signals[1] = o.signals[0];
+            o.signals[1].range += 0.35 / C;
+            o.signals[1].ireg = static_cast<uint8_t>(o.signals[0].ireg - 8);
+            o.signals[2] =
+                Make_Signal(s.range_m + l2_iono, s.range_rate_mps, lambda2,
+                            l2.Cycles(s.prn, s.range_m - l2_iono, lambda2), s.elevation_deg - 10.0);
+            // GLONASS ranges are measured in UTC: the decoder takes the leap seconds off.
+            if (is_glonass)
+                for (auto& sig : o.signals) sig.range += LEAP_SECONDS;
+            wire::Append(out, ashtech_messages::Mpc(o));
+        }
+        wire::Append(out, ashtech_messages::Pbn(Fix_Of(sky, Sent_At(plan, t), n)));
+        if (n == 0) {
+            Gps_Almanac(out, sky, plan, t);
+            for (const Orbit& o : sky.Orbits())
+                if (o.prn > 32) wire::Append(out, nav_messages::Sag_Message(Sag_Of(o, 357)));
+        }
+        if (n % plan.nav_period == 0) {
+            if (n > 0) Ephemerides(out, sky, plan, t);
+            for (const Sighting& s : sky.Visible(t, 5.0, true))
+                wire::Append(out, nav_messages::Sng_Message(Sng_Of(sky, s.prn, t)));
+        }
+    }
+    return out;
+}
+
 }  // namespace sample_streams

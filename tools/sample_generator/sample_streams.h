@@ -23,6 +23,10 @@ wire::Bytes Z12(const Plan& plan);
 // satellites each followed by its PBN.
 wire::Bytes GG24(const Plan& plan);
 
+// Z-18: RID, ION, SNV/SAL, SNG/SAG, then MPC epochs (C/A, L1 and L2 blocks)
+// of GPS and GLONASS satellites, each epoch followed by its PBN.
+wire::Bytes Z18(const Plan& plan);
+
 // The broadcast ephemeris of an orbit as a receiver sends it at sent.
 nav_messages::Snv Snv_Of(const scenario::Orbit& o, week_time::Week_Second sent);
 
