@@ -1,5 +1,6 @@
 #include "recorded_input.h"
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
 
 #include "command_guards.h"
@@ -12,6 +13,17 @@
 #include "raw_inputs.h"
 #include "rawfiles/input_kind.h"
 #include "stop_signals.h"
+
+CLI::Option* Add_Recorded_Input_Options(CLI::App& cmd, Recorded_Input& input,
+                                        const char* files_help) {
+    CLI::Option* files = cmd.add_option("files", input.files, files_help);
+    cmd.add_flag("-r,--recursive", input.recursive, "take the filesets of subfolders too");
+    cmd.add_option("--model", input.model,
+                   std::string("receiver model (B files name their own): ") + Model_Choices());
+    cmd.add_option("--week-ref", input.week_ref,
+                   "GPS week or date that resolves the 10-bit weeks of old receivers");
+    return files;
+}
 
 int Run_Recorded_Input(const Recorded_Input& request, const std::string& output,
                        const Sink_Maker& make_sink) {

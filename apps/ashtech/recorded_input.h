@@ -18,6 +18,15 @@ struct Recorded_Input {
     std::string week_ref;  // GPS week or date
 };
 
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
+// FILES, -r, --model and --week-ref; files_help says what the files are.
+// Returns the files' option.
+CLI::Option* Add_Recorded_Input_Options(CLI::App& command, Recorded_Input& input,
+                                        const char* files_help);
+
 // The sink for the input as prepared (its S file, B header); null to stop.
 using Sink_Maker = std::function<Raw_Epoch_Sink*(const rawfiles::Prepared_Input&)>;
 

@@ -44,4 +44,8 @@ void Add_Rinex_Output_Options(CLI::App& command, Rinex_Settings& settings);
 void Add_Rinex_Content_Options(CLI::App& command, Rinex_Settings& settings,
                                const std::string& prefix);
 
+// --code and --clock-steps: how the observables are formed, for every
+// command that writes them (rinex, rtcm, serve).
+void Add_Observables_Options(CLI::App& command, observables::Options& options);
+
 int Run_Rinex(Rinex_Command_Options& options);

@@ -2,6 +2,24 @@
 #include "commands.h"
 #include "rinex_command.h"
 
+void Add_Observables_Options(CLI::App& cmd, observables::Options& o) {
+    cmd.add_option_function<std::string>(
+           "--code",
+           [&o](const std::string& v) {
+               o.code = v == "raw" ? observables::Code_Mode::Raw : observables::Code_Mode::Smoothed;
+           },
+           "smoothed (raw range minus the receiver's smoothing, default) or raw")
+        ->check(CLI::IsMember({"smoothed", "raw"}));
+    cmd.add_option_function<std::string>(
+           "--clock-steps",
+           [&o](const std::string& v) {
+               o.clock =
+                   v == "keep" ? observables::Clock_Mode::Keep : observables::Clock_Mode::Repair;
+           },
+           "repair (remove the receiver clock's 1-ms steps, default) or keep")
+        ->check(CLI::IsMember({"repair", "keep"}));
+}
+
 void Add_Rinex_Content_Options(CLI::App& cmd, Rinex_Settings& s, const std::string& prefix) {
     rinex::Options& w = s.writer;
     cmd.add_option("--rinex-version", w.version, "RINEX version: 2 (2.11, default) or 3 (3.04)")
@@ -13,22 +31,7 @@ void Add_Rinex_Content_Options(CLI::App& cmd, Rinex_Settings& s, const std::stri
         ->check(CLI::PositiveNumber);
     cmd.add_option("--from", s.from_text, "first GPS time written, YYYY-MM-DD[THH:MM[:SS]]");
     cmd.add_option("--to", s.to_text, "GPS time where writing stops, YYYY-MM-DD[THH:MM[:SS]]");
-    cmd.add_option_function<std::string>(
-           "--code",
-           [&w](const std::string& v) {
-               w.observables.code =
-                   v == "raw" ? observables::Code_Mode::Raw : observables::Code_Mode::Smoothed;
-           },
-           "smoothed (raw range minus the receiver's smoothing, default) or raw")
-        ->check(CLI::IsMember({"smoothed", "raw"}));
-    cmd.add_option_function<std::string>(
-           "--clock-steps",
-           [&w](const std::string& v) {
-               w.observables.clock =
-                   v == "keep" ? observables::Clock_Mode::Keep : observables::Clock_Mode::Repair;
-           },
-           "repair (remove the receiver clock's 1-ms steps, default) or keep")
-        ->check(CLI::IsMember({"repair", "keep"}));
+    Add_Observables_Options(cmd, w.observables);
     cmd.add_option_function<std::string>(
            "--l1-from", [&w](const std::string& v) { w.l1_from_p1 = v == "p1"; },
            "RINEX 2 L1 from the ca block (default) or the p1 block")

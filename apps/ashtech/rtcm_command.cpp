@@ -30,18 +30,11 @@ Rtcm_Command::Rtcm_Command(CLI::App& app) {
         "Convert recorded receiver streams and raw files to RTCM 3 (MSM observations, station "
         "and navigation messages).\n"
         "Example: ashtech rtcm --model z12 -o base.rtcm3 capture.bin");
-    command_
-        ->add_option("files", input_.files,
-                     "recorded streams, B files or folders of filesets, read as one stream; - "
-                     "reads standard input")
+    Add_Recorded_Input_Options(*command_, input_,
+                               "recorded streams, B files or folders of filesets, read as one "
+                               "stream; - reads standard input")
         ->required();
     command_->add_option("-o,--output", output_, "the RTCM 3 file to write")->required();
-    command_->add_flag("-r,--recursive", input_.recursive, "take the filesets of subfolders too");
-    command_->add_option(
-        "--model", input_.model,
-        std::string("receiver model (B files name their own): ") + Model_Choices());
-    command_->add_option("--week-ref", input_.week_ref,
-                         "GPS week or date that resolves the 10-bit weeks of old receivers");
     command_->add_flag("-q,--quiet", quiet_, "no summary on standard error");
     Add_Rtcm_Content_Options(*command_, settings_);
 }

@@ -1,5 +1,6 @@
 // The command line of RTCM output.
 #include "commands.h"
+#include "rinex_command.h"
 #include "rinex_output.h"
 #include "rtcm_command.h"
 
@@ -29,22 +30,7 @@ void Add_Rtcm_Content_Options(CLI::App& cmd, Rtcm_Settings& s, const std::string
     cmd.add_option("--interval", w.interval_s,
                    "seconds: keep only epochs whose time is a multiple of it")
         ->check(CLI::PositiveNumber);
-    cmd.add_option_function<std::string>(
-           "--code",
-           [&w](const std::string& v) {
-               w.observables.code =
-                   v == "raw" ? observables::Code_Mode::Raw : observables::Code_Mode::Smoothed;
-           },
-           "smoothed (raw range minus the receiver's smoothing, default) or raw")
-        ->check(CLI::IsMember({"smoothed", "raw"}));
-    cmd.add_option_function<std::string>(
-           "--clock-steps",
-           [&w](const std::string& v) {
-               w.observables.clock =
-                   v == "keep" ? observables::Clock_Mode::Keep : observables::Clock_Mode::Repair;
-           },
-           "repair (remove the receiver clock's 1-ms steps, default) or keep")
-        ->check(CLI::IsMember({"repair", "keep"}));
+    Add_Observables_Options(cmd, w.observables);
 }
 
 bool Resolve_Rtcm_Settings(Rtcm_Settings& s, std::string& error) {

@@ -34,8 +34,9 @@ Serve_Command::Serve_Command(CLI::App& app) {
         "Serve RTCM 3 from a receiver or a recording to files, a TCP server, an NTRIP caster "
         "and NTRIP sources.\n"
         "Example: ashtech serve --model z12 --realtime base.bin --to ntrip://:2101/BASE");
-    command_->add_option("files", input_.files,
-                         "recorded streams, B files or folders of filesets, read as one stream");
+    Add_Recorded_Input_Options(*command_, input_,
+                               "recorded streams, B files or folders of filesets, read as one "
+                               "stream");
     auto* serial = command_->add_option("--serial", serial_,
                                         "a live receiver on DEVICE[:SPEED] instead of files");
     auto* tcp = command_->add_option("--tcp", tcp_, "a live receiver behind HOST:PORT");
@@ -45,12 +46,6 @@ Serve_Command::Serve_Command(CLI::App& app) {
                      "an output: file:PATH, tcp://[HOST]:PORT, ntrip://[HOST]:PORT/MOUNT or "
                      "ntrips://[USER]:PASSWORD@HOST:PORT/MOUNT; may be repeated")
         ->required();
-    command_->add_flag("-r,--recursive", input_.recursive, "take the filesets of subfolders too");
-    command_->add_option(
-        "--model", input_.model,
-        std::string("receiver model (B files name their own): ") + Model_Choices());
-    command_->add_option("--week-ref", input_.week_ref,
-                         "GPS week or date that resolves the 10-bit weeks of old receivers");
     command_->add_flag("--realtime", settings_.realtime,
                        "replay files at the pace of their epochs (default: full speed)");
     command_

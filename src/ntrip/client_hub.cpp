@@ -13,6 +13,15 @@ constexpr double SEND_TIMEOUT_S = 10.0;
 
 }  // namespace
 
+bool Send_Block(platform::net::Socket& socket, const Block& block, bool chunked, double timeout_s) {
+    if (!chunked) return socket.Send_All(block->data(), block->size(), timeout_s);
+    char size[24];
+    const int n = std::snprintf(size, sizeof size, "%zx\r\n", block->size());
+    return socket.Send_All(size, static_cast<size_t>(n), timeout_s) &&
+           socket.Send_All(block->data(), block->size(), timeout_s) &&
+           socket.Send_All("\r\n", 2, timeout_s);
+}
+
 Client_Hub::Client_Hub(std::string name, size_t max_queue)
     : name_(std::move(name)), max_queue_(max_queue < 1 ? 1 : max_queue) {}
 
@@ -48,16 +57,7 @@ void Client_Hub::Serve(Client& c) {
         }
         if (!block) break;
         const double timeout = closing ? c.drain_s : SEND_TIMEOUT_S;
-        bool ok = true;
-        if (c.chunked) {
-            char size[24];
-            const int n = std::snprintf(size, sizeof size, "%zx\r\n", block->size());
-            ok = c.socket.Send_All(size, static_cast<size_t>(n), timeout) &&
-                 c.socket.Send_All(block->data(), block->size(), timeout) &&
-                 c.socket.Send_All("\r\n", 2, timeout);
-        } else {
-            ok = c.socket.Send_All(block->data(), block->size(), timeout);
-        }
+        const bool ok = Send_Block(c.socket, block, c.chunked, timeout);
         if (!ok) {
             bool was_dropped;
             {

@@ -21,6 +21,9 @@ namespace ntrip {
 
 using Block = std::shared_ptr<const std::vector<uint8_t>>;
 
+// Sends a block whole: as it is, or as one HTTP chunk (NTRIP 2).
+bool Send_Block(platform::net::Socket& socket, const Block& block, bool chunked, double timeout_s);
+
 class Client_Hub {
   public:
     // name: the output, for reports; max_queue: blocks a client may lag.

@@ -136,16 +136,7 @@ void Source_Client::Run() {
                 queue_.pop_front();
                 if (stopping_) timeout = drain_s_;
             }
-            bool ok = true;
-            if (chunked) {
-                char size[24];
-                const int n = std::snprintf(size, sizeof size, "%zx\r\n", block->size());
-                ok = socket.Send_All(size, static_cast<size_t>(n), timeout) &&
-                     socket.Send_All(block->data(), block->size(), timeout) &&
-                     socket.Send_All("\r\n", 2, timeout);
-            } else {
-                ok = socket.Send_All(block->data(), block->size(), timeout);
-            }
+            const bool ok = Send_Block(socket, block, chunked, timeout);
             if (!ok) {
                 std::lock_guard<std::mutex> lock(mutex_);
                 up_ = false;

@@ -69,4 +69,18 @@ inline bool Convbin(const std::string& rtcm, const std::string& obs, const std::
     return std::system(command.c_str()) == 0 && std::filesystem::exists(obs);
 }
 
+// The run's RTCM written as dir/NAME.rtcm3 and read back by convbin into
+// dir/NAME.obs and dir/NAME.nav (for a session of the samples' day).
+struct Decoded {
+    std::string obs, nav;
+};
+inline bool Decode(const Collected& rtcm, const std::filesystem::path& dir, const std::string& name,
+                   Decoded& out) {
+    const std::string in = (dir / (name + ".rtcm3")).string();
+    out.obs = (dir / (name + ".obs")).string();
+    out.nav = (dir / (name + ".nav")).string();
+    Write(in, rtcm.bytes);
+    return Convbin(in, out.obs, out.nav, "2007/12/26 02:00:00");
+}
+
 }  // namespace rtcm_run

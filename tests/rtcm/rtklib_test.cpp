@@ -20,8 +20,6 @@ namespace {
     GTEST_SKIP() << "convbin/rnx2rtkp not found: install Debian's rtklib (tools/setup.sh " \
                     "does) to read the RTCM output with an independent decoder"
 
-constexpr const char* SAMPLE_TIME = "2007/12/26 02:00:00";
-
 struct Tolerance {
     double code_m, phase_cycles, doppler_hz, snr_dbhz;
 };
@@ -206,11 +204,9 @@ TEST(RtcmRtklib, DualFrequencyGpsGlonassSession) {
     rtcm_run::Run("z18", sample_streams::Z18(plan), rinex_run::Options_For(dir.Path(), 3), options,
                   run);
     ASSERT_TRUE(run.rinex.ok) << run.rinex.error;
-    const std::string in = (dir.Path() / "out.rtcm3").string();
-    const std::string obs = (dir.Path() / "rtcm.obs").string();
-    const std::string nav = (dir.Path() / "rtcm.nav").string();
-    rtcm_run::Write(in, run.rtcm.bytes);
-    ASSERT_TRUE(rtcm_run::Convbin(in, obs, nav, SAMPLE_TIME));
+    rtcm_run::Decoded decoded;
+    ASSERT_TRUE(rtcm_run::Decode(run.rtcm, dir.Path(), "out", decoded));
+    const std::string& obs = decoded.obs;
     const auto ours =
         rinex_reader::Read_Obs(rinex_run::Read_Text(One_File(run.rinex.files, "O.rnx")));
     const auto theirs = rinex_reader::Read_Obs(rinex_run::Read_Text(obs));
@@ -265,11 +261,10 @@ TEST(RtcmRtklib, SamplesDecodeToOurRinex) {
         rtcm_run::Run(c.model, rinex_run::Read_Bytes(rinex_run::Sample(c.model)),
                       rinex_run::Options_For(dir.Path(), 3), options, run);
         ASSERT_TRUE(run.rinex.ok) << run.rinex.error;
-        const std::string in = (dir.Path() / "out.rtcm3").string();
-        const std::string obs = (dir.Path() / "rtcm.obs").string();
-        const std::string nav = (dir.Path() / "rtcm.nav").string();
-        rtcm_run::Write(in, run.rtcm.bytes);
-        ASSERT_TRUE(rtcm_run::Convbin(in, obs, nav, SAMPLE_TIME));
+        rtcm_run::Decoded decoded;
+        ASSERT_TRUE(rtcm_run::Decode(run.rtcm, dir.Path(), "out", decoded));
+        const std::string& obs = decoded.obs;
+        const std::string& nav = decoded.nav;
         const std::string our_obs = One_File(run.rinex.files, "O.rnx");
         const auto ours = rinex_reader::Read_Obs(rinex_run::Read_Text(our_obs));
         const auto theirs = rinex_reader::Read_Obs(rinex_run::Read_Text(obs));
@@ -332,11 +327,10 @@ TEST(RtcmRtklib, BaselineFromRtcmBaseMatchesRinexBase) {
         rtcm_run::Run("z12", sample_streams::Z12(rover),
                       rinex_run::Options_For(dir.Path() / "rover", 3), options, rover_run);
         ASSERT_TRUE(base_run.rinex.ok && rover_run.rinex.ok);
-        const std::string in = (dir.Path() / "base.rtcm3").string();
-        const std::string obs = (dir.Path() / "base_rtcm.obs").string();
-        const std::string nav = (dir.Path() / "base_rtcm.nav").string();
-        rtcm_run::Write(in, base_run.rtcm.bytes);
-        ASSERT_TRUE(rtcm_run::Convbin(in, obs, nav, SAMPLE_TIME));
+        rtcm_run::Decoded decoded;
+        ASSERT_TRUE(rtcm_run::Decode(base_run.rtcm, dir.Path(), "base", decoded));
+        const std::string& obs = decoded.obs;
+        const std::string& nav = decoded.nav;
         char position[128];
         std::snprintf(position, sizeof position, "-r %.4f %.4f %.4f ", base_xyz.x, base_xyz.y,
                       base_xyz.z);

@@ -245,13 +245,28 @@ wire::Bytes Z12(const Plan& plan) {
     return out;
 }
 
+// What a GPS+GLONASS receiver sends after an epoch's PBN: both almanacs after
+// the first, the ephemerides every nav_period epochs.
+void Gps_Glonass_Navigation(wire::Bytes& out, const Sky& sky, const Plan& plan, int n, double t) {
+    constexpr int DAY_OF_YEAR = 357;  // of the GLONASS almanacs
+    if (n == 0) {
+        Gps_Almanac(out, sky, plan, t);
+        for (const Orbit& o : sky.Orbits())
+            if (o.prn > 32) wire::Append(out, nav_messages::Sag_Message(Sag_Of(o, DAY_OF_YEAR)));
+    }
+    if (n % plan.nav_period == 0) {
+        if (n > 0) Ephemerides(out, sky, plan, t);
+        for (const Sighting& s : sky.Visible(t, 5.0, true))
+            wire::Append(out, nav_messages::Sng_Message(Sng_Of(sky, s.prn, t)));
+    }
+}
+
 wire::Bytes GG24(const Plan& plan) {
     Sky sky(plan.lat, plan.lon, plan.height, plan.week, std::ceil(plan.start / 7200.0) * 7200.0,
             true);
     Phase_Keeper phases;
     wire::Bytes out;
     Navigation_Header(out, sky, plan, "G2,GJ02");
-    int day_of_year = 357;
     for (int n = 0; n < plan.epochs; ++n) {
         double t = plan.start + n;
         std::vector<Sighting> visible = sky.Visible(t, 5.0, false);
@@ -280,17 +295,7 @@ wire::Bytes GG24(const Plan& plan) {
             wire::Append(out, ashtech_messages::Mca(o));
         }
         wire::Append(out, ashtech_messages::Pbn(Fix_Of(sky, Sent_At(plan, t), n)));
-        if (n == 0) {
-            Gps_Almanac(out, sky, plan, t);
-            for (const Orbit& o : sky.Orbits())
-                if (o.prn > 32)
-                    wire::Append(out, nav_messages::Sag_Message(Sag_Of(o, day_of_year)));
-        }
-        if (n % plan.nav_period == 0) {
-            if (n > 0) Ephemerides(out, sky, plan, t);
-            for (const Sighting& s : sky.Visible(t, 5.0, true))
-                wire::Append(out, nav_messages::Sng_Message(Sng_Of(sky, s.prn, t)));
-        }
+        Gps_Glonass_Navigation(out, sky, plan, n, t);
     }
     return out;
 }
@@ -339,16 +344,7 @@ wire::Bytes Z18(const Plan& plan) {
             wire::Append(out, ashtech_messages::Mpc(o));
         }
         wire::Append(out, ashtech_messages::Pbn(Fix_Of(sky, Sent_At(plan, t), n)));
-        if (n == 0) {
-            Gps_Almanac(out, sky, plan, t);
-            for (const Orbit& o : sky.Orbits())
-                if (o.prn > 32) wire::Append(out, nav_messages::Sag_Message(Sag_Of(o, 357)));
-        }
-        if (n % plan.nav_period == 0) {
-            if (n > 0) Ephemerides(out, sky, plan, t);
-            for (const Sighting& s : sky.Visible(t, 5.0, true))
-                wire::Append(out, nav_messages::Sng_Message(Sng_Of(sky, s.prn, t)));
-        }
+        Gps_Glonass_Navigation(out, sky, plan, n, t);
     }
     return out;
 }
