@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "commands.h"
+#include "gps_calendar.h"
 #include "platform/clock.h"
 #include "stop_signals.h"
 
@@ -82,6 +83,13 @@ std::optional<int> Serve_Command::Run_If_Chosen() {
             return EXIT_USAGE;
         }
         log.model_type = *model;
+        if (!input_.week_ref.empty()) {
+            log.week_reference = gps_calendar::Parse_Week_Reference(input_.week_ref);
+            if (!log.week_reference) {
+                std::fprintf(stderr, "ashtech: --week-ref wants a GPS week or a date\n");
+                return EXIT_USAGE;
+            }
+        }
         log.model_name = input_.model;
         log.session.quiet = true;
         log.session.output_path = "/dev/null";
