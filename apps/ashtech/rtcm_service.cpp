@@ -102,6 +102,7 @@ bool Rtcm_Service::Start(const Serve_Settings& settings, std::string& error) {
                     ntrip::Caster_Settings c;
                     c.mount = u.mount;
                     c.users = users;
+                    c.accept_sources = settings.relay;
                     c.source_table =
                         ntrip::Source_Table_Line(u.mount, messages, "GPS+GLO", 0.0, 0.0);
                     server = std::make_unique<ntrip::Caster>(u.Display(), settings.client_queue,
@@ -119,6 +120,7 @@ bool Rtcm_Service::Start(const Serve_Settings& settings, std::string& error) {
                 s.user = u.user;
                 s.password = u.password;
                 s.max_queue = settings.client_queue;
+                s.first_backoff_s = settings.reconnect_s;
                 sources_.push_back(std::make_unique<ntrip::Source_Client>(u.Display(), s));
                 break;
             }

@@ -21,6 +21,8 @@ struct Serve_Settings {
     unsigned period_hours = 0;  // file outputs: one file per so many hours, 0 one file
     size_t client_queue = 60;   // epochs a client may lag before it is dropped
     bool realtime = false;      // replay at the epochs' own pace
+    bool relay = false;         // no input: the casters take a source's frames
+    double reconnect_s = 1.0;   // sources: the first pause before connecting again
 };
 
 class Rtcm_Service : public rtcm::Block_Output {

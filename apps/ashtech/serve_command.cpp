@@ -18,6 +18,33 @@ void Add_Network_Options(CLI::App& cmd, Serve_Settings& s) {
         ->check(CLI::Range(1, 100000).description(""));
 }
 
+// No input: every output a caster that takes its data from a source, until
+// Ctrl-C or SIGTERM.
+int Run_Relay(Rtcm_Service& service, Serve_Settings settings) {
+    std::string error;
+    for (const std::string& url : settings.urls) {
+        const std::optional<Output_Url> u = Parse_Output_Url(url, error);
+        if (u && u->kind != Output_Url::Kind::Caster) {
+            std::fprintf(stderr,
+                         "ashtech: serve needs files, --serial or --tcp (only ntrip:// outputs "
+                         "can run without, relaying a source)\n");
+            return EXIT_USAGE;
+        }
+    }
+    if (settings.users_file.empty()) {
+        std::fprintf(stderr, "ashtech: a relaying caster needs --users (its sources log in)\n");
+        return EXIT_USAGE;
+    }
+    settings.relay = true;
+    if (!service.Start(settings, error)) {
+        std::fprintf(stderr, "ashtech: %s\n", error.c_str());
+        return EXIT_FAILED;
+    }
+    while (!stop_signals::Stop_Requested()) platform::Sleep_Ms(100);
+    service.Finish(error);
+    return stop_signals::Exit_Status(EXIT_OK);
+}
+
 }  // namespace
 
 void Add_Log_Rtcm_Options(CLI::App& cmd, Serve_Settings& s) {
@@ -56,6 +83,11 @@ Serve_Command::Serve_Command(CLI::App& app) {
     command_->add_option("--wait-for-clients", wait_for_clients_,
                          "start reading files once this many clients are connected");
     command_->add_option("--wait-timeout", wait_timeout_s_, "seconds to wait for them (default 30)")
+        ->check(CLI::PositiveNumber.description(""));
+    command_
+        ->add_option("--reconnect-wait", settings_.reconnect_s,
+                     "ntrips:// outputs: seconds before the first new try after a lost "
+                     "link, doubling up to 30 (default 1)")
         ->check(CLI::PositiveNumber.description(""));
     Add_Network_Options(*command_, settings_);
     Add_Rtcm_Content_Options(*command_, settings_.rtcm, "--until");
@@ -96,12 +128,9 @@ std::optional<int> Serve_Command::Run_If_Chosen() {
         log.rtcm = settings_;
         return Run_Log(log);
     }
-    if (input_.files.empty()) {
-        std::fprintf(stderr, "ashtech: serve needs files, --serial or --tcp\n");
-        return EXIT_USAGE;
-    }
     stop_signals::Catch();
     Rtcm_Service service;
+    if (input_.files.empty()) return Run_Relay(service, settings_);
     if (!service.Start(settings_, error)) {
         std::fprintf(stderr, "ashtech: %s\n", error.c_str());
         return EXIT_FAILED;

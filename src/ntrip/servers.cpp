@@ -147,6 +147,8 @@ void Caster::Handshake(platform::net::Socket socket, const std::string& peer) {
         Report_At(__LINE__).Print_Out(REPORT_INFO, 0, CST(CLIENT_REFUSED, Hub().Name(), peer, why));
         return;
     }
+    if (request->method != Method::Get && settings_.accept_sources)
+        return Relay(socket, *request, received.substr(end), peer);
     const Answer a = Answer_To(*request);
     if (!socket.Send_All(a.text.data(), a.text.size(), 2.0)) return;
     if (a.refusal) {

@@ -57,6 +57,10 @@ struct Caster_Settings {
     std::string mount;
     std::optional<Users> users;  // none: open to everybody
     std::string source_table;    // the STR lines, each ending in CR LF
+    // A relay: the mount point's data come from one source at a time
+    // (version 1 SOURCE with a user's password, version 2 POST with a
+    // user's name and password; never without a users file).
+    bool accept_sources = false;
 };
 
 class Caster final : public Network_Server {
@@ -79,6 +83,11 @@ class Caster final : public Network_Server {
     void Welcome(platform::net::Socket socket, const std::string& peer) override;
     void Stop_Welcoming() override;
     void Handshake(platform::net::Socket socket, const std::string& peer);
+    // Takes a source's frames until its link ends; `received` holds what
+    // came after its request.
+    void Relay(platform::net::Socket& socket, const Request& request, std::string received,
+               const std::string& peer);
+    std::atomic<bool> source_busy_{false};
 
     Caster_Settings settings_;
     std::mutex mutex_;

@@ -52,4 +52,11 @@ bool Users::Allows(std::string_view user, std::string_view password) const {
     return allowed;
 }
 
+bool Users::Allows_Password(std::string_view password) const {
+    bool allowed = false;
+    for (const auto& entry : entries_)
+        allowed = allowed | Constant_Time_Equal(entry.second, password);
+    return allowed;
+}
+
 }  // namespace ntrip

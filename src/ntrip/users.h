@@ -21,6 +21,9 @@ class Users {
     // Every entry is compared, so that the time tells nothing either.
     bool Allows(std::string_view user, std::string_view password) const;
 
+    // A version 1 source gives a password only: any user's.
+    bool Allows_Password(std::string_view password) const;
+
   private:
     std::vector<std::pair<std::string, std::string>> entries_;
 };
