@@ -100,6 +100,11 @@ std::optional<int> Serve_Command::Run_If_Chosen() {
         std::fprintf(stderr, "ashtech: %s\n", error.c_str());
         return EXIT_USAGE;
     }
+    for (const std::string& url : settings_.urls)
+        if (!Parse_Output_Url(url, error)) {
+            std::fprintf(stderr, "ashtech: %s\n", error.c_str());
+            return EXIT_USAGE;
+        }
     if (!serial_.empty() || !tcp_.empty()) {
         if (!input_.files.empty()) {
             std::fprintf(stderr, "ashtech: serve takes files or a live receiver, not both\n");
