@@ -10,6 +10,7 @@ namespace {
 
 constexpr double ACCEPT_POLL_S = 0.1;
 constexpr double HANDSHAKE_S = 5.0;  // the whole request must come within this
+constexpr size_t MAX_PENDING = 64;   // requests read at once
 
 }  // namespace
 
@@ -103,6 +104,13 @@ void Caster::Welcome(platform::net::Socket socket, const std::string& peer) {
         } else {
             ++it;
         }
+    }
+    // Requests still being read are bounded too: past this, a connection
+    // is closed at once.
+    if (pending_.size() >= MAX_PENDING) {
+        Report_At(__LINE__).Print_Out(REPORT_INFO, 0,
+                                      CST(CLIENT_REFUSED, Hub().Name(), peer, "too many requests"));
+        return;
     }
     auto p = std::make_unique<Pending>();
     Pending& ref = *p;

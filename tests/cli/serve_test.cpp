@@ -103,6 +103,24 @@ TEST(Serve, Str2strReceivesWhatRtcmWrites) {
     }
 }
 
+TEST(Serve, FileOutputIsTheRtcmFileAndPeriodsNameTheirHour) {
+    test_support::Temp_Dir dir;
+    const std::string d = dir.Path().string();
+    const std::string sample = cli_run::Source("examples/z12_sample.bin");
+    ASSERT_EQ(cli_run::Run("rtcm -q --model z12 -o " + d + "/ref.rtcm3 " + sample).status, 0);
+    ASSERT_EQ(cli_run::Run("serve --model z12 " + sample + " --to file:" + d + "/all.rtcm3").status,
+              0);
+    ASSERT_EQ(
+        cli_run::Run("serve --model z12 " + sample + " --to file:" + d + "/hourly.rtcm3 --period 1")
+            .status,
+        0);
+    const std::string expected = cli_run::Read_File(d + "/ref.rtcm3");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_TRUE(cli_run::Read_File(d + "/all.rtcm3") == expected);
+    // The sample's five minutes lie in the hour from 02:00 GPS time.
+    EXPECT_TRUE(cli_run::Read_File(d + "/hourly_20071226_02.rtcm3") == expected);
+}
+
 TEST(Serve, CasterAnswersEachRequestAsNtripWants) {
     test_support::Temp_Dir dir;
     const std::string users = (dir.Path() / "users").string();
