@@ -79,11 +79,28 @@ std::optional<double> Minus(const std::optional<double>& value, const std::optio
     return (*value - *ref) / scale;
 }
 
+struct Placed {
+    const Cell* cell;
+    std::optional<double> rough_m, rough_rate;
+};
+
+// What a message is put together in, kept from one to the next.
+struct Scratch {
+    std::vector<const Sat_Cells*> sats;
+    std::vector<int> ids;
+    std::vector<Placed> cells;
+    std::vector<std::optional<int64_t>> rough;
+    std::vector<std::optional<double>> rough_rate;
+    Bit_Writer writer;
+};
+
 void Write_Group(const Observation_Epoch& epoch, char system, const Msm_Settings& settings,
                  int leap_seconds, bool more, const Group& group, std::vector<uint8_t>& out) {
+    thread_local Scratch scratch;
     const bool seven = settings.level == 7;
     const int base = system == 'G' ? 1070 : 1080;
-    Bit_Writer w;
+    Bit_Writer& w = scratch.writer;
+    w.Clear();
     w.Unsigned(12, base + settings.level).Unsigned(12, settings.station_id);
     w.Unsigned(30, system == 'G' ? Gps_Epoch_Time(epoch.seconds_of_week)
                                  : Glonass_Epoch_Time(epoch.seconds_of_week, leap_seconds));
@@ -94,19 +111,20 @@ void Write_Group(const Observation_Epoch& epoch, char system, const Msm_Settings
     for (const Sat_Cells* s : group.sats) sat_mask |= uint64_t{1} << (64 - s->number);
     w.Unsigned(64, sat_mask).Unsigned(32, group.signal_mask);
     // Satellites go in number order, as their mask does.
-    std::vector<const Sat_Cells*> sats = group.sats;
+    std::vector<const Sat_Cells*>& sats = scratch.sats;
+    sats.assign(group.sats.begin(), group.sats.end());
     std::sort(sats.begin(), sats.end(),
               [](const Sat_Cells* a, const Sat_Cells* b) { return a->number < b->number; });
-    std::vector<int> ids;
+    std::vector<int>& ids = scratch.ids;
+    ids.clear();
     for (int id = 1; id <= 32; ++id)
         if (group.signal_mask & Signal_Bit(id)) ids.push_back(id);
-    struct Placed {
-        const Cell* cell;
-        std::optional<double> rough_m, rough_rate;
-    };
-    std::vector<Placed> cells;
-    std::vector<std::optional<int64_t>> rough(sats.size());
-    std::vector<std::optional<double>> rough_rate(sats.size());
+    std::vector<Placed>& cells = scratch.cells;
+    cells.clear();
+    std::vector<std::optional<int64_t>>& rough = scratch.rough;
+    std::vector<std::optional<double>>& rough_rate = scratch.rough_rate;
+    rough.assign(sats.size(), std::nullopt);
+    rough_rate.assign(sats.size(), std::nullopt);
     for (size_t i = 0; i < sats.size(); ++i) {
         rough[i] = Rough_Range(*sats[i]);
         rough_rate[i] = Rough_Rate(*sats[i]);

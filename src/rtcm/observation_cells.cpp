@@ -108,7 +108,7 @@ void Cell_Builder::Build(const Raw_Epoch& raw, const observables::Epoch& epoch,
             cells.cells.push_back(cell);
         }
         if (cells.cells.empty()) continue;
-        (gps ? out.gps : out.glonass).push_back(std::move(cells));
+        (gps ? out.gps : out.glonass).push_back(cells);
     }
     // Arcs of satellites no longer seen end.
     for (auto it = arcs_.begin(); it != arcs_.end();)

@@ -10,6 +10,7 @@
 // again there.
 #pragma once
 
+#include <array>
 #include <map>
 #include <optional>
 #include <vector>
@@ -35,10 +36,21 @@ struct Cell {
     bool half_cycle = false;
 };
 
+// The cells of one satellite: at most one per signal block, kept in place.
+struct Cell_List {
+    std::array<Cell, 3> items{};
+    size_t count = 0;
+    void push_back(const Cell& c) { items[count++] = c; }
+    bool empty() const { return count == 0; }
+    size_t size() const { return count; }
+    const Cell* begin() const { return items.data(); }
+    const Cell* end() const { return items.data() + count; }
+};
+
 struct Sat_Cells {
     int number = 0;              // PRN or slot
     std::optional<int> channel;  // GLONASS frequency number
-    std::vector<Cell> cells;     // in signal-number order
+    Cell_List cells;             // in signal-number order
 };
 
 struct Observation_Epoch {
