@@ -9,6 +9,7 @@
 
 #include "cli/child_process.h"
 #include "cli/cli_run.h"
+#include "cli/emulated_z12.h"
 #include "platform/net/socket.h"
 #include "rtcm/frame_reader.h"
 #include "support/temp_dir.h"
@@ -17,15 +18,9 @@ namespace {
 
 TEST(ServeLive, ReceiverToTcpAndFileEndsCleanlyOnTerminate) {
     test_support::Temp_Dir dir;
-    const std::vector<std::string> fast_time{"ASHTECH_TIME_SCALE=0.02"};
-    const std::string emulator_log = dir.Path().string() + "/emulator.log";
-    cli_run::Child_Process emulator(cli_run::Build_Dir() + "/bin/receiver-emulator",
-                                    {"--model", "z12", "--speed", "115200", "--recording",
-                                     cli_run::Source("examples/z12_sample.bin"), "--loop"},
-                                    fast_time, emulator_log);
-    ASSERT_TRUE(emulator.Started());
-    const std::string pts = cli_run::Emulator_Terminal(emulator_log);
-    ASSERT_FALSE(pts.empty()) << cli_run::Read_File(emulator_log);
+    cli_run::Emulated_Z12 emulator(dir.Path().string());
+    const std::string& pts = emulator.terminal;
+    ASSERT_FALSE(pts.empty()) << cli_run::Read_File(emulator.log);
     int port = 0;
     {
         platform::net::Socket probe;
@@ -38,7 +33,7 @@ TEST(ServeLive, ReceiverToTcpAndFileEndsCleanlyOnTerminate) {
         cli_run::Build_Dir() + "/bin/ashtech",
         {"serve", "--serial", pts + ":115200", "--model", "z12", "--week-ref", "1459", "--to",
          "tcp://127.0.0.1:" + std::to_string(port), "--to", "file:" + file},
-        fast_time, "/dev/null");
+        {}, "/dev/null");
     ASSERT_TRUE(serve.Started());
     platform::net::Socket client;
     std::string error;
@@ -54,8 +49,6 @@ TEST(ServeLive, ReceiverToTcpAndFileEndsCleanlyOnTerminate) {
     EXPECT_EQ(serve.Wait(), 0);
     while ((n = client.Receive(buffer, sizeof buffer, 5.0)) > 0)
         got.insert(got.end(), buffer, buffer + n);
-    emulator.Signal(SIGINT);
-    emulator.Wait();
     // The client joined at an epoch: whole frames from its first byte on.
     const auto from_server = frame_reader::Split_Frames(got);
     EXPECT_EQ(from_server.error, "");

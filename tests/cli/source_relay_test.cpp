@@ -12,6 +12,7 @@
 
 #include "cli/child_process.h"
 #include "cli/cli_run.h"
+#include "cli/emulated_z12.h"
 #include "platform/net/socket.h"
 #include "rtcm/frame_reader.h"
 #include "support/temp_dir.h"
@@ -71,15 +72,9 @@ TEST(SourceRelay, SourceReconnectsAfterACutAndOnlyWholeFramesPass) {
     test_support::Temp_Dir dir;
     const std::string users = (dir.Path() / "users").string();
     std::ofstream(users) << "base:pushes\nrover:reads\n";
-    const std::vector<std::string> fast_time{"ASHTECH_TIME_SCALE=0.02"};
-    const std::string emulator_log = dir.Path().string() + "/emulator.log";
-    cli_run::Child_Process emulator(cli_run::Build_Dir() + "/bin/receiver-emulator",
-                                    {"--model", "z12", "--speed", "115200", "--recording",
-                                     cli_run::Source("examples/z12_sample.bin"), "--loop"},
-                                    fast_time, emulator_log);
-    ASSERT_TRUE(emulator.Started());
-    const std::string pts = cli_run::Emulator_Terminal(emulator_log);
-    ASSERT_FALSE(pts.empty());
+    cli_run::Emulated_Z12 emulator(dir.Path().string());
+    const std::string& pts = emulator.terminal;
+    ASSERT_FALSE(pts.empty()) << cli_run::Read_File(emulator.log);
 
     const int caster_port = Free_Port();
     cli_run::Child_Process caster(
@@ -124,8 +119,6 @@ TEST(SourceRelay, SourceReconnectsAfterACutAndOnlyWholeFramesPass) {
     link.thread.join();
     caster.Signal(SIGTERM);
     caster.Wait();
-    emulator.Signal(SIGINT);
-    emulator.Wait();
 
     const auto frames = frame_reader::Split_Frames(got);
     EXPECT_EQ(frames.error, "");

@@ -261,6 +261,31 @@ void Gps_Glonass_Navigation(wire::Bytes& out, const Sky& sky, const Plan& plan, 
     }
 }
 
+// The satellites a GPS+GLONASS receiver tracks at t: GPS first, at most
+// `gps` of them, then GLONASS up to `all`.
+std::vector<Sighting> Gps_And_Glonass(const Sky& sky, double t, size_t gps, size_t all) {
+    std::vector<Sighting> visible = sky.Visible(t, 5.0, false);
+    std::vector<Sighting> glonass = sky.Visible(t, 5.0, true);
+    if (visible.size() > gps) visible.resize(gps);
+    if (glonass.size() > all - visible.size()) glonass.resize(all - visible.size());
+    visible.insert(visible.end(), glonass.begin(), glonass.end());
+    return visible;
+}
+
+// An observation message's leading fields for the i-th of n satellites.
+ashtech_messages::Observation Observation_Of(const Sighting& s, double t, size_t i, size_t n) {
+    const bool is_glonass = s.prn > 32;
+    ashtech_messages::Observation o;
+    // GLONASS tags count in UTC.
+    o.seq = is_glonass ? Seq_Of(t + 1800.0 - LEAP_SECONDS) : Seq_Of(t);
+    o.left = static_cast<uint8_t>(n - 1 - i);
+    o.svprn = static_cast<uint8_t>(is_glonass ? s.prn - 5 : s.prn);
+    o.elevation = static_cast<uint8_t>(std::lround(s.elevation_deg));
+    o.azimuth = static_cast<uint8_t>(std::lround(s.azimuth_deg / 2.0) % 180);
+    o.channel = static_cast<uint8_t>(i + 1);
+    return o;
+}
+
 wire::Bytes GG24(const Plan& plan) {
     Sky sky(plan.lat, plan.lon, plan.height, plan.week, std::ceil(plan.start / 7200.0) * 7200.0,
             true);
@@ -269,22 +294,11 @@ wire::Bytes GG24(const Plan& plan) {
     Navigation_Header(out, sky, plan, "G2,GJ02");
     for (int n = 0; n < plan.epochs; ++n) {
         double t = plan.start + n;
-        std::vector<Sighting> visible = sky.Visible(t, 5.0, false);
-        std::vector<Sighting> glonass = sky.Visible(t, 5.0, true);
-        if (visible.size() > 14) visible.resize(14);
-        if (glonass.size() > 24 - visible.size()) glonass.resize(24 - visible.size());
-        visible.insert(visible.end(), glonass.begin(), glonass.end());
+        const std::vector<Sighting> visible = Gps_And_Glonass(sky, t, 14, 24);
         for (size_t i = 0; i < visible.size(); ++i) {
             const Sighting& s = visible[i];
             bool is_glonass = s.prn > 32;
-            ashtech_messages::Observation o;
-            // GLONASS tags count in UTC.
-            o.seq = is_glonass ? Seq_Of(t + 1800.0 - LEAP_SECONDS) : Seq_Of(t);
-            o.left = static_cast<uint8_t>(visible.size() - 1 - i);
-            o.svprn = static_cast<uint8_t>(is_glonass ? s.prn - 5 : s.prn);
-            o.elevation = static_cast<uint8_t>(std::lround(s.elevation_deg));
-            o.azimuth = static_cast<uint8_t>(std::lround(s.azimuth_deg / 2.0) % 180);
-            o.channel = static_cast<uint8_t>(i + 1);
+            ashtech_messages::Observation o = Observation_Of(s, t, i, visible.size());
             double lambda = Wavelength_L1(s.prn, Channel_Of(sky, s.prn));
             double iono = 3.0 / std::sin(std::max(s.elevation_deg, 5.0) * PI / 180.0);
             o.signals[0] =
@@ -308,22 +322,12 @@ wire::Bytes Z18(const Plan& plan) {
     Navigation_Header(out, sky, plan, "18,30,ZY00");
     for (int n = 0; n < plan.epochs; ++n) {
         double t = plan.start + n;
-        std::vector<Sighting> visible = sky.Visible(t, 5.0, false);
-        std::vector<Sighting> glonass = sky.Visible(t, 5.0, true);
-        if (visible.size() > 12) visible.resize(12);
-        if (glonass.size() > 20 - visible.size()) glonass.resize(20 - visible.size());
-        visible.insert(visible.end(), glonass.begin(), glonass.end());
+        const std::vector<Sighting> visible = Gps_And_Glonass(sky, t, 12, 20);
         for (size_t i = 0; i < visible.size(); ++i) {
             const Sighting& s = visible[i];
             const bool is_glonass = s.prn > 32;
             const int channel = Channel_Of(sky, s.prn);
-            ashtech_messages::Observation o;
-            o.seq = is_glonass ? Seq_Of(t + 1800.0 - LEAP_SECONDS) : Seq_Of(t);
-            o.left = static_cast<uint8_t>(visible.size() - 1 - i);
-            o.svprn = static_cast<uint8_t>(is_glonass ? s.prn - 5 : s.prn);
-            o.elevation = static_cast<uint8_t>(std::lround(s.elevation_deg));
-            o.azimuth = static_cast<uint8_t>(std::lround(s.azimuth_deg / 2.0) % 180);
-            o.channel = static_cast<uint8_t>(i + 1);
+            ashtech_messages::Observation o = Observation_Of(s, t, i, visible.size());
             const double f1 = is_glonass ? 1602e6 + channel * 562500.0 : L1;
             const double f2 = is_glonass ? 1246e6 + channel * 437500.0 : L2;
             const double lambda1 = C / f1, lambda2 = C / f2;
