@@ -59,6 +59,14 @@ bool Mount_Name(std::string_view path, std::string& mount) {
 
 }  // namespace
 
+std::string Printable(std::string_view text, size_t limit) {
+    std::string out;
+    for (char c : text.substr(0, limit))
+        out +=
+            static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F ? c : '?';
+    return out;
+}
+
 std::string Base64_Encode(std::string_view text) {
     std::string out;
     size_t i = 0;

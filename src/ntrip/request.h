@@ -35,6 +35,10 @@ Head Find_Head_End(std::string_view received, size_t& end);
 // The request of a whole head, or nullopt with the reason.
 std::optional<Request> Parse_Request(std::string_view head, std::string& why);
 
+// A text from the network as a report may show it: printable ASCII only
+// (others as '?'), at most `limit` characters.
+std::string Printable(std::string_view text, size_t limit);
+
 std::string Base64_Encode(std::string_view text);
 std::optional<std::string> Base64_Decode(std::string_view text);
 

@@ -164,7 +164,8 @@ void Caster::Handshake(platform::net::Socket socket, const std::string& peer) {
         Report_At(__LINE__).Print_Out(
             REPORT_INFO, 0,
             CST(CLIENT_REFUSED, Hub().Name(),
-                peer + (request->has_basic ? " user " + request->user : ""), a.refusal));
+                peer + (request->has_basic ? " user " + Printable(request->user, 32) : ""),
+                a.refusal));
         return;
     }
     if (a.stream) Hub().Add(std::move(socket), a.chunked, peer);

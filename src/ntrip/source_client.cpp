@@ -74,10 +74,7 @@ bool Source_Client::Open_Link(platform::net::Socket& socket) {
     const bool ok = answer.rfind("ICY 200", 0) == 0 || answer.rfind("HTTP/1.1 200", 0) == 0 ||
                     answer.rfind("HTTP/1.0 200", 0) == 0;
     if (!ok) {
-        std::string line = answer.substr(0, answer.find('\r'));
-        for (char& ch : line)
-            if (static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) > 0x7E)
-                ch = '?';
+        const std::string line = Printable(answer.substr(0, answer.find('\r')), 80);
         Report_At(__LINE__).Print_Out(REPORT_WARNING, 0, CST(SOURCE_REFUSED, name_, line));
         return false;
     }

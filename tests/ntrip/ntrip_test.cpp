@@ -73,6 +73,9 @@ TEST(NtripRequest, ParsesWhatCastersSeeAndRefusesTheRest) {
     EXPECT_EQ(end, 18u);
     EXPECT_EQ(ntrip::Base64_Decode(ntrip::Base64_Encode("a:bc")), "a:bc");
     EXPECT_FALSE(ntrip::Base64_Decode("a*b="));
+    // A user's name as reports show it: no line breaks or escapes from outside.
+    EXPECT_EQ(ntrip::Printable("ro\nver\x1b[2J\x7f", 32), "ro?ver?[2J?");
+    EXPECT_EQ(ntrip::Printable(std::string(100, 'u'), 32).size(), 32u);
 }
 
 TEST(NtripUsers, FileReadWithoutEchoAndEveryEntryChecked) {
