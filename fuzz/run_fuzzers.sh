@@ -21,7 +21,8 @@ shift $(($# < 3 ? $# : 3))
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   targets=(decoder_z12 decoder_sca12 decoder_gg24 decoder_z18 met_sentence waas commands
-    program_options rawfiles_b rawfiles_e rawfiles_s rawfiles_alm)
+    program_options rawfiles_b rawfiles_e rawfiles_s rawfiles_alm rtcm_writer
+    ntrip_request)
 fi
 
 work=$build/fuzz-run

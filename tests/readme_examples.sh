@@ -95,11 +95,29 @@ PYTHON
     return 1
 }
 
+# A free port on the loopback interface.
+free_port() {
+    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+# The caster's users, as the README describes the file.
+printf 'muc1:secret\n' > "$work/users.txt"
 failures=0
 for command in "${commands[@]}"; do
     run=$command
     stop=()
-    if [[ $command == "build/bin/ashtech log "* ]]; then
+    # A source that pushes to a caster elsewhere needs that caster.
+    if [[ $command == *"ntrips://"* && $command != *"@127.0.0.1:"* ]]; then
+        echo "skipped (needs a caster on the network): $command"
+        continue
+    fi
+    # A replay at the pace of its epochs would take the recording's length:
+    # the pacing has tests of its own on a replaced clock.
+    run=${run/ --realtime / }
+    # Servers listen on the loopback interface, on a free port.
+    while [[ $run =~ (ntrip|tcp)://:([0-9]+) ]]; do
+        run=${run/"${BASH_REMATCH[0]}"/"${BASH_REMATCH[1]}://127.0.0.1:$(free_port)"}
+    done
+    if [[ $command == "build/bin/ashtech log "* || $command == "build/bin/ashtech serve --serial"* ]]; then
         model=$(grep -o -- '--model [a-z0-9]*' <<< "$command" | cut -d' ' -f2)
         start_emulator "$model" || { failures=$((failures + 1)); continue; }
         if [[ $command == *"--tcp "* ]] && ! command -v python3 > /dev/null; then
@@ -108,9 +126,9 @@ for command in "${commands[@]}"; do
         fi
         if [[ $command == *"--tcp "* ]]; then
             start_bridge "$pts" || { failures=$((failures + 1)); continue; }
-            run=$(sed -E "s#--tcp [^ ]+#--tcp 127.0.0.1:$port#" <<< "$command")
+            run=$(sed -E "s#--tcp [^ ]+#--tcp 127.0.0.1:$port#" <<< "$run")
         else
-            run=$(sed -E "s#--serial /dev/[^: ]+#--serial $pts#" <<< "$command")
+            run=$(sed -E "s#--serial /dev/[^: ]+#--serial $pts#" <<< "$run")
         fi
         stop=(timeout --preserve-status -s INT 6)
     fi

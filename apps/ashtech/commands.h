@@ -8,6 +8,7 @@
 #include "module_session.h"
 #include "rawfiles/input_plan.h"
 #include "rinex_output.h"
+#include "rtcm_service.h"
 
 // Exit statuses.
 constexpr int EXIT_OK = 0;
@@ -44,6 +45,7 @@ struct Log_Options {
     double start_timeout_s = 10.0;                // for the receiver's first reply
     Recording_Options recording;
     Rinex_Settings rinex;
+    Serve_Settings rtcm;  // no URLs: no RTCM
     Session_Options session;
 };
 

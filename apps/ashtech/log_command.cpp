@@ -16,6 +16,7 @@
 #include "platform/ports/tcp_port.h"
 #include "platform/process.h"
 #include "recording_setup.h"
+#include "rtcm_service.h"
 #include "run_ending.h"
 #include "site_files.h"
 #include "start_wait.h"
@@ -101,6 +102,12 @@ int Run_Log(const Log_Options& options) {
     auto rinex = Start_Rinex_Output(options.rinex, *ashtech, error);
     if (!rinex && !options.rinex.directory.empty())
         std::fprintf(stderr, "ashtech: %s\n", error.c_str());
+    auto rtcm = Start_Rtcm_Service(options.rtcm, *ashtech, error);
+    const bool rtcm_failed = !rtcm && !options.rtcm.urls.empty();
+    if (rtcm_failed) {
+        std::fprintf(stderr, "ashtech: %s\n", error.c_str());
+        platform::Request_Stop();
+    }
     raw->Connect(&session.Target());
     if (options.interval_s) raw->SetSampleInterval(*options.interval_s);
     if (options.elevation_deg) raw->SetElevationMask(*options.elevation_deg, 0);
@@ -116,6 +123,8 @@ int Run_Log(const Log_Options& options) {
     session.Summary().Set_Bytes(port->Bytes_Read());
     Record_Message_Counts(*ashtech, session.Summary());
     const bool rinex_written = Finish_Rinex_Output(rinex, options.session.quiet);
+    const bool rtcm_written = !rtcm || rtcm->Finish(error);
+    if (!rtcm_written) std::fprintf(stderr, "ashtech: %s\n", error.c_str());
     raw->Stop();
     raw->Destroy();
     port->Stop();
@@ -129,5 +138,7 @@ int Run_Log(const Log_Options& options) {
                      port->Describe().c_str());
         status = EXIT_FAILED;
     }
-    return recording_failed || !rinex_written || !site_files_written ? EXIT_FAILED : status;
+    return recording_failed || !rinex_written || !site_files_written || rtcm_failed || !rtcm_written
+               ? EXIT_FAILED
+               : status;
 }

@@ -18,6 +18,8 @@
 #include "rawfiles/input_plan.h"
 #include "replacing_file.h"
 #include "rinex_command.h"
+#include "rtcm_command.h"
+#include "serve_command.h"
 #include "start_wait.h"
 #include "stop_signals.h"
 
@@ -234,6 +236,7 @@ int main(int argc, char** argv) {
     Add_Output_Options(*cmd_log, lc);
     Add_Recording_Options(*cmd_log, log.recording);
     Add_Rinex_Output_Options(*cmd_log, log.rinex);
+    Add_Log_Rtcm_Options(*cmd_log, log.rtcm);
 
     Common rc;
     Replay_Options replay;
@@ -256,9 +259,12 @@ int main(int argc, char** argv) {
     Qc_Command qc(app);
 
     Rinex_Command rinex_command(app);
+    Rtcm_Command rtcm_command(app);
+    Serve_Command serve_command(app);
     auto* cmd_help = app.add_subcommand("help", "Show the options of a command: ashtech help CMD");
     std::string help_topic;
-    cmd_help->add_option("command", help_topic, "a command: decode, log, replay, qc or rinex");
+    cmd_help->add_option("command", help_topic,
+                         "a command: decode, log, replay, qc, rinex, rtcm or serve");
     bool help_all = false;
     cmd_help->add_flag("--all", help_all, "the help of every command (the manual page's text)");
 
@@ -285,6 +291,8 @@ int main(int argc, char** argv) {
     if (platform::Stdin_Is_Terminal()) Install_Model_Chooser();
     if (qc.Chosen()) return qc.Run();
     if (auto status = rinex_command.Run_If_Chosen()) return *status;
+    if (auto status = rtcm_command.Run_If_Chosen()) return *status;
+    if (auto status = serve_command.Run_If_Chosen()) return *status;
     if (*cmd_decode) {
         if (!batch.directory.empty() && (!decode.rinex.directory.empty() || !dc.output.empty())) {
             std::fprintf(stderr,

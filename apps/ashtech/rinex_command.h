@@ -37,8 +37,8 @@ class Rinex_Command {
     Rinex_Command_Options options_;
 };
 
-// --code and --clock-steps: how the observables are formed (rinex, qc and
-// the RINEX files of decode and log).
+// --code and --clock-steps: how the observables are formed (rinex, qc, rtcm,
+// serve and the RINEX files of decode and log).
 void Add_Observable_Options(CLI::App& command, observables::Options& options);
 // --rinex DIR and the settings of the files, for decode and log.
 void Add_Rinex_Output_Options(CLI::App& command, Rinex_Settings& settings);

@@ -8,8 +8,10 @@
 #include "command_target.h"
 #include "decoder_target.h"
 #include "met_sentence_target.h"
+#include "ntrip_target.h"
 #include "program_target.h"
 #include "rawfile_targets.h"
+#include "rtcm_target.h"
 #include "waas_target.h"
 
 namespace fuzz_targets {
@@ -28,6 +30,7 @@ inline constexpr Named_Target ALL_TARGETS[] = {
     {"commands", &Command_Operations}, {"program_options", &Program_Options},
     {"rawfiles_b", &Rawfiles_B},       {"rawfiles_e", &Rawfiles_E},
     {"rawfiles_s", &Rawfiles_S},       {"rawfiles_alm", &Rawfiles_Alm},
+    {"rtcm_writer", &Rtcm_Writer},     {"ntrip_request", &Ntrip_Request},
 };
 
 }  // namespace fuzz_targets

@@ -69,7 +69,7 @@ void Writer::Raw_Glonass_Ephemeris(const GlonassEph& eph) {
     nav_.Add(eph);
 }
 
-void Writer::Raw_Glonass_Almanac(int slot, int channel) {
+void Writer::Raw_Glonass_Almanac_Channel(int slot, int channel) {
     std::lock_guard<std::mutex> lock(mutex_);
     context_.almanac_channels[slot] = channel;
 }

@@ -33,7 +33,7 @@ class Writer : public Raw_Epoch_Sink {
     void Raw_Identification(const Raw_Identity& identity) override;
     void Raw_Gps_Ephemeris(const KeplerData& eph) override;
     void Raw_Glonass_Ephemeris(const GlonassEph& eph) override;
-    void Raw_Glonass_Almanac(int slot, int channel) override;
+    void Raw_Glonass_Almanac_Channel(int slot, int channel) override;
     void Raw_Ionosphere(const IONOT& ion) override;
     void Raw_Utc(const UTCT& utc) override;
 

@@ -94,8 +94,8 @@ TEST(Rinex_Headers, GlonassSlotsOfTheFileFromEphemerisElseAlmanac) {
         g.tref = static_cast<int>(1459 * 604800 + T0);
         writer.Raw_Glonass_Ephemeris(g);
     }
-    writer.Raw_Glonass_Almanac(3, 6);
-    writer.Raw_Glonass_Almanac(5, 2);
+    writer.Raw_Glonass_Almanac_Channel(3, 6);
+    writer.Raw_Glonass_Almanac_Channel(5, 2);
     Hand_Epoch h;
     h.blocks = 1;
     h.records = {Record(4), Record(35), Record(37), Record(41)};

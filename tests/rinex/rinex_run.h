@@ -46,7 +46,9 @@ struct Capture_Sink : Raw_Epoch_Sink {
     void Raw_Gps_Ephemeris(const KeplerData& k) override { gps.push_back(k); }
     void Raw_Glonass_Ephemeris(const GlonassEph& g) override { glonass.push_back(g); }
     std::map<int, int> almanac_channels;  // slot -> frequency number
-    void Raw_Glonass_Almanac(int slot, int channel) override { almanac_channels[slot] = channel; }
+    void Raw_Glonass_Almanac_Channel(int slot, int channel) override {
+        almanac_channels[slot] = channel;
+    }
 };
 
 inline std::unique_ptr<Ashtech> Decoder_Of(const std::string& model) {

@@ -217,6 +217,7 @@ bool Ashtech::read_GLO_Alm(Byte_Server& source) {
     if (m.e == 0.0f && m.delta_i == 0.0f && m.lambda == 0.0f && m.omega == 0.0f &&
         m.t_lambda == 0.0f)
         return true;
+    For_Raw_Sinks([&](Raw_Epoch_Sink& s) { s.Raw_Glonass_Almanac_Channel(slot, channel); });
     if (gps_week == 0 || tow < 0) {
         Report_At(__LINE__).Print_Out(2, 55, CST(239, GLO_ALM_HEADER_STR));
         return true;
@@ -232,7 +233,6 @@ bool Ashtech::read_GLO_Alm(Byte_Server& source) {
     *a = Glonass_To_Kepler(m, static_cast<double>(receiver_time));
     a->trecv = static_cast<int32_t>(receiver_time);
     Alm_Server::Send_Alm(a);
-    For_Raw_Sinks([&](Raw_Epoch_Sink& s) { s.Raw_Glonass_Almanac(slot, channel); });
     WriteAlmanac(m);
     alm_due = static_cast<unsigned>((receiver_time + 3600) / 3600 * 3600 + 1);
     return true;

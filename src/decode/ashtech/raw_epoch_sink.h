@@ -58,8 +58,8 @@ class Raw_Epoch_Sink {
     // servers deliver to the host).
     virtual void Raw_Gps_Ephemeris(const KeplerData&) {}
     virtual void Raw_Glonass_Ephemeris(const GlonassEph&) {}
-    // A GLONASS almanac's slot and frequency number.
-    virtual void Raw_Glonass_Almanac(int /*slot*/, int /*channel*/) {}
+    // The frequency number of a GLONASS slot as an accepted almanac gives it.
+    virtual void Raw_Glonass_Almanac_Channel(int /*slot*/, int /*channel*/) {}
     virtual void Raw_Ionosphere(const IONOT&) {}
     virtual void Raw_Utc(const UTCT&) {}
 };

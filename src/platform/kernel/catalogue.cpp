@@ -103,6 +103,18 @@ constexpr Entry catalogue[] = {
     {5003, "Line to {1} lost: {2}"},
     {5004, "Cannot set {1} to {2} baud"},
     {5010, "Command text of {1} characters exceeds {2}, not sent"},
+    // RTCM and streaming
+    {6000, "RTCM: GLONASS left out of {1} epochs, the leap seconds not yet known"},
+    {6001, "{1}: client {2} connected"},
+    {6002, "{1}: client {2} dropped, {3} epochs behind"},
+    {6003, "{1}: client {2} refused: {3}"},
+    {6004, "{1}: client {2} gone"},
+    {6005, "{1}: listening on port {2}"},
+    {6006, "{1}: connected to the caster"},
+    {6007, "{1}: link to the caster lost ({2}), trying again in {3} s"},
+    {6008, "{1}: {2} epochs not sent while the link was down"},
+    {6009, "{1}: the caster refused the source: {2}"},
+    {6010, "{1}: cannot write {2}"},
 };
 
 }  // namespace

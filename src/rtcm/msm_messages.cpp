@@ -1,0 +1,222 @@
+#include "rtcm/msm_messages.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "rtcm/bit_writer.h"
+#include "rtcm/frame.h"
+
+namespace rtcm {
+
+namespace {
+
+constexpr int MAX_CELLS = 64;
+constexpr double WEEK_S = 604800.0, DAY_S = 86400.0;
+constexpr double MOSCOW_S = 3 * 3600.0;
+constexpr uint64_t ROUGH_INVALID = 0xFF;
+
+double Floor_Mod(double a, double b) {
+    const double r = std::fmod(a, b);
+    return r < 0.0 ? r + b : r;
+}
+
+// Satellites of one message, and the signals any of them has.
+struct Group {
+    std::vector<const Sat_Cells*> sats;
+    uint32_t signal_mask = 0;  // bit 31 - (id - 1) for signal id
+    int Signals() const { return __builtin_popcount(signal_mask); }
+};
+
+uint32_t Signal_Bit(int id) {
+    return 1u << (32 - id);
+}
+
+std::vector<Group> Groups_Of(const std::vector<Sat_Cells>& sats) {
+    std::vector<Group> groups;
+    for (const Sat_Cells& sat : sats) {
+        uint32_t mask = 0;
+        for (const Cell& c : sat.cells) mask |= Signal_Bit(c.kind.msm_id);
+        if (!groups.empty()) {
+            Group& g = groups.back();
+            const int signals = __builtin_popcount(g.signal_mask | mask);
+            if ((static_cast<int>(g.sats.size()) + 1) * signals <= MAX_CELLS) {
+                g.sats.push_back(&sat);
+                g.signal_mask |= mask;
+                continue;
+            }
+        }
+        groups.push_back({{&sat}, mask});
+    }
+    return groups;
+}
+
+// The satellite's rough range in 2^-10 ms, from its first code (or phase).
+std::optional<int64_t> Rough_Range(const Sat_Cells& sat) {
+    std::optional<double> ref;
+    for (const Cell& c : sat.cells)
+        if (c.code_m && !ref) ref = c.code_m;
+    for (const Cell& c : sat.cells)
+        if (c.phase_m && !ref) ref = c.phase_m;
+    if (!ref) return std::nullopt;
+    const double units = std::nearbyint(*ref / RANGE_MS_M * 1024.0);
+    if (!(units >= 0.0 && units < 255.0 * 1024.0)) return std::nullopt;
+    return static_cast<int64_t>(units);
+}
+
+std::optional<double> Rough_Rate(const Sat_Cells& sat) {
+    for (const Cell& c : sat.cells)
+        if (c.rate_mps) {
+            const std::optional<int64_t> r = Fit_Signed(14, *c.rate_mps, 1.0);
+            if (r) return static_cast<double>(*r);
+            return std::nullopt;
+        }
+    return std::nullopt;
+}
+
+std::optional<double> Minus(const std::optional<double>& value, const std::optional<double>& ref,
+                            double scale) {
+    if (!value || !ref) return std::nullopt;
+    return (*value - *ref) / scale;
+}
+
+struct Placed {
+    const Cell* cell;
+    std::optional<double> rough_m, rough_rate;
+};
+
+// What a message is put together in, kept from one to the next.
+struct Scratch {
+    std::vector<const Sat_Cells*> sats;
+    std::vector<int> ids;
+    std::vector<Placed> cells;
+    std::vector<std::optional<int64_t>> rough;
+    std::vector<std::optional<double>> rough_rate;
+    Bit_Writer writer;
+};
+
+void Write_Group(const Observation_Epoch& epoch, char system, const Msm_Settings& settings,
+                 int leap_seconds, bool more, const Group& group, std::vector<uint8_t>& out) {
+    thread_local Scratch scratch;
+    const bool seven = settings.level == 7;
+    const int base = system == 'G' ? 1070 : 1080;
+    Bit_Writer& w = scratch.writer;
+    w.Clear();
+    w.Unsigned(12, base + settings.level).Unsigned(12, settings.station_id);
+    w.Unsigned(30, system == 'G' ? Gps_Epoch_Time(epoch.seconds_of_week)
+                                 : Glonass_Epoch_Time(epoch.seconds_of_week, leap_seconds));
+    w.Unsigned(1, more ? 1 : 0).Unsigned(3, 0).Unsigned(7, 0);
+    w.Unsigned(2, epoch.clock_steered ? 1 : 0).Unsigned(2, 0);  // internal clock
+    w.Unsigned(1, 0).Unsigned(3, 0);  // no divergence-free smoothing stated
+    uint64_t sat_mask = 0;
+    for (const Sat_Cells* s : group.sats) sat_mask |= uint64_t{1} << (64 - s->number);
+    w.Unsigned(64, sat_mask).Unsigned(32, group.signal_mask);
+    // Satellites go in number order, as their mask does.
+    std::vector<const Sat_Cells*>& sats = scratch.sats;
+    sats.assign(group.sats.begin(), group.sats.end());
+    std::sort(sats.begin(), sats.end(),
+              [](const Sat_Cells* a, const Sat_Cells* b) { return a->number < b->number; });
+    std::vector<int>& ids = scratch.ids;
+    ids.clear();
+    for (int id = 1; id <= 32; ++id)
+        if (group.signal_mask & Signal_Bit(id)) ids.push_back(id);
+    std::vector<Placed>& cells = scratch.cells;
+    cells.clear();
+    std::vector<std::optional<int64_t>>& rough = scratch.rough;
+    std::vector<std::optional<double>>& rough_rate = scratch.rough_rate;
+    rough.assign(sats.size(), std::nullopt);
+    rough_rate.assign(sats.size(), std::nullopt);
+    for (size_t i = 0; i < sats.size(); ++i) {
+        rough[i] = Rough_Range(*sats[i]);
+        rough_rate[i] = Rough_Rate(*sats[i]);
+        const std::optional<double> rough_m =
+            rough[i] ? std::optional<double>(*rough[i] / 1024.0 * RANGE_MS_M) : std::nullopt;
+        for (int id : ids) {
+            const Cell* found = nullptr;
+            for (const Cell& c : sats[i]->cells)
+                if (c.kind.msm_id == id) found = &c;
+            w.Unsigned(1, found ? 1 : 0);
+            if (found) cells.push_back({found, rough_m, rough_rate[i]});
+        }
+    }
+    for (size_t i = 0; i < sats.size(); ++i)
+        w.Unsigned(8, rough[i] ? static_cast<uint64_t>(*rough[i] >> 10) : ROUGH_INVALID);
+    if (seven)
+        for (const Sat_Cells* s : sats)
+            w.Unsigned(4, system == 'R' ? (s->channel && *s->channel >= -7 && *s->channel <= 6
+                                               ? *s->channel + 7
+                                               : 15)
+                                        : 0);
+    for (size_t i = 0; i < sats.size(); ++i)
+        w.Unsigned(10, rough[i] ? static_cast<uint64_t>(*rough[i] & 1023) : 0);
+    if (seven)
+        for (size_t i = 0; i < sats.size(); ++i) w.Signed_Scaled(14, rough_rate[i], 1.0);
+    const double code_scale = std::ldexp(1.0, seven ? -29 : -24);
+    const double phase_scale = std::ldexp(1.0, seven ? -31 : -29);
+    for (const Placed& p : cells)
+        w.Signed_Scaled(seven ? 20 : 15, Minus(p.cell->code_m, p.rough_m, RANGE_MS_M), code_scale);
+    for (const Placed& p : cells)
+        w.Signed_Scaled(seven ? 24 : 22, Minus(p.cell->phase_m, p.rough_m, RANGE_MS_M),
+                        phase_scale);
+    for (const Placed& p : cells)
+        w.Unsigned(seven ? 10 : 4, seven ? Msm_Lock_Indicator_Extended(p.cell->lock_s)
+                                         : Msm_Lock_Indicator(p.cell->lock_s));
+    for (const Placed& p : cells) w.Unsigned(1, p.cell->half_cycle ? 1 : 0);
+    for (const Placed& p : cells)
+        if (seven)
+            w.Unsigned_Scaled(10, p.cell->cnr_dbhz, 1.0 / 16.0, 0);
+        else
+            w.Unsigned_Scaled(6, p.cell->cnr_dbhz, 1.0, 0);
+    if (seven)
+        for (const Placed& p : cells)
+            w.Signed_Scaled(15, Minus(p.cell->rate_mps, p.rough_rate, 1.0), 0.0001);
+    Append_Frame(w.Bytes(), out);
+}
+
+}  // namespace
+
+uint32_t Gps_Epoch_Time(double seconds_of_week) {
+    if (!std::isfinite(seconds_of_week)) return 0;
+    return static_cast<uint32_t>(std::llround(Floor_Mod(seconds_of_week, WEEK_S) * 1000.0)) %
+           604800000u;
+}
+
+uint32_t Glonass_Epoch_Time(double gps_seconds_of_week, int leap_seconds) {
+    if (!std::isfinite(gps_seconds_of_week)) return 0;
+    const double moscow = Floor_Mod(gps_seconds_of_week - leap_seconds + MOSCOW_S, WEEK_S);
+    long long ms = std::llround(moscow * 1000.0) % 604800000LL;
+    const long long day_ms = static_cast<long long>(DAY_S * 1000.0);
+    return static_cast<uint32_t>((ms / day_ms) << 27 | (ms % day_ms));
+}
+
+int Msm_Lock_Indicator(double lock_s) {
+    const double ms = lock_s * 1000.0;
+    if (!(ms >= 32.0)) return 0;
+    if (ms >= 524288.0) return 15;
+    // 32 x 2^(i-1) ms <= lock time < 32 x 2^i ms.
+    const auto whole = static_cast<long long>(ms) >> 5;
+    int indicator = 1;
+    while ((whole >> indicator) != 0) ++indicator;
+    return indicator;
+}
+
+int Msm_Lock_Indicator_Extended(double lock_s) {
+    if (!(lock_s > 0.0)) return 0;
+    if (lock_s >= 67108.864) return 704;
+    const long long ms = static_cast<long long>(lock_s * 1000.0);
+    if (ms < 64) return static_cast<int>(ms);
+    // From 2^(k+5) ms on, steps of 2^k ms, 32 indicators a step size.
+    for (int k = 1; k <= 20; ++k)
+        if (ms < (1LL << (k + 6))) return static_cast<int>((ms + k * (1LL << (k + 5))) >> k);
+    return 704;
+}
+
+int Append_Msm(const Observation_Epoch& epoch, char system, const Msm_Settings& settings,
+               int leap_seconds, bool more_follow, std::vector<uint8_t>& out) {
+    const std::vector<Group> groups = Groups_Of(system == 'G' ? epoch.gps : epoch.glonass);
+    for (size_t i = 0; i < groups.size(); ++i)
+        Write_Group(epoch, system, settings, leap_seconds, more_follow || i + 1 < groups.size(),
+                    groups[i], out);
+    return static_cast<int>(groups.size());
+}
+
+}  // namespace rtcm

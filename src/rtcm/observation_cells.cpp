@@ -1,0 +1,118 @@
+#include "rtcm/observation_cells.h"
+
+#include <cmath>
+
+namespace rtcm {
+
+namespace {
+
+using observables::Block;
+
+constexpr double GPS_L1_HZ = 1575.42e6, GPS_L2_HZ = 1227.60e6;
+constexpr double GLONASS_L1_HZ = 1602.0e6, GLONASS_L1_STEP_HZ = 0.5625e6;
+constexpr double GLONASS_L2_HZ = 1246.0e6, GLONASS_L2_STEP_HZ = 0.4375e6;
+constexpr int LLI_SLIP = 1;
+
+// The blocks of a raw record as signals, in signal-number order.
+constexpr Signal_Kind GPS_SIGNALS[] = {
+    {2, 1, false, observables::CA}, {4, 1, true, observables::P1}, {10, 2, true, observables::P2}};
+constexpr Signal_Kind GLONASS_SIGNALS[] = {
+    {2, 1, false, observables::CA}, {3, 1, true, observables::P1}, {9, 2, true, observables::P2}};
+
+int Arc_Key(char system, int number, Block block) {
+    return ((system == 'R' ? 1 : 0) * 64 + number) * 4 + block;
+}
+
+}  // namespace
+
+double Wavelength(char system, int frequency, std::optional<int> channel) {
+    using observables::SPEED_OF_LIGHT;
+    if (system == 'G') return SPEED_OF_LIGHT / (frequency == 1 ? GPS_L1_HZ : GPS_L2_HZ);
+    if (!channel) return 0.0;
+    const double hz = frequency == 1 ? GLONASS_L1_HZ + *channel * GLONASS_L1_STEP_HZ
+                                     : GLONASS_L2_HZ + *channel * GLONASS_L2_STEP_HZ;
+    return SPEED_OF_LIGHT / hz;
+}
+
+void Cell_Builder::Build(const Raw_Epoch& raw, const observables::Epoch& epoch,
+                         const std::map<int, int>& channels, bool clock_steered, bool smoothed,
+                         Observation_Epoch& out) {
+    out.week = epoch.week;
+    out.seconds_of_week = epoch.seconds_of_week;
+    out.clock_steered = clock_steered;
+    out.smoothed = smoothed;
+    out.gps.clear();
+    out.glonass.clear();
+    const double now = epoch.gps_seconds;
+    for (const observables::Satellite& sat : epoch.satellites) {
+        if (sat.system != 'G' && sat.system != 'R') continue;
+        const bool gps = sat.system == 'G';
+        // A satellite twice in one epoch: the first record counts.
+        bool again = false;
+        for (const Sat_Cells& seen : gps ? out.gps : out.glonass)
+            again = again || seen.number == sat.number;
+        if (again) continue;
+        const RAWDATA* record = nullptr;
+        for (int i = 0; i < raw.count && !record; ++i)
+            if (raw.records[i].svprn == sat.svprn && raw.records[i].channel == sat.channel)
+                record = &raw.records[i];
+        Sat_Cells cells;
+        cells.number = sat.number;
+        if (!gps) {
+            const auto found = channels.find(sat.number);
+            if (found != channels.end()) cells.channel = found->second;
+        }
+        // The satellite's code, next to which every phase range lies.
+        std::optional<double> reference;
+        for (const observables::Signal& s : sat.signals)
+            if (s.present && s.has_code && !reference) reference = s.code_m;
+        for (const Signal_Kind& kind : gps ? GPS_SIGNALS : GLONASS_SIGNALS) {
+            const observables::Signal& s = sat.signals[kind.block];
+            if (!s.present || (kind.block != observables::CA && !epoch.dual)) continue;
+            Cell cell;
+            cell.kind = kind;
+            cell.wavelength_m = Wavelength(sat.system, kind.frequency, cells.channel);
+            if (s.has_code) cell.code_m = s.code_m;
+            if (s.has_snr) cell.cnr_dbhz = s.snr_dbhz;
+            // The receiver says 0 while the phase's sign is still open.
+            cell.half_cycle = record && record->obs[kind.block].polarity_known == 0;
+            const int key = Arc_Key(sat.system, sat.number, kind.block);
+            if (s.has_phase && cell.wavelength_m > 0.0 && reference) {
+                const double lambda = cell.wavelength_m;
+                const double near_m = cell.code_m ? *cell.code_m : *reference;
+                auto arc = arcs_.find(key);
+                bool fresh = arc == arcs_.end() || (s.lli & LLI_SLIP) || arc->second.last_s >= now;
+                double phase_m = 0.0;
+                if (!fresh) {
+                    phase_m = (s.phase_cycles - arc->second.cycles_removed) * lambda;
+                    fresh = std::fabs(phase_m - *reference) > PHASE_RANGE_REACH_M;
+                }
+                if (fresh) {
+                    Arc a;
+                    a.start_s = now;
+                    a.cycles_removed = std::nearbyint(s.phase_cycles - near_m / lambda);
+                    arc = arcs_.insert_or_assign(key, a).first;
+                    phase_m = (s.phase_cycles - a.cycles_removed) * lambda;
+                }
+                arc->second.last_s = now;
+                cell.phase_m = phase_m;
+                cell.lock_s = now - arc->second.start_s;
+                // The P1 block's Doppler is the C/A block's: the receiver
+                // measures the L1 carrier once.
+                if (s.has_doppler && !(gps && kind.block == observables::P1))
+                    cell.rate_mps = -s.doppler_hz * lambda;
+            } else {
+                arcs_.erase(key);
+            }
+            if (!cell.code_m && !cell.phase_m) continue;
+            cells.cells.push_back(cell);
+        }
+        if (cells.cells.empty()) continue;
+        (gps ? out.gps : out.glonass).push_back(cells);
+    }
+    // Arcs of satellites no longer seen end.
+    for (auto it = arcs_.begin(); it != arcs_.end();)
+        it = it->second.last_s < now ? arcs_.erase(it) : std::next(it);
+}
+
+}  // namespace rtcm

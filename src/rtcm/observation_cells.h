@@ -1,0 +1,92 @@
+// A converted epoch in the terms of RTCM observation messages: per satellite
+// the signals with code and phase range in metres, range rate, strength,
+// lock time and the half-cycle indication.
+//
+// The carrier phase of a signal is given as a phase range whose whole cycles
+// are chosen at the start of each arc of continuous tracking so that it lies
+// next to the code, as the messages' fields require; the cycles removed stay
+// the same until the arc ends (a loss of lock, a missing epoch, or a phase
+// that left the code by more than the fields hold), and the lock time starts
+// again there.
+#pragma once
+
+#include <array>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "observables/observables.h"
+
+namespace rtcm {
+
+// The signals, with their signal numbers of the multiple-signal messages.
+struct Signal_Kind {
+    int msm_id;     // 2 1C, 3 1P, 4 1W, 8 2C, 9 2P, 10 2W
+    int frequency;  // 1 (L1) or 2 (L2)
+    bool p_code;    // a P-code signal (the legacy messages' code indicator)
+    observables::Block block;
+};
+
+struct Cell {
+    Signal_Kind kind;
+    double wavelength_m = 0.0;
+    std::optional<double> code_m, phase_m, rate_mps;
+    double cnr_dbhz = 0.0;  // 0: none
+    double lock_s = 0.0;    // continuous tracking of the phase so far
+    bool half_cycle = false;
+};
+
+// The cells of one satellite: at most one per signal block, kept in place.
+struct Cell_List {
+    std::array<Cell, 3> items{};
+    size_t count = 0;
+    void push_back(const Cell& c) { items[count++] = c; }
+    bool empty() const { return count == 0; }
+    size_t size() const { return count; }
+    const Cell* begin() const { return items.data(); }
+    const Cell* end() const { return items.data() + count; }
+};
+
+struct Sat_Cells {
+    int number = 0;              // PRN or slot
+    std::optional<int> channel;  // GLONASS frequency number
+    Cell_List cells;             // in signal-number order
+};
+
+struct Observation_Epoch {
+    int week = 0;
+    double seconds_of_week = 0.0;  // GPS time of the epoch (after clock repair)
+    bool clock_steered = false;    // the clock repair is on
+    bool smoothed = false;         // codes carry the receiver's smoothing
+    std::vector<Sat_Cells> gps, glonass;
+};
+
+// The carrier's wavelength of a signal; 0 for a GLONASS signal of unknown
+// frequency number.
+double Wavelength(char system, int frequency, std::optional<int> channel);
+
+// Largest distance of a phase range from its satellite's code that the
+// observation messages hold, m (2^-8 ms of light less a margin).
+constexpr double PHASE_RANGE_REACH_M = 1100.0;
+
+class Cell_Builder {
+  public:
+    // channels: frequency numbers of the GLONASS slots.
+    // raw: the epoch as received (for what the converted one leaves out:
+    // the polarity of the phase).
+    void Build(const Raw_Epoch& raw, const observables::Epoch& epoch,
+               const std::map<int, int>& channels, bool clock_steered, bool smoothed,
+               Observation_Epoch& out);
+    // A new output: every arc starts again.
+    void Restart() { arcs_.clear(); }
+
+  private:
+    struct Arc {
+        double start_s = 0.0;
+        double last_s = 0.0;
+        double cycles_removed = 0.0;
+    };
+    std::map<int, Arc> arcs_;  // by system, satellite and block
+};
+
+}  // namespace rtcm
