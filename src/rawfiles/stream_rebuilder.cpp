@@ -226,10 +226,25 @@ namespace {
 
 // The navigation messages of the E and almanac files at the times the
 // receiver sent them; the session's week places them.
+// The maker's recorder leaves an ephemeris's time of reception out (second
+// of week 0): the receiver had it by the start of its validity, two hours
+// before its toe, taken in the week nearest the session's start.
+void Date_Unreceived(nav_messages::Snv& m, double session_start) {
+    constexpr double VALID_BEFORE_TOE = 7200.0;
+    double toe = std::floor(session_start / WEEK) * WEEK + m.toe;
+    if (toe - session_start > WEEK / 2) toe -= WEEK;
+    if (session_start - toe > WEEK / 2) toe += WEEK;
+    const double sent = toe - VALID_BEFORE_TOE;
+    m.week = static_cast<int>(std::floor(sent / WEEK));
+    m.tow = static_cast<int32_t>(sent - m.week * WEEK);
+}
+
 void Queue_Navigation(const std::string& name, const std::vector<E_Record>& e_records,
-                      const std::vector<unsigned char>& alm, Rebuilt_Fileset& out,
-                      std::deque<Timed_Message>& almanacs, std::deque<Timed_Message>& ephemerides) {
+                      const std::vector<unsigned char>& alm, std::optional<double> first_tow,
+                      Rebuilt_Fileset& out, std::deque<Timed_Message>& almanacs,
+                      std::deque<Timed_Message>& ephemerides) {
     const int week = out.week;
+    const double session_start = week * WEEK + first_tow.value_or(0.0);
     // The leap seconds of the session's start place the GLONASS records.
     const int leap = Leap_Seconds_At(week * WEEK);
     const Almanac_File a =
@@ -245,7 +260,8 @@ void Queue_Navigation(const std::string& name, const std::vector<E_Record>& e_re
                             nav_messages::Sag_Message(m)});
     for (const E_Record& r : e_records) {
         if (r.kind == E_Record::Kind::Gps) {
-            const nav_messages::Snv m = Gps_Message_Of(r);
+            nav_messages::Snv m = Gps_Message_Of(r);
+            if (m.tow == 0) Date_Unreceived(m, session_start);
             const double t = Nearest_Week(static_cast<uint16_t>(m.week), week) * WEEK + m.tow;
             ephemerides.push_back({t, nav_messages::Snv_Message(m)});
         } else {
@@ -270,8 +286,12 @@ bool Take_Header(const std::string& name, const B_Header& header, std::optional<
     evidence.header_week = header.week;
     evidence.first_tow = first_tow;
     for (const E_Record& r : e_records)
-        if (r.kind == E_Record::Kind::Gps)
-            evidence.e_weeks.push_back(static_cast<uint16_t>(Gps_Message_Of(r).week));
+        if (r.kind == E_Record::Kind::Gps) {
+            const nav_messages::Snv m = Gps_Message_Of(r);
+            // No reception time, no week (the maker's recorder leaves it out).
+            if (m.week != 0 || m.tow != 0)
+                evidence.e_weeks.push_back(static_cast<uint16_t>(m.week));
+        }
     const Week_Choice choice = Resolve_Fileset_Week(evidence);
     if (!choice.resolved) {
         Report_At(__LINE__).Print_Out(REPORT_ERROR, 0, CST(WEEK_UNRESOLVED, name));
@@ -323,10 +343,10 @@ Rebuilt_Fileset Rebuild_Stream(const std::string& name, const std::vector<unsign
     }
     const std::vector<E_Record> e_records =
         Read_E_File(name, e.data(), e.size(), Glonass_Receiver(header));
-    if (!Take_Header(name, header, First_Position_Tow(b.data(), b.size()), e_records, hints, out))
-        return out;
+    const std::optional<double> first_tow = First_Position_Tow(b.data(), b.size());
+    if (!Take_Header(name, header, first_tow, e_records, hints, out)) return out;
     std::deque<Timed_Message> almanacs, ephemerides;
-    Queue_Navigation(name, e_records, alm, out, almanacs, ephemerides);
+    Queue_Navigation(name, e_records, alm, first_tow, out, almanacs, ephemerides);
 
     out.stream.reserve(b.size() + b.size() / 4 + e.size() + alm.size() + 1024);
     wire::Append(out.stream, ashtech_messages::Rid(Rid_Text_Of(out.header)));
@@ -408,10 +428,11 @@ Fileset_Stream::Fileset_Stream(const Fileset& set, const Rebuild_Options& option
     if (!set.s.empty()) site = Read_S_File(set.s);
     const std::vector<E_Record> e_records =
         Read_E_File(set.b, e.data(), e.size(), Glonass_Receiver(s.reader.Header()));
-    if (!Take_Header(set.b, s.reader.Header(), First_Position_Tow_Of(set.b), e_records,
+    const std::optional<double> first_tow = First_Position_Tow_Of(set.b);
+    if (!Take_Header(set.b, s.reader.Header(), first_tow, e_records,
                      Week_Hints_Of(set, options.week_reference, site), s.info))
         return;
-    Queue_Navigation(set.b, e_records, alm, s.info, s.almanacs, s.ephemerides);
+    Queue_Navigation(set.b, e_records, alm, first_tow, s.info, s.almanacs, s.ephemerides);
     std::error_code ec;
     s.b_size = static_cast<size_t>(std::filesystem::file_size(set.b, ec));
     s.info.bytes_read = (ec ? 0 : s.b_size) + e.size() + alm.size();

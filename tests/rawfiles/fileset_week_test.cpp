@@ -204,3 +204,30 @@ TEST(Fileset_Week, AWeekZeroFilesetDecodesAndConvertsLikeItsStream) {
 }
 
 }  // namespace
+
+namespace {
+
+// The records and reports of a fileset's decode.
+rawfiles_test::Decoded Ephemerides_Of(const std::string& b_path, const std::string& name) {
+    return rawfiles_test::Split(rawfiles_test::Decode(b_path, name).out);
+}
+
+}  // namespace
+
+// The maker's recorder leaves the time an ephemeris was received out of the
+// E file (second of week 0): every ephemeris is still taken, none is refused
+// as a day off the receiver time.
+TEST(Fileset_Week, AnEFileWithoutReceptionTimesGivesEveryEphemeris) {
+    test_support::Temp_Dir dir;
+    const std::string b_path = Week_Zero_Fileset(dir);
+    const rawfiles_test::Decoded with_times = Ephemerides_Of(b_path, "with");
+    ASSERT_GT(with_times.Count("eph"), 0);
+    const std::string e_path = rawfiles_test::File_Starting(dir.Path() / "raw", 'E');
+    ASSERT_EQ(
+        std::system((cli_run::Build_Dir() + "/bin/ashtech-samples --zero-reception-times " + e_path)
+                        .c_str()),
+        0);
+    const rawfiles_test::Decoded without = Ephemerides_Of(b_path, "without");
+    EXPECT_EQ(without.reports.count(286), 0u) << "no ephemeris refused for its reception time";
+    EXPECT_EQ(without.Count("eph"), with_times.Count("eph"));
+}
