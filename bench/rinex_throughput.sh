@@ -20,14 +20,7 @@ runs=${4:-3}
 core=${5:-0}
 
 source bench/timing.sh
-require_tools rinex_throughput "$build" "build with -DASHTECH_BUILD_BENCH=ON" ashtech ashtech-bench-stream
-pin=()
-command -v taskset >/dev/null && pin=(taskset -c "$core")
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-input=$work/$model.bin
-read -r bytes epochs < <("$build/bin/ashtech-bench-stream" "$model" "$mib" "$input")
+generated_stream rinex_throughput
 
 
 before_each() { rm -rf "$work/out"; }

@@ -18,14 +18,7 @@ runs=${4:-3}
 core=${5:-0}
 
 source bench/timing.sh
-require_tools rtcm_throughput "$build" "build with -DASHTECH_BUILD_BENCH=ON" ashtech ashtech-bench-stream
-pin=()
-command -v taskset >/dev/null && pin=(taskset -c "$core")
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-input=$work/$model.bin
-read -r bytes epochs < <("$build/bin/ashtech-bench-stream" "$model" "$mib" "$input")
+generated_stream rtcm_throughput
 
 for msm in 4 7; do
   t=$(best_of "${pin[@]}" "$build/bin/ashtech" rtcm -q --model "$model" --msm "$msm" \

@@ -29,3 +29,17 @@ best_of() {
   done
   echo "$best"
 }
+
+# The generated stream of the throughput scripts, after `build`, `model`,
+# `mib` and `core` are set: checks the tools (SCRIPT_NAME names the script in
+# the message), sets `pin` (taskset on that core, when there is one), `work`
+# (a temporary folder removed at the end), `input`, `bytes` and `epochs`.
+generated_stream() {
+  require_tools "$1" "$build" "build with -DASHTECH_BUILD_BENCH=ON" ashtech ashtech-bench-stream
+  pin=()
+  command -v taskset > /dev/null && pin=(taskset -c "$core")
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  input=$work/$model.bin
+  read -r bytes epochs < <("$build/bin/ashtech-bench-stream" "$model" "$mib" "$input")
+}

@@ -229,7 +229,7 @@ int main(int argc, char** argv) {
     cmd_log
         ->add_option("--start-timeout", log.start_timeout_s,
                      "seconds to wait for the receiver's first reply, 0.1 to 3600 (default 10)")
-        ->check(Number(0.1, 3600, "seconds"));
+        ->check(Number(start_wait::SHORTEST_S, start_wait::LONGEST_S, "seconds"));
     cmd_log
         ->add_option("--week-ref", lc.week_ref, "GPS week or date; default: the computer's clock")
         ->type_name("WEEK|DATE");

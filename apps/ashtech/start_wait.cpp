@@ -19,9 +19,4 @@ bool Wait_For_Answer(Ashtech_Controls& decoder, double deadline) {
     }
 }
 
-std::optional<std::string> Check_Timeout(double seconds) {
-    if (seconds >= SHORTEST_S && seconds <= LONGEST_S) return std::nullopt;  // false for NaN
-    return "--start-timeout wants 0.1 to 3600 seconds";
-}
-
 }  // namespace start_wait

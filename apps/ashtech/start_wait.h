@@ -16,7 +16,4 @@ inline constexpr double SHORTEST_S = 0.1, LONGEST_S = 3600.0;
 // true when found.
 bool Wait_For_Answer(Ashtech_Controls& decoder, double deadline);
 
-// Why seconds is no --start-timeout (not a number, or outside the range).
-std::optional<std::string> Check_Timeout(double seconds);
-
 }  // namespace start_wait

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "decode/framework/decoder.h"
+#include "observables/epoch_selection.h"
 #include "rinex/calendar.h"
 #include "rinex/file_names.h"
 
@@ -85,16 +86,8 @@ void Writer::Raw_Utc(const UTCT& utc) {
 }
 
 bool Writer::Wanted(const Raw_Epoch& e) const {
-    if (!e.position || e.count <= 0 || e.week <= 0) return false;
-    if (options_.from_gps_s && e.gps_seconds < *options_.from_gps_s) return false;
-    if (options_.to_gps_s && e.gps_seconds >= *options_.to_gps_s) return false;
-    if (options_.interval_s > 0.0) {
-        // The time of the week in milliseconds, a multiple of the interval.
-        const long long ms = std::llround(e.position->tow * 1000.0);
-        const long long step = std::llround(options_.interval_s * 1000.0);
-        if (step > 0 && ms % step != 0) return false;
-    }
-    return true;
+    return observables::Epoch_Selected(e, options_.from_gps_s, options_.to_gps_s,
+                                       options_.interval_s);
 }
 
 void Writer::Fail(const std::string& error) {

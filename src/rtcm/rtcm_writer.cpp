@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "observables/epoch_selection.h"
 #include "rtcm/frame.h"
 #include "rtcm/legacy_messages.h"
 #include "rtcm/msm_messages.h"
@@ -84,15 +85,12 @@ std::optional<int> Writer::Leap_Seconds() const {
 }
 
 bool Writer::Wanted(const Raw_Epoch& e) const {
-    if (!e.position || e.count <= 0 || e.week <= 0) return false;
-    if (options_.from_gps_s && e.gps_seconds < static_cast<double>(*options_.from_gps_s))
+    auto seconds = [](std::optional<int64_t> t) {
+        return t ? std::optional<double>(static_cast<double>(*t)) : std::nullopt;
+    };
+    if (!observables::Epoch_Selected(e, seconds(options_.from_gps_s), seconds(options_.to_gps_s),
+                                     options_.interval_s))
         return false;
-    if (options_.to_gps_s && e.gps_seconds >= static_cast<double>(*options_.to_gps_s)) return false;
-    if (options_.interval_s > 0.0) {
-        const long long ms = std::llround(e.position->tow * 1000.0);
-        const long long step = std::llround(options_.interval_s * 1000.0);
-        if (step > 0 && ms % step != 0) return false;
-    }
     return !written_any_ || e.gps_seconds > last_time_;
 }
 
