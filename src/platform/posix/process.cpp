@@ -2,17 +2,21 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <csignal>
 
 namespace platform {
 
 namespace {
-volatile std::sig_atomic_t stop_requested = 0;
-volatile std::sig_atomic_t stop_signal = 0;
+// Set by the handler, read by every thread: lock-free atomics, which a
+// signal handler may write and other threads read without a race.
+std::atomic<int> stop_requested{0};
+std::atomic<int> stop_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 extern "C" void On_Stop_Signal(int signal_number) {
-    stop_signal = signal_number;
-    stop_requested = 1;
+    stop_signal.store(signal_number, std::memory_order_relaxed);
+    stop_requested.store(1, std::memory_order_release);
 }
 }  // namespace
 
@@ -42,13 +46,13 @@ void Catch_Stop_Signals() {
 }
 
 bool Stop_Requested() {
-    return stop_requested != 0;
+    return stop_requested.load(std::memory_order_acquire) != 0;
 }
 void Request_Stop() {
-    stop_requested = 1;
+    stop_requested.store(1, std::memory_order_release);
 }
 int Stop_Signal() {
-    return stop_signal;
+    return stop_signal.load(std::memory_order_relaxed);
 }
 
 }  // namespace platform
