@@ -46,8 +46,11 @@ std::optional<Users> Users::Load(const std::string& path, std::string& error) {
 bool Users::Allows(std::string_view user, std::string_view password) const {
     bool allowed = false;
     for (const auto& [name, secret] : entries_) {
-        const bool match = Constant_Time_Equal(name, user) & Constant_Time_Equal(secret, password);
-        allowed = allowed | match;
+        // Both compared always, and every entry: no early way out that
+        // timing could tell.
+        const int match = static_cast<int>(Constant_Time_Equal(name, user)) &
+                          static_cast<int>(Constant_Time_Equal(secret, password));
+        allowed = allowed | (match != 0);
     }
     return allowed;
 }
