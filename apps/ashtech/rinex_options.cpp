@@ -76,30 +76,30 @@ void Add_Rinex_Content_Options(CLI::App& cmd, Rinex_Settings& s, bool with_windo
                  "one file per occupation of a mark (the site field's changes) instead of "
                  "event records in one file");
     rinex::Header_Info& h = w.header;
-    cmd.add_option("--marker", h.marker_name,
-                   "MARKER NAME, up to 60 characters; default the site "
-                   "of the data")
-        ->check(Header_Text(60));
-    cmd.add_option("--marker-number", h.marker_number, "MARKER NUMBER, up to 20 characters")
-        ->check(Header_Text(20));
-    cmd.add_option("--marker-type", h.marker_type,
-                   "RINEX 3 MARKER TYPE, up to 20 characters (default GEODETIC)")
-        ->check(Header_Text(20));
+    // The header's texts: option, field, what it fills, its width.
+    const struct {
+        const char* option;
+        std::string* field;
+        const char* what;
+        std::size_t width;
+    } texts[] = {
+        {"--marker", &h.marker_name, "MARKER NAME; default the site of the data", 60},
+        {"--marker-number", &h.marker_number, "MARKER NUMBER", 20},
+        {"--marker-type", &h.marker_type, "RINEX 3 MARKER TYPE (default GEODETIC)", 20},
+        {"--observer", &h.observer, "OBSERVER", 20},
+        {"--agency", &h.agency, "AGENCY", 40},
+        {"--receiver-serial", &h.receiver_serial, "receiver serial number (REC #)", 20},
+        {"--antenna", &h.antenna_type, "antenna type (ANT # / TYPE)", 20},
+        {"--antenna-serial", &h.antenna_serial, "antenna serial number", 20},
+    };
+    for (const auto& t : texts)
+        cmd.add_option(t.option, *t.field,
+                       std::string(t.what) + ", up to " + std::to_string(t.width) + " characters")
+            ->check(Header_Text(t.width));
     cmd.add_option("--rinex-site", h.site,
                    "site of the RINEX file names, 1 to 4 letters or digits; default the data's "
                    "site")
         ->check(option_values::Site_Name());
-    cmd.add_option("--observer", h.observer, "OBSERVER, up to 20 characters")
-        ->check(Header_Text(20));
-    cmd.add_option("--agency", h.agency, "AGENCY, up to 40 characters")->check(Header_Text(40));
-    cmd.add_option("--receiver-serial", h.receiver_serial,
-                   "receiver serial number (REC #), up to 20 characters")
-        ->check(Header_Text(20));
-    cmd.add_option("--antenna", h.antenna_type, "antenna type (ANT # / TYPE), up to 20 characters")
-        ->check(Header_Text(20));
-    cmd.add_option("--antenna-serial", h.antenna_serial,
-                   "antenna serial number, up to 20 characters")
-        ->check(Header_Text(20));
     cmd.add_option("--antenna-height", h.antenna_height,
                    "antenna height above the marker, -1000 to 1000 m")
         ->check(option_values::Number(-1000, 1000, "metres"));

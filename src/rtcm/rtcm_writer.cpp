@@ -114,7 +114,7 @@ void Writer::Raw_Epoch_Closed(const Raw_Epoch& raw) {
     converter_.Convert(raw, epoch_);
     if (epoch_.satellites.empty()) return;
     // The receiver's fixed positions; a record without a fix has none.
-    if (raw.position->pdop != 0 && (epoch_.x != 0.0 || epoch_.y != 0.0 || epoch_.z != 0.0)) {
+    if (epoch_.has_fix) {
         position_sum_[0] += epoch_.x;
         position_sum_[1] += epoch_.y;
         position_sum_[2] += epoch_.z;

@@ -354,3 +354,32 @@ TEST(RtcmRtklib, BaselineFromRtcmBaseMatchesRinexBase) {
 }
 
 }  // namespace
+
+namespace {
+
+// A Z-12 with the habits of real receivers: 20-s epochs, a clock drifting by
+// -1 us/s with +1 ms steps and a start-up jump, the 8-bit smoothing count
+// that wraps and placeholder positions first. RTKLIB's decoding of our MSM7
+// carries the codes of our own RINEX 3, repaired across every step (a step
+// left in would move them by 300 km), and the station position leaves the
+// placeholders out.
+TEST(RtcmRtklib, ADriftingClockOfARealReceiverIsRepairedAsInRinex) {
+    REQUIRE_RTKLIB();
+    test_support::Temp_Dir dir;
+    rtcm::Options options;
+    options.msm = 7;
+    rtcm_run::Result run;
+    const sample_streams::Plan plan = sample_streams::Drifting_Session();
+    rtcm_run::Run("z12", sample_streams::Z12(plan), rinex_run::Options_For(dir.Path(), 3), options,
+                  run);
+    ASSERT_TRUE(run.rinex.ok) << run.rinex.error;
+    rtcm_run::Decoded decoded;
+    ASSERT_TRUE(rtcm_run::Decode(run.rtcm, dir.Path(), "drifting", decoded));
+    const auto ours =
+        rinex_reader::Read_Obs(rinex_run::Read_Text(One_File(run.rinex.files, "O.rnx")));
+    const auto theirs = rinex_reader::Read_Obs(rinex_run::Read_Text(decoded.obs));
+    ASSERT_GT(ours.epochs.size(), 500u);
+    Compare(ours, theirs, {0.0012, 0.002, 0.0015, 0.07}, true, false);
+}
+
+}  // namespace
