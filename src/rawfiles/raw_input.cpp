@@ -12,13 +12,15 @@
 namespace rawfiles {
 
 Raw_Input_Source::Raw_Input_Source(std::vector<Input_Piece> pieces, Rebuild_Options options,
-                                   std::unique_ptr<Fileset_Stream> first, Mode mode, bool pausable)
+                                   std::unique_ptr<Fileset_Stream> first, Mode mode, bool pausable,
+                                   std::shared_ptr<Stored_Clock_Queue> clocks)
     : Object("Raw_Input_Source"),
       Stream_Source("Raw_Input_Source", mode, pausable ? 4096 : 65536),
       pieces_(std::move(pieces)),
       options_(options),
       first_(std::move(first)),
-      pausable_(pausable) {}
+      pausable_(pausable),
+      clocks_(std::move(clocks)) {}
 
 bool Raw_Input_Source::IsInheritedFrom(const char* name) const {
     return Same_Name(name, "Raw_Input_Source") ||
@@ -123,10 +125,11 @@ Prepared_Input Prepare_Pieces(std::vector<Input_Piece> pieces, const Raw_Input_O
         in.error = "no input";
         return in;
     }
-    const Rebuild_Options rebuild{options.week_reference};
     std::unique_ptr<Fileset_Stream> first;
     in.has_filesets = std::any_of(in.pieces.begin(), in.pieces.end(),
                                   [](const Input_Piece& p) { return p.is_fileset; });
+    if (in.has_filesets) in.clocks = std::make_shared<Stored_Clock_Queue>();
+    const Rebuild_Options rebuild{options.week_reference, in.clocks.get()};
     if (in.pieces.front().is_fileset) {
         first = std::make_unique<Fileset_Stream>(in.pieces.front().set, rebuild);
         const Rebuilt_Fileset& info = first->Info();
@@ -141,13 +144,14 @@ Prepared_Input Prepare_Pieces(std::vector<Input_Piece> pieces, const Raw_Input_O
         }
     }
     in.source = std::make_unique<Raw_Input_Source>(in.pieces, rebuild, std::move(first),
-                                                   options.mode, options.pausable);
+                                                   options.mode, options.pausable, in.clocks);
     in.ok = true;
     return in;
 }
 
 void Set_Up_Decoder(Ashtech_Controls& decoder, const Prepared_Input& input,
                     std::optional<int> week_reference) {
+    decoder.Set_Stored_Clocks(input.clocks.get());
     if (!input.week) return;
     decoder.Set_Week_Reference(week_reference.value_or(*input.week));
     decoder.Set_Leap_Seconds(input.leap_seconds);

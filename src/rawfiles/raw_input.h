@@ -18,6 +18,7 @@
 #include "platform/input_file.h"
 #include "platform/kernel/stream_source.h"
 #include "rawfiles/fileset.h"
+#include "rawfiles/stored_clock_queue.h"
 #include "rawfiles/stream_rebuilder.h"
 
 class Ashtech_Controls;
@@ -37,8 +38,10 @@ class Raw_Input_Source final : public Stream_Source {
     // pausable: the source of a synchronised replay (smaller chunks, taken
     // by the module for a replay source).
     // first: the first piece's fileset, already opened.
+    // clocks: where the filesets' stored clock values go (options.clocks).
     Raw_Input_Source(std::vector<Input_Piece> pieces, Rebuild_Options options,
-                     std::unique_ptr<Fileset_Stream> first, Mode mode, bool pausable = false);
+                     std::unique_ptr<Fileset_Stream> first, Mode mode, bool pausable = false,
+                     std::shared_ptr<Stored_Clock_Queue> clocks = nullptr);
     ~Raw_Input_Source() override;
     // Size of all input files in bytes (for progress display).
     unsigned long long Total_Size() const;
@@ -67,6 +70,7 @@ class Raw_Input_Source final : public Stream_Source {
     std::atomic<unsigned long long> input_read_{0};
     std::string current_;
     bool pausable_;
+    std::shared_ptr<Stored_Clock_Queue> clocks_;
 };
 
 struct Raw_Input_Options {
@@ -88,6 +92,8 @@ struct Prepared_Input {
     int leap_seconds = 0;
     std::optional<Site_Information> site;
     std::optional<B_Header> header;
+    // The filesets' stored clock values (shared with the source).
+    std::shared_ptr<Stored_Clock_Queue> clocks;
 };
 
 // Turns the input arguments (stream files, B files, folders) into the byte
@@ -99,8 +105,9 @@ Prepared_Input Prepare_Inputs(const std::vector<std::string>& arguments,
 // The same for inputs already expanded (one receiver of a replay each).
 Prepared_Input Prepare_Pieces(std::vector<Input_Piece> pieces, const Raw_Input_Options& options);
 
-// Gives the decoder the session's week (unless the host set one) and the
-// leap seconds that the files do not carry. Call before the stream starts.
+// Gives the decoder the session's week (unless the host set one), the leap
+// seconds that the files do not carry and their epochs' clock values at full
+// precision. Call before the stream starts.
 void Set_Up_Decoder(Ashtech_Controls& decoder, const Prepared_Input& input,
                     std::optional<int> week_reference = std::nullopt);
 

@@ -15,6 +15,7 @@
 #include "rawfiles/e_file.h"
 #include "rawfiles/gps_dates.h"
 #include "rawfiles/rawfile_reports.h"
+#include "rawfiles/stored_clock_queue.h"
 
 namespace rawfiles {
 
@@ -88,8 +89,12 @@ ashtech_messages::Signal Signal_Of(const CHAN_OBS& o) {
 class Epoch_Writer final : public B_Epoch_Visitor {
   public:
     Epoch_Writer(Rebuilt_Fileset& out, std::deque<Timed_Message>& almanacs,
-                 std::deque<Timed_Message>& ephemerides, int blocks)
-        : out_(out), almanacs_(almanacs), ephemerides_(ephemerides), blocks_(blocks) {}
+                 std::deque<Timed_Message>& ephemerides, int blocks, Stored_Clock_Queue* clocks)
+        : out_(out),
+          almanacs_(almanacs),
+          ephemerides_(ephemerides),
+          blocks_(blocks),
+          clocks_(clocks) {}
 
     void B_Epoch(const PBN_RECORD& p, const RAWDATA* records, size_t) override {
         if (out_.epochs == 0) clock_.week = out_.week;
@@ -135,6 +140,7 @@ class Epoch_Writer final : public B_Epoch_Visitor {
         f.vz = p.vz;
         f.clock_drift = static_cast<float>(p.clock_drift);
         f.pdop = p.pdop;
+        if (clocks_) clocks_->Add(f.time_ms, p.clock_offset, p.clock_drift);
         ashtech_messages::Append_Pbn(out_.stream, f);
         ++out_.epochs;
         out_.raw_records += n;
@@ -159,6 +165,7 @@ class Epoch_Writer final : public B_Epoch_Visitor {
     std::deque<Timed_Message>& almanacs_;
     std::deque<Timed_Message>& ephemerides_;
     int blocks_;
+    Stored_Clock_Queue* clocks_;
     Epoch_Clock clock_;
     bool seen_[256] = {};
 };
@@ -350,7 +357,7 @@ Rebuilt_Fileset Rebuild_Stream(const std::string& name, const std::vector<unsign
 
     out.stream.reserve(b.size() + b.size() / 4 + e.size() + alm.size() + 1024);
     wire::Append(out.stream, ashtech_messages::Rid(Rid_Text_Of(out.header)));
-    Epoch_Writer writer(out, almanacs, ephemerides, out.header.blocks);
+    Epoch_Writer writer(out, almanacs, ephemerides, out.header.blocks, nullptr);
     const B_Read_Result read = Read_B_File(name, b.data(), b.size(), writer);
     writer.Finish();
     out.cut_short = read.cut_short;
@@ -437,7 +444,7 @@ Fileset_Stream::Fileset_Stream(const Fileset& set, const Rebuild_Options& option
     s.b_size = static_cast<size_t>(std::filesystem::file_size(set.b, ec));
     s.info.bytes_read = (ec ? 0 : s.b_size) + e.size() + alm.size();
     wire::Append(s.info.stream, ashtech_messages::Rid(Rid_Text_Of(s.info.header)));
-    s.writer.emplace(s.info, s.almanacs, s.ephemerides, s.info.header.blocks);
+    s.writer.emplace(s.info, s.almanacs, s.ephemerides, s.info.header.blocks, options.clocks);
     s.finished = false;
     // The first epoch now: it gives the leap seconds the decoder starts with.
     s.Make_Next();

@@ -20,8 +20,13 @@
 
 namespace rawfiles {
 
+class Stored_Clock_Queue;
+
 struct Rebuild_Options {
     std::optional<int> week_reference;  // default: the week of the file name's date
+    // Where the epochs' clock values go that their position messages, being
+    // floats, do not hold exactly (none: they are rounded).
+    Stored_Clock_Queue* clocks = nullptr;
 };
 
 struct Rebuilt_Fileset {

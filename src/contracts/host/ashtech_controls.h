@@ -21,6 +21,7 @@
 #include "decode/framework/decoder.h"
 
 class Raw_Epoch_Sink;  // decode/ashtech/raw_epoch_sink.h
+class Stored_Clocks;   // contracts/host/stored_clocks.h
 
 // Name callback of raw recording: given GPS seconds, fills year and day of
 // year and returns a malloc'ed prefix (normally a directory and separator),
@@ -99,6 +100,12 @@ class Ashtech_Controls {
     // only while the decoder knows none; an ION message later replaces it.
     // Set it before the source starts.
     virtual void Set_Leap_Seconds(int seconds) = 0;
+
+    // --- Clocks of the maker's B files ---
+    // The stored clock offsets and drifts of the B files the source rebuilds
+    // into the stream (see stored_clocks.h); null removes them. Set it before
+    // the source starts; it must stay alive while the stream runs.
+    virtual void Set_Stored_Clocks(Stored_Clocks* clocks) = 0;
 
     // --- Raw-epoch sinks ---
     // Attaches a consumer of every closed epoch and of the navigation records

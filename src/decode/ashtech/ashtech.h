@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "contracts/host/ashtech_controls.h"
+#include "contracts/host/stored_clocks.h"
 #include "decode/ashtech/big_endian_io.h"
 #include "decode/ashtech/raw_epoch_sink.h"
 #include "decode/ashtech/raw_records.h"
@@ -222,6 +223,7 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO, public Ashtech_C
     bool Set_Receiver_Speed(unsigned long speed) override;
     bool Line_Has_Own_Speed() override;
     void Set_Leap_Seconds(int seconds) override;
+    void Set_Stored_Clocks(Stored_Clocks* clocks) override { stored_clocks.store(clocks); }
     // A week as sent, resolved: by the reference when set, else weeks below
     // 800 get 1024 added.
     unsigned Resolve_Week(unsigned week) const;
@@ -350,7 +352,8 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO, public Ashtech_C
     int pbn_last_ms = 0;
     std::atomic<int> interval_misses{0};
     int last_obs_time[OBS_TIME_SLOTS] = {};
-    std::atomic<int> week_reference{-1};  // set by the host while the stream runs
+    std::atomic<int> week_reference{-1};                 // set by the host while the stream runs
+    std::atomic<Stored_Clocks*> stored_clocks{nullptr};  // of the B files rebuilt into the stream
     // The week was once resolved by the below-800 rule without a reference
     // (reported once per decoder).
     mutable std::atomic<bool> week_rule_reported{false};

@@ -177,8 +177,11 @@ bool Ashtech::read_Pos(Byte_Server& source) {
         pbn_record.vx = vx;
         pbn_record.vy = vy;
         pbn_record.vz = vz;
-        pbn_record.clock_offset = clock_offset;
-        pbn_record.clock_drift = clock_drift;
+        double offset = clock_offset, drift = clock_drift;
+        if (Stored_Clocks* stored = stored_clocks.load())
+            stored->Stored_Clock(time, clock_offset, clock_drift, offset, drift);
+        pbn_record.clock_offset = offset;
+        pbn_record.clock_drift = drift;
         pbn_record.pdop = pdop;
         Write_B_Epoch(g);
         Notify_Raw_Epoch(gps_week, g);
