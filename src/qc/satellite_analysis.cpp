@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "qc/analysis.h"
-#include "qc/geodesy.h"
+#include "qc/elevation_classes.h"
 #include "qc/slip_detector.h"
 
 namespace qc {
@@ -20,22 +20,36 @@ constexpr std::size_t MULTIPATH_POINTS = 600;
 constexpr std::size_t MAX_GRID_EPOCHS = 2000000;
 const char* const BLOCK_NAMES[3] = {"CA", "P1", "P2"};
 
-struct Look {
-    float elevation = 0, azimuth = 0;
-};
+// What the figures need of a sample's elevation: its bin and whether it is
+// above the mask, as bin * 2 + above.
+uint8_t Sample_Class(float elevation, double mask_deg) {
+    return static_cast<uint8_t>(Elevation_Bin(elevation) * 2 + (elevation >= mask_deg ? 1 : 0));
+}
 
-// Elevation and azimuth of one satellite at every epoch of the session, from
-// the broadcast ephemerides.
-std::vector<Look> Ephemeris_Looks(const Session_Data& data, int prn, const Ecef& receiver,
-                                  const Geodetic& at) {
-    std::vector<Look> looks(data.epochs.size());
-    for (std::size_t i = 0; i < data.epochs.size(); ++i) {
-        auto p = data.orbits.Position(prn, data.epochs[i].time);
-        if (!p) continue;
-        Look_Angles a = Look_From(receiver, at, *p);
-        looks[i] = {static_cast<float>(a.elevation_deg), static_cast<float>(a.azimuth_deg)};
-    }
-    return looks;
+Elevation_Classing Sample_Classing(double mask_deg) {
+    Elevation_Classing classing;
+    classing.thresholds.push_back(mask_deg);
+    for (int bin = 1; bin < ELEVATION_BINS; ++bin) classing.thresholds.push_back(bin * 10.0);
+    classing.class_of = [mask_deg](double elevation) {
+        return Sample_Class(static_cast<float>(elevation), mask_deg);
+    };
+    classing.none = Sample_Class(0.0f, mask_deg);
+    return classing;
+}
+
+// The class of every sample: from the broadcast orbit when given, else from
+// the receiver's elevations.
+std::vector<uint8_t> Sample_Classes(const Session_Data& data, const Options& options,
+                                    const std::vector<Sample>& samples, const Orbit_Look* look) {
+    if (look)
+        return Elevation_Classes(
+            *look, samples.size(),
+            [&](std::size_t i) { return data.epochs[samples[i].epoch].time; },
+            Sample_Classing(options.mask_deg));
+    std::vector<uint8_t> classes(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        classes[i] = Sample_Class(samples[i].elevation, options.mask_deg);
+    return classes;
 }
 
 std::string Name_Of(char system, int number) {
@@ -63,7 +77,7 @@ struct Figures {
 
 struct Arc_Value {
     double time;
-    float elevation;
+    int bin;  // of the elevation
     double mp1, mp2;
 };
 
@@ -86,7 +100,7 @@ class Satellite_Pass {
         detector_.Restart();
     }
 
-    void Sample_Above_Mask(const Sample& s, double time, float elevation, Track_Point& point) {
+    void Sample_Above_Mask(const Sample& s, double time, int bin, Track_Point& point) {
         const bool l1_phase = s.has_phase & 3;
         if (l1_phase) ++sat_.have;
         const int l1 = (s.has_phase & 1) ? 0 : 1;  // C/A phase, else L1 P phase
@@ -108,10 +122,9 @@ class Satellite_Pass {
         if (in.dual) {
             const double alpha = (carriers_.f1 / carriers_.f2) * (carriers_.f1 / carriers_.f2);
             const double gf = in.l1_m - in.l2_m;
-            arc_.push_back({time, elevation, in.p1 - in.l1_m - 2.0 / (alpha - 1.0) * gf,
+            arc_.push_back({time, bin, in.p1 - in.l1_m - 2.0 / (alpha - 1.0) * gf,
                             in.p2 - in.l2_m - 2.0 * alpha / (alpha - 1.0) * gf});
         }
-        const int bin = Elevation_Bin(elevation);
         if (s.has_snr & 3) {
             double s1 = (s.has_snr & 1) ? s.snr[0] : s.snr[1];
             Add(sat_.s1, s1_, s1);
@@ -131,7 +144,7 @@ class Satellite_Pass {
             m2 /= static_cast<double>(arc_.size());
             for (const Arc_Value& v : arc_) {
                 const double d1 = v.mp1 - m1, d2 = v.mp2 - m2;
-                const int bin = Elevation_Bin(v.elevation);
+                const int bin = v.bin;
                 Add(sat_.mp1, mp1_, d1);
                 Add(sat_.mp2, mp2_, d2);
                 Add(sat_.mp1_by_elevation[bin], mp1_bins_[bin], d1);
@@ -188,18 +201,21 @@ std::size_t Expected_From_Samples(const Session_Data& data, const Options& optio
 // With an orbit: the epochs of the session's grid at which the satellite is
 // above the mask, whether or not the file holds them.
 std::size_t Expected_From_Orbit(const Session_Data& data, const Options& options,
-                                const Session_Report& report, int prn, const Ecef& receiver,
-                                const Geodetic& at) {
-    std::size_t expected = 0;
+                                const Session_Report& report, const Orbit_Look& look) {
     const bool grid = report.epochs_expected <= MAX_GRID_EPOCHS;
     const std::size_t count = grid ? report.epochs_expected : data.epochs.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const double t =
-            grid ? report.first + static_cast<double>(i) * report.interval : data.epochs[i].time;
-        auto p = data.orbits.Position(prn, t);
-        if (p && Look_From(receiver, at, *p).elevation_deg >= options.mask_deg) ++expected;
-    }
-    return expected;
+    Elevation_Classing above;
+    above.thresholds = {options.mask_deg};
+    const double mask = options.mask_deg;
+    above.class_of = [mask](double elevation) { return uint8_t(elevation >= mask ? 1 : 0); };
+    const std::vector<uint8_t> classes = Elevation_Classes(
+        look, count,
+        [&](std::size_t i) {
+            return grid ? report.first + static_cast<double>(i) * report.interval
+                        : data.epochs[i].time;
+        },
+        above);
+    return static_cast<std::size_t>(std::count(classes.begin(), classes.end(), uint8_t{1}));
 }
 
 Carriers Carriers_Of(const Session_Data& data, char system, int number, bool& known) {
@@ -211,7 +227,7 @@ Carriers Carriers_Of(const Session_Data& data, char system, int number, bool& kn
 }
 
 void Analyse_Satellite(const Session_Data& data, const Options& options,
-                       const std::vector<Sample>& samples, const std::vector<Look>* looks,
+                       const std::vector<Sample>& samples, const Orbit_Look* look,
                        Satellite_Report& sat, Figures& figures, Session_Report& report) {
     bool carriers_known = true;
     const Carriers carriers = Carriers_Of(data, sat.system, sat.number, carriers_known);
@@ -220,13 +236,12 @@ void Analyse_Satellite(const Session_Data& data, const Options& options,
     const std::size_t track_every = std::max<std::size_t>(1, samples.size() / TRACK_POINTS);
     double previous = -1e300, span_start = 0;
     bool above_before = false;
+    const std::vector<uint8_t> classes = Sample_Classes(data, options, samples, look);
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const Sample& s = samples[i];
         const double time = data.epochs[s.epoch].time;
         Track_Point point;
         point.time = time;
-        point.elevation = looks ? (*looks)[s.epoch].elevation : s.elevation;
-        point.azimuth = looks ? (*looks)[s.epoch].azimuth : s.azimuth;
         if (s.has_snr & 3) point.snr = (s.has_snr & 1) ? s.snr[0] : s.snr[1];
         if (s.has_code || s.has_phase) ++sat.epochs;
         const bool continuous = time - previous <= max_step;
@@ -235,7 +250,7 @@ void Analyse_Satellite(const Session_Data& data, const Options& options,
             span_start = time;
         }
         previous = time;
-        const bool above = point.elevation >= options.mask_deg;
+        const bool above = classes[i] & 1;
         if (!above) {
             ++sat.below_mask;
         } else {
@@ -246,14 +261,22 @@ void Analyse_Satellite(const Session_Data& data, const Options& options,
                 if (s.has_code & (1u << b)) ++count.code;
                 if (s.has_phase & (1u << b)) ++count.phase;
             }
-            pass.Sample_Above_Mask(s, time, point.elevation, point);
+            pass.Sample_Above_Mask(s, time, classes[i] >> 1, point);
         }
         above_before = above;
-        if (i % track_every == 0 || point.slip) sat.track.push_back(point);
+        if (i % track_every == 0 || point.slip) {
+            point.elevation = s.elevation, point.azimuth = s.azimuth;
+            if (look) {
+                const Look_Angles a = look->At(time).value_or(Look_Angles{});
+                point.elevation = static_cast<float>(a.elevation_deg);
+                point.azimuth = static_cast<float>(a.azimuth_deg);
+            }
+            sat.track.push_back(point);
+        }
     }
     if (!samples.empty()) sat.tracked.emplace_back(span_start, previous);
     pass.Close_Arc();
-    if (!looks) sat.expected = Expected_From_Samples(data, options, report.interval, samples);
+    if (!look) sat.expected = Expected_From_Samples(data, options, report.interval, samples);
     for (auto& [name, count] : sat.signals)
         count.ratio = sat.expected ? static_cast<double>(count.phase) / sat.expected : 0.0;
 }
@@ -265,7 +288,6 @@ void Satellite_Figures(const Session_Data& data, const Options& options, Session
                               ? *options.position
                               : Ecef{report.position.x, report.position.y, report.position.z};
     const bool located = options.position || report.position.count > 0;
-    const Geodetic at = To_Geodetic(receiver);
     Figures figures;
     std::vector<int> keys;
     for (const auto& [key, samples] : data.samples) keys.push_back(key);
@@ -279,17 +301,16 @@ void Satellite_Figures(const Session_Data& data, const Options& options, Session
         sat.system = static_cast<char>(key / 1000);
         sat.number = key % 1000;
         sat.name = Name_Of(sat.system, sat.number);
-        std::vector<Look> looks;
         const bool from_orbit = located && sat.system == 'G' && data.orbits.Has(sat.number);
+        std::optional<Orbit_Look> look;
         if (from_orbit) {
-            looks = Ephemeris_Looks(data, sat.number, receiver, at);
-            sat.expected = Expected_From_Orbit(data, options, report, sat.number, receiver, at);
+            look.emplace(data.orbits, sat.number, receiver);
+            sat.expected = Expected_From_Orbit(data, options, report, *look);
         }
         sat.elevation_from_ephemeris = from_orbit;
         auto it = data.samples.find(key);
         const auto& samples = it == data.samples.end() ? none : it->second;
-        Analyse_Satellite(data, options, samples, from_orbit ? &looks : nullptr, sat, figures,
-                          report);
+        Analyse_Satellite(data, options, samples, look ? &*look : nullptr, sat, figures, report);
         if (sat.expected == 0 && samples.empty()) continue;
         report.observations_expected += sat.expected;
         report.observations_have += sat.have;
