@@ -98,16 +98,13 @@ bool Broadcast_Orbits::Steady_Between(int prn, double t0, double t1) const {
     if (!(t1 >= t0 && t1 - t0 < WEEK / 4)) return false;
     const KeplerData* k = Nearest(prn, t0);
     if (!k || k != Nearest(prn, t1) || !Navigation_Orbit(*k)) return false;
-    // The time from the reference runs on with the time: the week did not turn.
-    if (std::abs(Since_Reference(*k, t1) - Since_Reference(*k, t0) - (t1 - t0)) > 1.0) return false;
-    // The distance in time to another ephemeris falls on the way to its
-    // reference time only, and rises after it: with no other reference time
-    // between t0 and t1, the ephemeris nearest to both is nearest to every
-    // time between.
-    for (const KeplerData& other : by_prn_.at(prn))
-        if (&other != k && Since_Reference(other, t0) < 0.0 && Since_Reference(other, t1) > 0.0)
-            return false;
-    return true;
+    // The time from the reference runs on with the time: the week did not
+    // turn between. The times an ephemeris is nearest to form one stretch
+    // of the week (the bisectors towards the neighbouring reference times
+    // bound it; with two or more ephemerides it is at most half a week), so
+    // over less than a quarter of a week the ephemeris nearest to both ends
+    // is nearest to every time between.
+    return std::abs(Since_Reference(*k, t1) - Since_Reference(*k, t0) - (t1 - t0)) <= 1.0;
 }
 
 }  // namespace qc
