@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -26,31 +27,37 @@ struct Options {
     std::optional<double> antenna_height_m;
 };
 
-// What is kept of one satellite at one epoch.
+// What is kept of one satellite at one epoch: what the figures take of it.
 struct Sample {
-    uint32_t epoch = 0;                  // index into the session's epochs
-    float elevation = 0, azimuth = 0;    // as the receiver gives them
-    double code[3] = {}, phase[3] = {};  // m, cycles; by observables::Block
-    float snr[3] = {};
-    uint16_t has_code = 0, has_phase = 0, has_snr = 0;  // bit per block
-    uint8_t lli = 0;                                    // bit per block: loss of lock
-    bool counter_reset = false;  // the receiver's lock (smoothing) count started again
+    uint32_t epoch = 0;                // index into the session's epochs
+    float elevation = 0, azimuth = 0;  // as the receiver gives them
+    float snr1 = 0, snr2 = 0;          // dB-Hz: S1 (C/A, else P1), S2
+    // Bit per observables::Block.
+    uint16_t has_code : 3 = 0, has_phase : 3 = 0, has_snr : 3 = 0;
+    uint16_t lli : 3 = 0;            // loss of lock
+    uint16_t counter_reset : 1 = 0;  // the receiver's lock (smoothing) count started again
+    double code1 = 0, code2 = 0;     // m: P1 (else C/A), P2
+    double phase1 = 0, phase2 = 0;   // cycles: C/A (else P1), L2
 };
 
 struct Kept_Epoch {
     double time = 0.0;  // GPS seconds
     double clock_offset_s = 0.0, clock_drift = 0.0;
+    double x = 0, y = 0, z = 0;
     int clock_step_ms = 0;     // k: ms the conversion added to time tag, codes and clock
     int clock_stepped_ms = 0;  // whole ms the clock stepped at this epoch, as it moved
+    uint32_t site = 0;         // the position record's site field, in Session_Data::sites
     bool clock_known = false;  // the record had a fix
-    double x = 0, y = 0, z = 0;
-    bool has_fix = false;  // the position is a solution (observables::Has_Fix)
-    std::string site;      // the position record's site field
+    bool has_fix = false;      // the position is a solution (observables::Has_Fix)
 };
 
+// Growing without copies or spare room: memory in step with the epochs.
+using Samples = std::deque<Sample>;
+
 struct Session_Data {
-    std::vector<Kept_Epoch> epochs;
-    std::map<int, std::vector<Sample>> samples;  // by satellite key (System_Key)
+    std::deque<Kept_Epoch> epochs;
+    std::vector<std::string> sites;  // every site field, once
+    std::map<int, Samples> samples;  // by satellite key (System_Key)
     Broadcast_Orbits orbits;
     std::map<int, int> glonass_channels;  // slot -> frequency channel
     std::map<std::string, std::size_t> rejected;
@@ -80,6 +87,7 @@ class Session_Accumulator {
 
   private:
     bool Counter_Restarted(int key, const Raw_Epoch& raw, int svprn);
+    uint32_t Site_Index(const std::string& site);
 
     Session_Data data_;
     std::map<int, std::array<Lock_Count, 3>> lock_counts_;  // by satellite key

@@ -40,7 +40,7 @@ Elevation_Classing Sample_Classing(double mask_deg) {
 // The class of every sample: from the broadcast orbit when given, else from
 // the receiver's elevations.
 std::vector<uint8_t> Sample_Classes(const Session_Data& data, const Options& options,
-                                    const std::vector<Sample>& samples, const Orbit_Look* look) {
+                                    const Samples& samples, const Orbit_Look* look) {
     if (look)
         return Elevation_Classes(
             *look, samples.size(),
@@ -103,17 +103,15 @@ class Satellite_Pass {
     void Sample_Above_Mask(const Sample& s, double time, int bin, Track_Point& point) {
         const bool l1_phase = s.has_phase & 3;
         if (l1_phase) ++sat_.have;
-        const int l1 = (s.has_phase & 1) ? 0 : 1;  // C/A phase, else L1 P phase
-        const int c1 = (s.has_code & 2) ? 1 : 0;   // P1 code, else C/A code
-        const bool code1 = s.has_code & (1u << c1);
+        const bool code1 = s.has_code & ((s.has_code & 2) ? 2 : 1);  // P1 code, else C/A code
         Slip_Input in;
         in.lli = s.lli & 7;
         in.counter_reset = s.counter_reset;
         in.dual = combinations_ && l1_phase && code1 && (s.has_code & 4) && (s.has_phase & 4);
         in.single = combinations_ && !in.dual && l1_phase && code1;
-        in.p1 = s.code[c1], in.p2 = s.code[2], in.c1 = s.code[c1];
-        in.l1_m = s.phase[l1] * carriers_.Lambda1();
-        in.l2_m = s.phase[2] * carriers_.Lambda2();
+        in.p1 = s.code1, in.p2 = s.code2, in.c1 = s.code1;
+        in.l1_m = s.phase1 * carriers_.Lambda1();
+        in.l2_m = s.phase2 * carriers_.Lambda2();
         if (auto method = detector_.Check(in)) {
             sat_.slips.push_back({time, *method});
             point.slip = true;
@@ -126,13 +124,12 @@ class Satellite_Pass {
                             in.p2 - in.l2_m - 2.0 * alpha / (alpha - 1.0) * gf});
         }
         if (s.has_snr & 3) {
-            double s1 = (s.has_snr & 1) ? s.snr[0] : s.snr[1];
-            Add(sat_.s1, s1_, s1);
-            Add(report_.s1_by_elevation[bin], session_.s1_bins[bin], s1);
+            Add(sat_.s1, s1_, s.snr1);
+            Add(report_.s1_by_elevation[bin], session_.s1_bins[bin], s.snr1);
         }
         if (s.has_snr & 4) {
-            Add(sat_.s2, s2_, s.snr[2]);
-            Add(report_.s2_by_elevation[bin], session_.s2_bins[bin], s.snr[2]);
+            Add(sat_.s2, s2_, s.snr2);
+            Add(report_.s2_by_elevation[bin], session_.s2_bins[bin], s.snr2);
         }
     }
 
@@ -178,7 +175,7 @@ class Satellite_Pass {
 // Without an orbit, the receiver's elevations: the epochs above the mask,
 // and the epochs missing from the session between two of them.
 std::size_t Expected_From_Samples(const Session_Data& data, const Options& options, double interval,
-                                  const std::vector<Sample>& samples) {
+                                  const Samples& samples) {
     std::size_t expected = 0;
     const Sample* before = nullptr;
     for (const Sample& s : samples) {
@@ -226,9 +223,9 @@ Carriers Carriers_Of(const Session_Data& data, char system, int number, bool& kn
     return known ? Glonass_Carriers(it->second) : Gps_Carriers();
 }
 
-void Analyse_Satellite(const Session_Data& data, const Options& options,
-                       const std::vector<Sample>& samples, const Orbit_Look* look,
-                       Satellite_Report& sat, Figures& figures, Session_Report& report) {
+void Analyse_Satellite(const Session_Data& data, const Options& options, const Samples& samples,
+                       const Orbit_Look* look, Satellite_Report& sat, Figures& figures,
+                       Session_Report& report) {
     bool carriers_known = true;
     const Carriers carriers = Carriers_Of(data, sat.system, sat.number, carriers_known);
     Satellite_Pass pass(sat, figures, report, carriers, carriers_known, samples.size());
@@ -242,7 +239,7 @@ void Analyse_Satellite(const Session_Data& data, const Options& options,
         const double time = data.epochs[s.epoch].time;
         Track_Point point;
         point.time = time;
-        if (s.has_snr & 3) point.snr = (s.has_snr & 1) ? s.snr[0] : s.snr[1];
+        if (s.has_snr & 3) point.snr = s.snr1;
         if (s.has_code || s.has_phase) ++sat.epochs;
         const bool continuous = time - previous <= max_step;
         if (!continuous) {
@@ -295,7 +292,7 @@ void Satellite_Figures(const Session_Data& data, const Options& options, Session
         for (int prn : data.orbits.Satellites())
             if (!data.samples.count(System_Key('G', prn))) keys.push_back(System_Key('G', prn));
     std::sort(keys.begin(), keys.end());
-    static const std::vector<Sample> none;
+    static const Samples none;
     for (int key : keys) {
         Satellite_Report sat;
         sat.system = static_cast<char>(key / 1000);
