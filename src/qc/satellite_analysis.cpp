@@ -58,21 +58,31 @@ std::string Name_Of(char system, int number) {
     return text;
 }
 
-void Add(Mean_Sigma& m, Running_Stats& s, double v) {
-    s.Add(v);
+void Write(const Running_Stats& s, Mean_Sigma& m) {
     m.count = s.Count(), m.mean = s.Mean(), m.sigma = s.Sigma();
 }
 
-void Add(Rms_Figure& f, Rms& r, double v) {
-    r.Add(v);
+void Write(const Rms& r, Rms_Figure& f) {
     f.count = r.Count(), f.rms = r.Value();
 }
 
-// Accumulators behind the figures of the report.
+template <typename Accumulator, typename Figure>
+void Write(const std::array<Accumulator, ELEVATION_BINS>& from,
+           std::array<Figure, ELEVATION_BINS>& to) {
+    for (int bin = 0; bin < ELEVATION_BINS; ++bin) Write(from[bin], to[bin]);
+}
+
+// Accumulators behind the session's figures.
 struct Figures {
     Rms mp1, mp2;
     std::array<Rms, ELEVATION_BINS> mp1_bins{}, mp2_bins{};
     std::array<Running_Stats, ELEVATION_BINS> s1_bins{}, s2_bins{};
+
+    void Write_To(Session_Report& report) const {
+        Write(mp1, report.mp1), Write(mp2, report.mp2);
+        Write(mp1_bins, report.mp1_by_elevation), Write(mp2_bins, report.mp2_by_elevation);
+        Write(s1_bins, report.s1_by_elevation), Write(s2_bins, report.s2_by_elevation);
+    }
 };
 
 struct Arc_Value {
@@ -85,11 +95,10 @@ class Satellite_Pass {
   public:
     // combinations: the carriers are known, so slips and multipath can be
     // computed from the data.
-    Satellite_Pass(Satellite_Report& sat, Figures& session, Session_Report& report,
-                   Carriers carriers, bool combinations, std::size_t samples)
+    Satellite_Pass(Satellite_Report& sat, Figures& session, Carriers carriers, bool combinations,
+                   std::size_t samples)
         : sat_(sat),
           session_(session),
-          report_(report),
           carriers_(carriers),
           combinations_(combinations),
           detector_(carriers),
@@ -124,12 +133,12 @@ class Satellite_Pass {
                             in.p2 - in.l2_m - 2.0 * alpha / (alpha - 1.0) * gf});
         }
         if (s.has_snr & 3) {
-            Add(sat_.s1, s1_, s.snr1);
-            Add(report_.s1_by_elevation[bin], session_.s1_bins[bin], s.snr1);
+            s1_.Add(s.snr1);
+            session_.s1_bins[bin].Add(s.snr1);
         }
         if (s.has_snr & 4) {
-            Add(sat_.s2, s2_, s.snr2);
-            Add(report_.s2_by_elevation[bin], session_.s2_bins[bin], s.snr2);
+            s2_.Add(s.snr2);
+            session_.s2_bins[bin].Add(s.snr2);
         }
     }
 
@@ -142,14 +151,10 @@ class Satellite_Pass {
             for (const Arc_Value& v : arc_) {
                 const double d1 = v.mp1 - m1, d2 = v.mp2 - m2;
                 const int bin = v.bin;
-                Add(sat_.mp1, mp1_, d1);
-                Add(sat_.mp2, mp2_, d2);
-                Add(sat_.mp1_by_elevation[bin], mp1_bins_[bin], d1);
-                Add(sat_.mp2_by_elevation[bin], mp2_bins_[bin], d2);
-                Add(report_.mp1, session_.mp1, d1);
-                Add(report_.mp2, session_.mp2, d2);
-                Add(report_.mp1_by_elevation[bin], session_.mp1_bins[bin], d1);
-                Add(report_.mp2_by_elevation[bin], session_.mp2_bins[bin], d2);
+                mp1_.Add(d1), mp2_.Add(d2);
+                mp1_bins_[bin].Add(d1), mp2_bins_[bin].Add(d2);
+                session_.mp1.Add(d1), session_.mp2.Add(d2);
+                session_.mp1_bins[bin].Add(d1), session_.mp2_bins[bin].Add(d2);
                 if (mp_count_++ % mp_every_ == 0)
                     sat_.multipath.push_back(
                         {v.time, static_cast<float>(d1), static_cast<float>(d2)});
@@ -158,10 +163,16 @@ class Satellite_Pass {
         arc_.clear();
     }
 
+    // The satellite's figures, once its samples are in.
+    void Write_Figures() const {
+        Write(s1_, sat_.s1), Write(s2_, sat_.s2);
+        Write(mp1_, sat_.mp1), Write(mp2_, sat_.mp2);
+        Write(mp1_bins_, sat_.mp1_by_elevation), Write(mp2_bins_, sat_.mp2_by_elevation);
+    }
+
   private:
     Satellite_Report& sat_;
     Figures& session_;
-    Session_Report& report_;
     Carriers carriers_;
     bool combinations_;
     Slip_Detector detector_;
@@ -228,12 +239,13 @@ void Analyse_Satellite(const Session_Data& data, const Options& options, const S
                        Session_Report& report) {
     bool carriers_known = true;
     const Carriers carriers = Carriers_Of(data, sat.system, sat.number, carriers_known);
-    Satellite_Pass pass(sat, figures, report, carriers, carriers_known, samples.size());
+    Satellite_Pass pass(sat, figures, carriers, carriers_known, samples.size());
     const double max_step = 1.5 * (report.interval > 0 ? report.interval : 1.0);
     const std::size_t track_every = std::max<std::size_t>(1, samples.size() / TRACK_POINTS);
     double previous = -1e300, span_start = 0;
     bool above_before = false;
     const std::vector<uint8_t> classes = Sample_Classes(data, options, samples, look);
+    Signal_Count* counts[3] = {};  // the satellite's counts by block, once seen
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const Sample& s = samples[i];
         const double time = data.epochs[s.epoch].time;
@@ -254,9 +266,9 @@ void Analyse_Satellite(const Session_Data& data, const Options& options, const S
             if (!continuous || !above_before) pass.Break();
             for (int b = 0; b < 3; ++b) {
                 if (!((s.has_code | s.has_phase) & (1u << b))) continue;
-                Signal_Count& count = sat.signals[BLOCK_NAMES[b]];
-                if (s.has_code & (1u << b)) ++count.code;
-                if (s.has_phase & (1u << b)) ++count.phase;
+                if (!counts[b]) counts[b] = &sat.signals[BLOCK_NAMES[b]];
+                if (s.has_code & (1u << b)) ++counts[b]->code;
+                if (s.has_phase & (1u << b)) ++counts[b]->phase;
             }
             pass.Sample_Above_Mask(s, time, classes[i] >> 1, point);
         }
@@ -273,6 +285,7 @@ void Analyse_Satellite(const Session_Data& data, const Options& options, const S
     }
     if (!samples.empty()) sat.tracked.emplace_back(span_start, previous);
     pass.Close_Arc();
+    pass.Write_Figures();
     if (!look) sat.expected = Expected_From_Samples(data, options, report.interval, samples);
     for (auto& [name, count] : sat.signals)
         count.ratio = sat.expected ? static_cast<double>(count.phase) / sat.expected : 0.0;
@@ -314,6 +327,7 @@ void Satellite_Figures(const Session_Data& data, const Options& options, Session
         report.slips += sat.slips.size();
         report.satellites.push_back(std::move(sat));
     }
+    figures.Write_To(report);
 }
 
 }  // namespace qc
