@@ -22,18 +22,32 @@ void Count_Blanked(const observables::Signal& s, std::map<std::string, std::size
 
 }  // namespace
 
-bool Session_Accumulator::Counter_Restarted(int key, const Raw_Epoch& raw, int svprn) {
-    const int blocks = raw.blocks == 3 ? 3 : 1;
-    for (int i = 0; i < raw.count && i < 24; ++i) {
-        const RAWDATA& r = raw.records[i];
-        if (r.svprn != svprn) continue;
-        auto& counts = lock_counts_[key];
-        bool restarted = false;
-        for (int b = 0; b < blocks; ++b)
-            restarted = counts[b].Restarted(r.obs[b].smooth_count, raw.gps_seconds) || restarted;
-        return restarted;
+Session_Accumulator::Tracked& Session_Accumulator::Tracked_Of(int key, int svprn) {
+    auto& [known_key, tracked] = by_svprn_[static_cast<std::size_t>(svprn) & 0xFFu];
+    if (!tracked || known_key != key) {
+        Tracked& t = tracked_[key];
+        if (!t.samples) t.samples = &data_.samples[key];
+        known_key = key, tracked = &t;
     }
-    return false;
+    return *tracked;
+}
+
+void Session_Accumulator::Index_Records(const Raw_Epoch& raw) {
+    first_record_.fill(-1);
+    const int count = raw.count < 0 ? 0 : raw.count > 24 ? 24 : raw.count;
+    for (int i = count - 1; i >= 0; --i)
+        first_record_[raw.records[i].svprn] = static_cast<int8_t>(i);
+}
+
+bool Session_Accumulator::Counter_Restarted(Tracked& tracked, const Raw_Epoch& raw, int svprn) {
+    const int i = first_record_[static_cast<std::size_t>(svprn) & 0xFFu];
+    if (i < 0) return false;
+    const RAWDATA& r = raw.records[i];
+    const int blocks = raw.blocks == 3 ? 3 : 1;
+    bool restarted = false;
+    for (int b = 0; b < blocks; ++b)
+        restarted = tracked.locks[b].Restarted(r.obs[b].smooth_count, raw.gps_seconds) || restarted;
+    return restarted;
 }
 
 uint32_t Session_Accumulator::Site_Index(const std::string& site) {
@@ -58,6 +72,8 @@ void Session_Accumulator::Add_Epoch(const observables::Epoch& e, const Raw_Epoch
     data_.epochs.push_back(kept);
     if (data_.site.empty()) data_.site = e.site;
     data_.dual = data_.dual || e.dual;
+    const bool records = raw && raw->records;
+    if (records) Index_Records(*raw);
     for (const observables::Satellite& sat : e.satellites) {
         Sample s;
         s.epoch = index;
@@ -82,9 +98,9 @@ void Session_Accumulator::Add_Epoch(const observables::Epoch& e, const Raw_Epoch
         s.code1 = (has_code & 2) ? code[1] : code[0], s.code2 = code[2];
         s.phase1 = (has_phase & 1) ? phase[0] : phase[1], s.phase2 = phase[2];
         s.snr1 = (has_snr & 1) ? snr[0] : snr[1], s.snr2 = snr[2];
-        const int key = System_Key(sat.system, sat.number);
-        if (raw && raw->records) s.counter_reset = Counter_Restarted(key, *raw, sat.svprn);
-        data_.samples[key].push_back(s);
+        Tracked& tracked = Tracked_Of(System_Key(sat.system, sat.number), sat.svprn);
+        if (records) s.counter_reset = Counter_Restarted(tracked, *raw, sat.svprn);
+        tracked.samples->push_back(s);
     }
 }
 

@@ -86,11 +86,23 @@ class Session_Accumulator {
     Session_Report Finish(const Options& options) const;
 
   private:
-    bool Counter_Restarted(int key, const Raw_Epoch& raw, int svprn);
+    // A satellite's samples and the receiver's lock counts of its signals.
+    struct Tracked {
+        Samples* samples = nullptr;
+        std::array<Lock_Count, 3> locks;
+    };
+
+    Tracked& Tracked_Of(int key, int svprn);
+    void Index_Records(const Raw_Epoch& raw);
+    bool Counter_Restarted(Tracked& tracked, const Raw_Epoch& raw, int svprn);
     uint32_t Site_Index(const std::string& site);
 
     Session_Data data_;
-    std::map<int, std::array<Lock_Count, 3>> lock_counts_;  // by satellite key
+    std::map<int, Tracked> tracked_;  // by satellite key
+    // The satellite last seen under each number as sent, and this epoch's
+    // first record of each number (-1: none).
+    std::array<std::pair<int, Tracked*>, 256> by_svprn_{};
+    std::array<int8_t, 256> first_record_{};
     mutable std::mutex reports_mutex_;
     std::map<int, std::size_t> reports_;
 };

@@ -20,6 +20,9 @@ constexpr std::size_t MULTIPATH_POINTS = 600;
 constexpr std::size_t MAX_GRID_EPOCHS = 2000000;
 const char* const BLOCK_NAMES[3] = {"CA", "P1", "P2"};
 
+// The epochs' times, in one array for the passes over each satellite.
+using Epoch_Times = std::vector<double>;
+
 // What the figures need of a sample's elevation: its bin and whether it is
 // above the mask, as bin * 2 + above.
 uint8_t Sample_Class(float elevation, double mask_deg) {
@@ -39,12 +42,11 @@ Elevation_Classing Sample_Classing(double mask_deg) {
 
 // The class of every sample: from the broadcast orbit when given, else from
 // the receiver's elevations.
-std::vector<uint8_t> Sample_Classes(const Session_Data& data, const Options& options,
+std::vector<uint8_t> Sample_Classes(const Epoch_Times& times, const Options& options,
                                     const Samples& samples, const Orbit_Look* look) {
     if (look)
         return Elevation_Classes(
-            *look, samples.size(),
-            [&](std::size_t i) { return data.epochs[samples[i].epoch].time; },
+            *look, samples.size(), [&](std::size_t i) { return times[samples[i].epoch]; },
             Sample_Classing(options.mask_deg));
     std::vector<uint8_t> classes(samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i)
@@ -185,7 +187,7 @@ class Satellite_Pass {
 
 // Without an orbit, the receiver's elevations: the epochs above the mask,
 // and the epochs missing from the session between two of them.
-std::size_t Expected_From_Samples(const Session_Data& data, const Options& options, double interval,
+std::size_t Expected_From_Samples(const Epoch_Times& times, const Options& options, double interval,
                                   const Samples& samples) {
     std::size_t expected = 0;
     const Sample* before = nullptr;
@@ -196,7 +198,7 @@ std::size_t Expected_From_Samples(const Session_Data& data, const Options& optio
         }
         ++expected;
         if (before && interval > 0.0) {
-            const double span = data.epochs[s.epoch].time - data.epochs[before->epoch].time;
+            const double span = times[s.epoch] - times[before->epoch];
             const long long grid = std::llround(span / interval);
             const long long present = static_cast<long long>(s.epoch) - before->epoch;
             if (grid > present) expected += static_cast<std::size_t>(grid - present);
@@ -208,10 +210,10 @@ std::size_t Expected_From_Samples(const Session_Data& data, const Options& optio
 
 // With an orbit: the epochs of the session's grid at which the satellite is
 // above the mask, whether or not the file holds them.
-std::size_t Expected_From_Orbit(const Session_Data& data, const Options& options,
+std::size_t Expected_From_Orbit(const Epoch_Times& times, const Options& options,
                                 const Session_Report& report, const Orbit_Look& look) {
     const bool grid = report.epochs_expected <= MAX_GRID_EPOCHS;
-    const std::size_t count = grid ? report.epochs_expected : data.epochs.size();
+    const std::size_t count = grid ? report.epochs_expected : times.size();
     Elevation_Classing above;
     above.thresholds = {options.mask_deg};
     const double mask = options.mask_deg;
@@ -219,8 +221,7 @@ std::size_t Expected_From_Orbit(const Session_Data& data, const Options& options
     const std::vector<uint8_t> classes = Elevation_Classes(
         look, count,
         [&](std::size_t i) {
-            return grid ? report.first + static_cast<double>(i) * report.interval
-                        : data.epochs[i].time;
+            return grid ? report.first + static_cast<double>(i) * report.interval : times[i];
         },
         above);
     return static_cast<std::size_t>(std::count(classes.begin(), classes.end(), uint8_t{1}));
@@ -234,9 +235,9 @@ Carriers Carriers_Of(const Session_Data& data, char system, int number, bool& kn
     return known ? Glonass_Carriers(it->second) : Gps_Carriers();
 }
 
-void Analyse_Satellite(const Session_Data& data, const Options& options, const Samples& samples,
-                       const Orbit_Look* look, Satellite_Report& sat, Figures& figures,
-                       Session_Report& report) {
+void Analyse_Satellite(const Session_Data& data, const Epoch_Times& times, const Options& options,
+                       const Samples& samples, const Orbit_Look* look, Satellite_Report& sat,
+                       Figures& figures, Session_Report& report) {
     bool carriers_known = true;
     const Carriers carriers = Carriers_Of(data, sat.system, sat.number, carriers_known);
     Satellite_Pass pass(sat, figures, carriers, carriers_known, samples.size());
@@ -244,11 +245,11 @@ void Analyse_Satellite(const Session_Data& data, const Options& options, const S
     const std::size_t track_every = std::max<std::size_t>(1, samples.size() / TRACK_POINTS);
     double previous = -1e300, span_start = 0;
     bool above_before = false;
-    const std::vector<uint8_t> classes = Sample_Classes(data, options, samples, look);
+    const std::vector<uint8_t> classes = Sample_Classes(times, options, samples, look);
     Signal_Count* counts[3] = {};  // the satellite's counts by block, once seen
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const Sample& s = samples[i];
-        const double time = data.epochs[s.epoch].time;
+        const double time = times[s.epoch];
         Track_Point point;
         point.time = time;
         if (s.has_snr & 3) point.snr = s.snr1;
@@ -286,7 +287,7 @@ void Analyse_Satellite(const Session_Data& data, const Options& options, const S
     if (!samples.empty()) sat.tracked.emplace_back(span_start, previous);
     pass.Close_Arc();
     pass.Write_Figures();
-    if (!look) sat.expected = Expected_From_Samples(data, options, report.interval, samples);
+    if (!look) sat.expected = Expected_From_Samples(times, options, report.interval, samples);
     for (auto& [name, count] : sat.signals)
         count.ratio = sat.expected ? static_cast<double>(count.phase) / sat.expected : 0.0;
 }
@@ -299,6 +300,9 @@ void Satellite_Figures(const Session_Data& data, const Options& options, Session
                               : Ecef{report.position.x, report.position.y, report.position.z};
     const bool located = options.position || report.position.count > 0;
     Figures figures;
+    Epoch_Times times;
+    times.reserve(data.epochs.size());
+    for (const Kept_Epoch& e : data.epochs) times.push_back(e.time);
     std::vector<int> keys;
     for (const auto& [key, samples] : data.samples) keys.push_back(key);
     if (located)
@@ -315,12 +319,13 @@ void Satellite_Figures(const Session_Data& data, const Options& options, Session
         std::optional<Orbit_Look> look;
         if (from_orbit) {
             look.emplace(data.orbits, sat.number, receiver);
-            sat.expected = Expected_From_Orbit(data, options, report, *look);
+            sat.expected = Expected_From_Orbit(times, options, report, *look);
         }
         sat.elevation_from_ephemeris = from_orbit;
         auto it = data.samples.find(key);
         const auto& samples = it == data.samples.end() ? none : it->second;
-        Analyse_Satellite(data, options, samples, look ? &*look : nullptr, sat, figures, report);
+        Analyse_Satellite(data, times, options, samples, look ? &*look : nullptr, sat, figures,
+                          report);
         if (sat.expected == 0 && samples.empty()) continue;
         report.observations_expected += sat.expected;
         report.observations_have += sat.have;
