@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -15,6 +14,7 @@
 #include "observables/observables.h"
 #include "platform/kernel/records.h"
 #include "qc/broadcast_orbit.h"
+#include "qc/chunked_store.h"
 #include "qc/lock_count.h"
 #include "qc/session_report.h"
 
@@ -51,11 +51,10 @@ struct Kept_Epoch {
     bool has_fix = false;      // the position is a solution (observables::Has_Fix)
 };
 
-// Growing without copies or spare room: memory in step with the epochs.
-using Samples = std::deque<Sample>;
+using Samples = Chunked_Store<Sample>;
 
 struct Session_Data {
-    std::deque<Kept_Epoch> epochs;
+    Chunked_Store<Kept_Epoch> epochs;
     std::vector<std::string> sites;  // every site field, once
     std::map<int, Samples> samples;  // by satellite key (System_Key)
     Broadcast_Orbits orbits;

@@ -33,11 +33,6 @@ std::optional<Look_Angles> Orbit_Look::At(double t) const {
     return Look_From(receiver_, at_, *p);
 }
 
-std::optional<double> Orbit_Look::Max_Rate(double t0, double t1) const {
-    if (!rate_ || !orbits_.Steady_Between(prn_, t0, t1)) return std::nullopt;
-    return rate_;
-}
-
 namespace {
 
 class Classifier {
@@ -75,9 +70,8 @@ class Classifier {
   private:
     // No threshold within reach of the elevation anywhere between the two.
     bool Settled(const End& lo, const End& hi) const {
-        if (!lo.elevation || !hi.elevation) return false;
-        const auto rate = look_.Max_Rate(lo.time, hi.time);
-        if (!rate) return false;
+        const auto rate = look_.Max_Rate();
+        if (!lo.elevation || !hi.elevation || !rate) return false;
         const double reach = *rate * (hi.time - lo.time);
         // A change beyond the bound: no bound holds.
         if (std::abs(*hi.elevation - *lo.elevation) > reach) return false;
@@ -85,7 +79,8 @@ class Classifier {
         const double high = (*lo.elevation + *hi.elevation + reach) / 2 + MARGIN_DEG;
         for (double threshold : classing_.thresholds)
             if (threshold >= low && threshold <= high) return false;
-        return true;
+        // Last, as it costs most: the bound holds between the two.
+        return look_.Steady_Between(lo.time, hi.time);
     }
 
     const Orbit_Look& look_;

@@ -25,16 +25,19 @@ class Orbit_Look {
     // Elevation and azimuth at t, from the ephemeris nearest in time; none
     // without one.
     std::optional<Look_Angles> At(double t) const;
-    // The most the elevation can change per second between t0 and t1
-    // (degrees); none where no bound holds.
-    std::optional<double> Max_Rate(double t0, double t1) const;
+    // The most the elevation can change per second (degrees) over a time
+    // the orbit is steady; none for a receiver too far from the Earth.
+    std::optional<double> Max_Rate() const { return rate_; }
+    // One ephemeris of a navigation satellite's orbit gives every position
+    // from t0 to t1.
+    bool Steady_Between(double t0, double t1) const { return orbits_.Steady_Between(prn_, t0, t1); }
 
   private:
     const Broadcast_Orbits& orbits_;
     int prn_;
     Ecef receiver_;
     Geodetic at_;
-    std::optional<double> rate_;  // none: the receiver too far out for the bound
+    std::optional<double> rate_;
 };
 
 // What a class is made of: the elevations where it changes, and the class
