@@ -73,8 +73,8 @@ class Classifier {
         const auto rate = look_.Max_Rate();
         if (!lo.elevation || !hi.elevation || !rate) return false;
         const double reach = *rate * (hi.time - lo.time);
-        // A change beyond the bound: no bound holds.
-        if (std::abs(*hi.elevation - *lo.elevation) > reach) return false;
+        // A change beyond the bound (or no number at all): no bound holds.
+        if (!(std::abs(*hi.elevation - *lo.elevation) <= reach)) return false;
         const double low = (*lo.elevation + *hi.elevation - reach) / 2 - MARGIN_DEG;
         const double high = (*lo.elevation + *hi.elevation + reach) / 2 + MARGIN_DEG;
         for (double threshold : classing_.thresholds)
