@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <iterator>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 namespace qc {
@@ -44,9 +46,10 @@ class Chunked_Store {
     };
 
     void push_back(const T& value) {
+        // A chunk's memory is written once, as its elements come.
         if (size_ == chunks_.size() * PER_CHUNK)
-            chunks_.push_back(std::make_unique_for_overwrite<T[]>(PER_CHUNK));
-        chunks_.back()[size_ % PER_CHUNK] = value;
+            chunks_.emplace_back(static_cast<T*>(::operator new(PER_CHUNK * sizeof(T))));
+        new (&chunks_.back()[size_ % PER_CHUNK]) T(value);
         ++size_;
     }
     std::size_t size() const { return size_; }
@@ -58,7 +61,13 @@ class Chunked_Store {
     Iterator end() const { return Iterator(this, size_); }
 
   private:
-    std::vector<std::unique_ptr<T[]>> chunks_;
+    static_assert(std::is_trivially_destructible_v<T>, "elements are dropped with their chunk");
+    static_assert(std::is_trivially_copyable_v<T>);
+
+    struct Release {
+        void operator()(T* chunk) const { ::operator delete(chunk); }
+    };
+    std::vector<std::unique_ptr<T[], Release>> chunks_;
     std::size_t size_ = 0;
 };
 
