@@ -19,12 +19,12 @@ double Since_Reference(const KeplerData& k, double t) {
 
 // Elements of a navigation satellite's orbit (medium Earth orbit, nearly
 // circular, small harmonic terms), with room to spare. Within them the
-// radius stays above a(1 - e) - |crs| - |crc| > 2.16e7 m, and the speed in
-// the Earth-fixed frame below the orbital speed at perigee,
-// sqrt(GM / a (1 + e) / (1 - e)) < 4510 m/s (times 1.004 for cus and cuc),
-// plus the radial speed (e times that, with crs and crc), the inclination's
-// change (r di/dt < 30 m/s) and the node's turn against the Earth
-// (r |omegadot - OMEGA_E| < 2130 m/s): below 7100 m/s.
+// radius stays between a(1 - e) - |crs| - |crc| > 2.15e7 m and 3.2e7 m, and
+// the speed in the Earth-fixed frame below the orbital speed at perigee,
+// sqrt(GM (1 + e) / (a (1 - e))) < 4510 m/s (times 1.004 for cus and cuc),
+// plus the radial speed (below e times that, with crs and crc), the
+// inclination's change (r di/dt < 30 m/s) and the node's turn against the
+// Earth (r |omegadot - OMEGA_E| < 2340 m/s): below 7400 m/s.
 bool Navigation_Orbit(const KeplerData& k) {
     const auto within = [](double value, double limit) { return std::abs(value) <= limit; };
     return k.a >= 2.4e7 && k.a <= 2.9e7 && k.e >= 0.0 && k.e <= 0.1 && within(k.crs, 1000.0) &&
