@@ -16,6 +16,22 @@ double Since_Reference(const KeplerData& k, double t) {
     if (std::abs(tk) > WEEK / 2) tk = std::remainder(tk, WEEK);
     return tk;
 }
+
+// Elements of a navigation satellite's orbit (medium Earth orbit, nearly
+// circular, small harmonic terms), with room to spare. Within them the
+// radius stays between a(1 - e) - |crs| - |crc| > 2.15e7 m and 3.2e7 m, and
+// the speed in the Earth-fixed frame below the orbital speed at perigee,
+// sqrt(GM (1 + e) / (a (1 - e))) < 4510 m/s (times 1.004 for cus and cuc),
+// plus the radial speed (below e times that, with crs and crc), the
+// inclination's change (r di/dt < 30 m/s) and the node's turn against the
+// Earth (r |omegadot - OMEGA_E| < 2340 m/s): below 7400 m/s.
+bool Navigation_Orbit(const KeplerData& k) {
+    const auto within = [](double value, double limit) { return std::abs(value) <= limit; };
+    return k.a >= 2.4e7 && k.a <= 2.9e7 && k.e >= 0.0 && k.e <= 0.1 && within(k.crs, 1000.0) &&
+           within(k.crc, 1000.0) && within(k.cus, 1e-3) && within(k.cuc, 1e-3) &&
+           within(k.cis, 1e-3) && within(k.cic, 1e-3) && within(k.idot, 1e-8) &&
+           within(k.omegadot, 1e-7) && within(k.deltan, 1e-7);
+}
 }  // namespace
 
 Ecef Kepler_Position(const KeplerData& k, double t) {
@@ -63,13 +79,32 @@ std::vector<int> Broadcast_Orbits::Satellites() const {
     return prns;
 }
 
-std::optional<Ecef> Broadcast_Orbits::Position(int prn, double t) const {
+const KeplerData* Broadcast_Orbits::Nearest(int prn, double t) const {
     auto it = by_prn_.find(prn);
-    if (it == by_prn_.end() || it->second.empty()) return std::nullopt;
+    if (it == by_prn_.end() || it->second.empty()) return nullptr;
     const KeplerData* best = &it->second.front();
     for (const auto& k : it->second)
         if (std::abs(Since_Reference(k, t)) < std::abs(Since_Reference(*best, t))) best = &k;
-    return Kepler_Position(*best, t);
+    return best;
+}
+
+std::optional<Ecef> Broadcast_Orbits::Position(int prn, double t) const {
+    const KeplerData* k = Nearest(prn, t);
+    if (!k) return std::nullopt;
+    return Kepler_Position(*k, t);
+}
+
+bool Broadcast_Orbits::Steady_Between(int prn, double t0, double t1) const {
+    if (!(t1 >= t0 && t1 - t0 < WEEK / 4)) return false;
+    const KeplerData* k = Nearest(prn, t0);
+    if (!k || k != Nearest(prn, t1) || !Navigation_Orbit(*k)) return false;
+    // The time from the reference runs on with the time: the week did not
+    // turn between. The times an ephemeris is nearest to form one stretch
+    // of the week (the bisectors towards the neighbouring reference times
+    // bound it; with two or more ephemerides it is at most half a week), so
+    // over less than a quarter of a week the ephemeris nearest to both ends
+    // is nearest to every time between.
+    return std::abs(Since_Reference(*k, t1) - Since_Reference(*k, t0) - (t1 - t0)) <= 1.0;
 }
 
 }  // namespace qc

@@ -24,8 +24,18 @@ class Broadcast_Orbits {
     std::vector<int> Satellites() const;
     // Position at t from the ephemeris nearest in time; none without one.
     std::optional<Ecef> Position(int prn, double t) const;
+    // True when one ephemeris gives every position from t0 to t1 (t0 <= t1),
+    // the week turning nowhere between, and its orbit is a navigation
+    // satellite's: then the satellite stays above MIN_ORBIT_RADIUS_M from the
+    // Earth's centre and moves at most MAX_SPEED_M_S in the Earth-fixed frame.
+    bool Steady_Between(int prn, double t0, double t1) const;
+
+    static constexpr double MIN_ORBIT_RADIUS_M = 2.1e7;
+    static constexpr double MAX_SPEED_M_S = 8000.0;
 
   private:
+    const KeplerData* Nearest(int prn, double t) const;
+
     std::map<int, std::vector<KeplerData>> by_prn_;
 };
 

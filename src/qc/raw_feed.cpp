@@ -18,7 +18,8 @@ void Raw_Feed::Raw_Epoch_Closed(const Raw_Epoch& epoch) {
     if (has_last_ && epoch.gps_seconds <= last_time_) return;
     has_last_ = true;
     last_time_ = epoch.gps_seconds;
-    session_.Add_Epoch(converter_.Convert(epoch), &epoch);
+    converter_.Convert(epoch, converted_);
+    session_.Add_Epoch(converted_, &epoch);
 }
 
 void Raw_Feed::Raw_Identification(const Raw_Identity& id) {

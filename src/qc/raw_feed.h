@@ -24,6 +24,7 @@ class Raw_Feed : public Raw_Epoch_Sink {
   private:
     Session_Accumulator& session_;
     observables::Converter converter_;
+    observables::Epoch converted_;  // reused from epoch to epoch
     bool has_last_ = false;
     double last_time_ = 0.0;
 };

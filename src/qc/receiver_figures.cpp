@@ -53,10 +53,12 @@ std::string Site_Of(const std::string& field) {
 }
 
 // The runs of one site field; an empty field goes on with the run before.
-std::vector<Occupation> Occupations(const std::vector<Kept_Epoch>& epochs) {
+std::vector<Occupation> Occupations(const Session_Data& data) {
     std::vector<Occupation> out;
-    for (const Kept_Epoch& e : epochs) {
-        const std::string site = Site_Of(e.site);
+    std::vector<std::string> sites;
+    for (const std::string& field : data.sites) sites.push_back(Site_Of(field));
+    for (const Kept_Epoch& e : data.epochs) {
+        const std::string& site = sites[e.site];
         if (out.empty() || (!site.empty() && site != out.back().site)) {
             Occupation o;
             o.site = site;
@@ -81,7 +83,7 @@ std::vector<Occupation> Occupations(const std::vector<Kept_Epoch>& epochs) {
 
 void Position_Figures(const Session_Data& data, const Options& options, Session_Report& report) {
     Position_Report& p = report.position;
-    p.occupations = Occupations(data.epochs);
+    p.occupations = Occupations(data);
     Running_Stats x, y, z;
     for (const Kept_Epoch& e : data.epochs)
         if (e.has_fix) x.Add(e.x), y.Add(e.y), z.Add(e.z);
