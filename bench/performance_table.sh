@@ -31,7 +31,8 @@ ashtech=$build/bin/ashtech
 one=(taskset -c "$core")
 many=(taskset -c "$core-$((core + threads - 1))")
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+shm=""
+trap 'rm -rf "$work" ${shm:+"$shm"}' EXIT
 
 input=$work/z12.bin
 read -r bytes epochs < <("$build/bin/ashtech-bench-stream" z12 "$mib" "$input")
@@ -115,9 +116,20 @@ cpu1=$(/usr/bin/time -f "%U %S" -o "$work/time" taskset -c "$core" "$ashtech" "$
 before_each
 read -r single_cpu _ < <(single_runs "$core")
 t8=$(best_of taskset -c "$core-$((core + 7))" "$ashtech" "${batch[@]}" --jobs 8 "$work/archive")
+# The same in memory: what the disk's flush of the outputs adds at 8 jobs.
+in_memory=""
+if [[ -d /dev/shm && -w /dev/shm ]]; then
+  shm=$(mktemp -d /dev/shm/performance_table.XXXXXX)
+  before_each() { rm -rf "$shm/batch"; }
+  t8m=$(best_of taskset -c "$core-$((core + 7))" "$ashtech" decode --quiet --batch "$shm/batch" \
+    --jobs 8 "$work/archive")
+  rm -rf "$shm"
+  in_memory=$(awk -v a="$t1" -v b="$t8m" \
+    'BEGIN { printf "; outputs in memory (/dev/shm): %.3f s, speed-up %.2f", b, a / b }')
+fi
 unset -f before_each
 row "batch of $filesets hourly filesets, --jobs 1" "$t1" "$batch_bytes" \
   "$(awk -v t="$t1" -v c="$cpu1" -v s="$single_cpu" -v n="$filesets" \
     'BEGIN { printf "CPU %.2f s; %d single runs: CPU %.2f s, batch wall / their CPU %.2f", c, n, s, t / s }')"
 row "batch of $filesets hourly filesets, --jobs 8 (8 cores)" "$t8" "$batch_bytes" \
-  "$(awk -v a="$t1" -v b="$t8" 'BEGIN { printf "speed-up %.2f", a / b }')"
+  "$(awk -v a="$t1" -v b="$t8" 'BEGIN { printf "speed-up %.2f", a / b }')$in_memory"
