@@ -31,26 +31,17 @@ ashtech=$build/bin/ashtech
 one=(taskset -c "$core")
 many=(taskset -c "$core-$((core + threads - 1))")
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+shm=""
+trap 'rm -rf "$work" ${shm:+"$shm"}' EXIT
 
 input=$work/z12.bin
 read -r bytes epochs < <("$build/bin/ashtech-bench-stream" z12 "$mib" "$input")
 # The B file of the whole stream, and one hourly fileset copied under the
-# names of a day and a half of hours for the batch.
-"$ashtech" decode --quiet --model z12 --period 24 --record "$work/day" "$input" > /dev/null
+# names of a day and a half of hours for the batch (hourly_archive).
+"$ashtech" decode --quiet --model z12 --raw-period 24 --record "$work/day" "$input" > /dev/null
 b_file=$(ls -S "$work"/day/B* | head -n 1)
 b_bytes=$(stat -c %s "$b_file")
-"$build/bin/ashtech-bench-stream" z12 8 "$work/hour.bin" > /dev/null
-"$ashtech" decode --quiet --model z12 --period 1 --record "$work/hour" "$work/hour.bin" > /dev/null
-hour_b=$(ls -S "$work"/hour/B* | head -n 1)
-hour_e=$(dirname "$hour_b")/E$(basename "$hour_b" | cut -c 2-)
-mkdir -p "$work/archive"
-for ((i = 0; i < filesets; ++i)); do
-  day=$((100 + i / 24)) letter=$(printf "\\x$(printf %x $((65 + i % 24)))")
-  cp "$hour_b" "$work/archive/BBNCH${letter}20.$day"
-  [[ -f $hour_e ]] && cp "$hour_e" "$work/archive/EBNCH${letter}20.$day"
-done
-batch_bytes=$(cat "$work"/archive/B* | wc -c)
+hourly_archive "$filesets"
 
 # Peak RSS and the CPU time (user + system, children included) of one more
 # run of a command: "RSS 17.5 MB, CPU 3.10 s = 67.6 MB/s" for BYTES of input.
@@ -122,9 +113,23 @@ t1=$(best_of taskset -c "$core" "$ashtech" "${batch[@]}" --jobs 1 "$work/archive
 before_each
 cpu1=$(/usr/bin/time -f "%U %S" -o "$work/time" taskset -c "$core" "$ashtech" "${batch[@]}" \
   --jobs 1 "$work/archive" > /dev/null 2>&1 && awk '{ print $1 + $2 }' "$work/time")
+before_each
+read -r single_cpu _ < <(single_runs "$core")
 t8=$(best_of taskset -c "$core-$((core + 7))" "$ashtech" "${batch[@]}" --jobs 8 "$work/archive")
+# The same in memory: what the disk's flush of the outputs adds at 8 jobs.
+in_memory=""
+if [[ -d /dev/shm && -w /dev/shm ]]; then
+  shm=$(mktemp -d /dev/shm/performance_table.XXXXXX)
+  before_each() { rm -rf "$shm/batch"; }
+  t8m=$(best_of taskset -c "$core-$((core + 7))" "$ashtech" decode --quiet --batch "$shm/batch" \
+    --jobs 8 "$work/archive")
+  rm -rf "$shm"
+  in_memory=$(awk -v a="$t1" -v b="$t8m" \
+    'BEGIN { printf "; outputs in memory (/dev/shm): %.3f s, speed-up %.2f", b, a / b }')
+fi
 unset -f before_each
 row "batch of $filesets hourly filesets, --jobs 1" "$t1" "$batch_bytes" \
-  "$(awk -v t="$t1" -v c="$cpu1" 'BEGIN { printf "CPU %.2f s: wall/CPU %.2f", c, t / c }')"
+  "$(awk -v t="$t1" -v c="$cpu1" -v s="$single_cpu" -v n="$filesets" \
+    'BEGIN { printf "CPU %.2f s; %d single runs: CPU %.2f s, batch wall / their CPU %.2f", c, n, s, t / s }')"
 row "batch of $filesets hourly filesets, --jobs 8 (8 cores)" "$t8" "$batch_bytes" \
-  "$(awk -v a="$t1" -v b="$t8" 'BEGIN { printf "speed-up %.2f", a / b }')"
+  "$(awk -v a="$t1" -v b="$t8" 'BEGIN { printf "speed-up %.2f", a / b }')$in_memory"

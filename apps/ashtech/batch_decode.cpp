@@ -1,17 +1,15 @@
 #include "batch_decode.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <map>
 
 #include "batch_child.h"
+#include "batch_flush.h"
 #include "batch_places.h"
 #include "command_guards.h"
 #include "platform/child_process.h"
 #include "platform/process.h"
-#include "platform/replaceable_file.h"
 #include "rawfiles/stream_rebuilder.h"
 #include "rinex_output.h"
 #include "stop_signals.h"
@@ -31,7 +29,7 @@ std::vector<std::string> Child_Arguments(const Decode_Options& o, const Batch_Re
                                          const std::string& b_file, const std::string& output) {
     std::vector<std::string> a = {platform::Executable_Path(), "decode", "-o", output, "--format",
                                   o.session.format == Output_Format::Text ? "text" : "jsonl",
-                                  // The output folder is flushed once at the end.
+                                  // The batch flushes the output when the child has ended.
                                   "--defer-sync"};
     if (o.session.reports_in_output) a.push_back("--reports");
     if (o.week_reference) a.insert(a.end(), {"--week-ref", std::to_string(*o.week_reference)});
@@ -52,13 +50,18 @@ std::string Extension(const Decode_Options& options) {
 
 batch::Outcome Decode_One(const Decode_Options& options, const Batch_Request& request,
                           const fs::path& out_dir, const rawfiles::Fileset& set,
-                          const std::string& place) {
+                          const std::string& place, batch::Background_Flush& flush) {
     const std::string output = (out_dir / (place + Extension(options))).string();
+    const std::string log = (out_dir / (place + ".log")).string();
     std::error_code ec;
     fs::create_directories(fs::path(output).parent_path(), ec);
-    return batch::Run_Child_For(set, options.week_reference,
-                                Child_Arguments(options, request, set.b, output),
-                                (out_dir / (place + ".log")).string(), output, false);
+    batch::Outcome outcome =
+        batch::Run_Child_For(set, options.week_reference,
+                             Child_Arguments(options, request, set.b, output), log, output, false);
+    std::vector<std::string> written = outcome.files_written;
+    if (fs::exists(log, ec)) written.push_back(log);  // kept when there were problems
+    flush.Add(written);
+    return outcome;
 }
 
 }  // namespace
@@ -84,15 +87,15 @@ int Run_Batch_Decode(const Decode_Options& options, const Batch_Request& request
     run.jobs = request.jobs;
     run.show_progress = !options.session.quiet && platform::Stderr_Is_Terminal();
     const std::map<std::string, std::string> place_of = batch::Place_Of_Each(sets, places);
+    batch::Background_Flush flush;
     const batch::Result result = batch::Run(
         std::move(sets),
         [&](const rawfiles::Fileset& s) {
-            return Decode_One(options, request, out_dir, s, place_of.at(s.b));
+            return Decode_One(options, request, out_dir, s, place_of.at(s.b), flush);
         },
         run);
-    if (!platform::Sync_Folder(out_dir.string())) {
-        std::fprintf(stderr, "ashtech: cannot flush %s to the disk: %s\n", out_dir.string().c_str(),
-                     std::strerror(errno));
+    if (!flush.Finish(error)) {
+        std::fprintf(stderr, "ashtech: %s\n", error.c_str());
         return EXIT_FAILED;
     }
     if (!options.session.quiet || result.Any_Failed())

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -52,6 +54,11 @@ Result Run(std::vector<rawfiles::Fileset> sets, const Job& job, const Options& o
     std::atomic<size_t> next{0}, done{0};
     std::atomic<unsigned long long> bytes_done{0};
     std::atomic<unsigned long> epochs_done{0};
+    // The workers that have run out of filesets (or stopped); the main
+    // thread waits for all of them, woken by the last, not by looking.
+    std::mutex ended_mutex;
+    std::condition_variable ended_changed;
+    unsigned ended = 0;
     auto work = [&] {
         for (size_t i; (i = next++) < result.sets.size();) {
             if (platform::Stop_Requested()) break;
@@ -60,20 +67,27 @@ Result Run(std::vector<rawfiles::Fileset> sets, const Job& job, const Options& o
             result.outcomes[i] = std::move(outcome);  // each slot written by one worker only
             bytes_done += sizes[i];
             ++done;
+            if (options.show_progress) ended_changed.notify_all();
         }
+        std::lock_guard<std::mutex> lock(ended_mutex);
+        ++ended;
+        ended_changed.notify_all();
     };
     std::vector<std::thread> threads;
     for (unsigned w = 0; w < workers; ++w) threads.emplace_back(work);
 
-    platform::Clock& clock = platform::System_Clock();
-    const double start = clock.Monotonic();
-    while (done.load() < result.sets.size() && !platform::Stop_Requested()) {
-        if (options.show_progress)
+    if (options.show_progress) {
+        // Redrawn when a fileset is done and a few times a second between.
+        platform::Clock& clock = platform::System_Clock();
+        const double start = clock.Monotonic();
+        std::unique_lock<std::mutex> lock(ended_mutex);
+        while (ended < workers) {
             std::fprintf(stderr, "\r%s\033[K",
                          Progress_Text(done, result.sets.size(), bytes_done, total_bytes,
                                        clock.Monotonic() - start, epochs_done)
                              .c_str());
-        clock.Sleep_Ms(200);
+            ended_changed.wait_for(lock, std::chrono::milliseconds(200));
+        }
     }
     for (std::thread& t : threads) t.join();
     if (options.show_progress) std::fputs("\r\033[K", stderr);

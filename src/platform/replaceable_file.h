@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -13,11 +14,13 @@ namespace platform {
 std::FILE* Create_Beside(const std::string& target, std::string& path);
 // Flushes what the system holds of file to the disk. False with errno set.
 bool Sync_To_Disk(std::FILE* file);
-// Flushes everything written to the file system that holds folder, once for
-// many files (a batch of child processes that skipped Sync_To_Disk). False
-// with errno set when it fails. Where a system has no such flush (Windows),
-// files are never left unsynced and this does nothing.
-bool Sync_Folder(const std::string& folder);
+// Flushes the files (or folders, for the names in them) to the disk, every
+// one's write-out under way at once: the files child processes wrote when
+// they skipped Sync_To_Disk. False with errno set when one
+// fails. Where a
+// system cannot flush a file by its name (Windows), files are never left
+// unsynced and this does nothing. failed gets the path that failed.
+bool Sync_Paths(const std::vector<std::string>& paths, std::string& failed);
 constexpr bool CAN_SYNC_FOLDER =
 #ifdef _WIN32
     false;

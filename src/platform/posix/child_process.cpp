@@ -1,7 +1,9 @@
 #include "platform/child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,11 +12,73 @@
 #include <csignal>
 #include <ctime>
 
+#include "platform/posix/stop_pipe.h"
 #include "platform/process.h"
 
 extern char** environ;
 
 namespace platform {
+
+namespace {
+
+void Pass_Stop_On(pid_t pid, bool& passed_on) {
+    if (passed_on || !Stop_Requested()) return;
+    ::kill(pid, Stop_Signal());
+    passed_on = true;
+}
+
+// A descriptor that becomes readable when the child ends; -1 where the
+// system has none.
+int Child_End_Fd(pid_t pid) {
+#ifdef SYS_pidfd_open
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+#else
+    (void)pid;
+    return -1;
+#endif
+}
+
+// Waits for the child's end and for a stop request at once, in the kernel:
+// the child's end wakes the wait at that moment, a stop as soon as it is
+// requested.
+bool Wait_With_Descriptors(pid_t pid, int child_end, int& status) {
+    bool passed_on = false;
+    Pass_Stop_On(pid, passed_on);
+    for (;;) {
+        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended == pid) return true;
+        if (ended < 0 && errno != EINTR) return false;
+        pollfd waits[2] = {{child_end, POLLIN, 0},
+                           {passed_on ? -1 : Stop_Readable_Fd(), POLLIN, 0}};
+        if (::poll(waits, 2, -1) < 0 && errno != EINTR) return false;
+        Pass_Stop_On(pid, passed_on);
+    }
+}
+
+// Where the system gives no descriptor for the child's end or the stop:
+// look every 20 ms.
+bool Wait_By_Looking(pid_t pid, int& status) {
+    bool passed_on = false;
+    for (;;) {
+        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended == pid) return true;
+        if (ended < 0 && errno != EINTR) return false;
+        Pass_Stop_On(pid, passed_on);
+        const timespec pause{0, 20'000'000};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
+bool Wait_For_Child(pid_t pid, int& status) {
+    if (Stop_Readable_Fd() < 0) return Wait_By_Looking(pid, status);
+    const int child_end = Child_End_Fd(pid);
+    if (child_end < 0) return Wait_By_Looking(pid, status);
+    const bool ok = Wait_With_Descriptors(pid, child_end, status);
+    ::close(child_end);
+    return ok;
+}
+
+}  // namespace
 
 std::string Executable_Path() {
     char path[PATH_MAX];
@@ -41,24 +105,13 @@ int Run_Child(const std::vector<std::string>& arguments, const std::string& stdo
                                      stderr_path.empty() ? "/dev/null" : stderr_path.c_str(), flags,
                                      0644);
     pid_t pid = -1;
+    int status = 0;
     const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0) return -1;
     // A stop signal for this program is passed on to the child, once, and
     // the child is still waited for: nothing of it runs on after we end.
-    int status = 0;
-    bool passed_on = false;
-    for (;;) {
-        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
-        if (ended == pid) break;
-        if (ended < 0 && errno != EINTR) return -1;
-        if (!passed_on && Stop_Requested()) {
-            ::kill(pid, Stop_Signal());
-            passed_on = true;
-        }
-        const timespec pause{0, 20'000'000};
-        ::nanosleep(&pause, nullptr);
-    }
+    if (!Wait_For_Child(pid, status)) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -48,37 +48,33 @@ bool Sync_To_Disk(std::FILE* file) {
     return ::fsync(::fileno(file)) == 0;
 }
 
-bool Sync_Folder(const std::string& folder) {
-    std::error_code ec;
-    std::vector<int> files;
+bool Sync_Paths(const std::vector<std::string>& paths, std::string& failed) {
+    std::vector<std::pair<int, const std::string*>> open_files;
     bool ok = true;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        if (!entry.is_regular_file(ec)) continue;
-        const int fd = ::open(entry.path().c_str(), O_RDONLY);
+    int saved = 0;
+    for (const std::string& path : paths) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
             ok = false;
+            saved = errno;
+            failed = path;
             break;
         }
-        files.push_back(fd);
+        open_files.emplace_back(fd, &path);
 #ifdef __linux__
         // Every file's write-out under way at once, not one after another.
         ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
     }
-    if (ec) {
-        errno = ec.value();
-        ok = false;
-    }
-    for (int fd : files) {
-        ok = ok && ::fsync(fd) == 0;
+    for (const auto& [fd, path] : open_files) {
+        if (ok && ::fsync(fd) != 0) {
+            ok = false;
+            saved = errno;
+            failed = *path;
+        }
         ::close(fd);
     }
-    if (!ok) return false;
-    // The folder, for the names.
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return false;
-    ok = ::fsync(fd) == 0;
-    ::close(fd);
+    if (!ok) errno = saved;
     return ok;
 }
 

@@ -42,7 +42,7 @@ bool Sync_To_Disk(std::FILE* file) {
     return ::_commit(::_fileno(file)) == 0;
 }
 
-bool Sync_Folder(const std::string&) {
+bool Sync_Paths(const std::vector<std::string>&, std::string&) {
     return true;  // no deferring here: each file was committed on its own
 }
 
