@@ -13,6 +13,28 @@ constexpr int64_t POWERS[] = {1,           10,           100,          1000,    
                               100000,      1000000,      10000000,     100000000, 1000000000,
                               10000000000, 100000000000, 1000000000000};
 
+// The same up to 10^19, for the fit of a scaled value.
+constexpr uint64_t SCALED_LIMITS[] = {1ull,
+                                      10ull,
+                                      100ull,
+                                      1000ull,
+                                      10000ull,
+                                      100000ull,
+                                      1000000ull,
+                                      10000000ull,
+                                      100000000ull,
+                                      1000000000ull,
+                                      10000000000ull,
+                                      100000000000ull,
+                                      1000000000000ull,
+                                      10000000000000ull,
+                                      100000000000000ull,
+                                      1000000000000000ull,
+                                      10000000000000000ull,
+                                      100000000000000000ull,
+                                      1000000000000000000ull,
+                                      10000000000000000000ull};
+
 char* Overflow(char* at, int width) {
     std::memset(at, '*', width);
     return at + width;
@@ -81,18 +103,21 @@ constexpr Digit_Pairs PAIRS;
 
 namespace {
 
-int Digit_Count(uint64_t v) {
-    int n = 1;
-    while (v >= 10) {
-        v /= 10;
-        ++n;
+// Blanks over a whole field of at most 32 characters, in at most four
+// unaligned stores where it is 8 or more long.
+inline void Blank_Field(char* at, int width) {
+    constexpr char EIGHT[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    if (width < 8) {
+        std::memset(at, ' ', width);
+        return;
     }
-    return n;
+    for (int i = 0; i + 8 < width; i += 8) std::memcpy(at + i, EIGHT, 8);
+    std::memcpy(at + width - 8, EIGHT, 8);
 }
 
 // The body of Fw.d with d known to the compiler, so that the splitting of
-// the scaled value divides by constants. Written in place, right to left:
-// decimals, point, whole part, sign, then the blanks before them.
+// the scaled value divides by constants. The field is blanked first, then
+// written in place, right to left: decimals, point, whole part, sign.
 template <int DECIMALS>
 char* Fixed_Of(char* at, double value, int width) {
     constexpr uint64_t SCALE = static_cast<uint64_t>(POWERS[DECIMALS]);
@@ -103,8 +128,12 @@ char* Fixed_Of(char* at, double value, int width) {
     uint64_t whole = units / SCALE;
     uint64_t fraction = units % SCALE;
     const bool sign = negative && units != 0;
-    const int length = Digit_Count(whole) + (DECIMALS > 0 ? DECIMALS + 1 : 0) + (sign ? 1 : 0);
-    if (length > width) return Overflow(at, width);
+    // The digits left for the whole part: it fits when below 10^room,
+    // that is the scaled value below 10^(room + DECIMALS).
+    const int room = width - (DECIMALS > 0 ? DECIMALS + 1 : 0) - (sign ? 1 : 0);
+    if (room < 1 || (room + DECIMALS < 20 && units >= SCALED_LIMITS[room + DECIMALS]))
+        return Overflow(at, width);
+    Blank_Field(at, width);
     char* p = at + width;
     for (int d = DECIMALS; d >= 2; d -= 2) {
         p -= 2;
@@ -125,7 +154,6 @@ char* Fixed_Of(char* at, double value, int width) {
         *--p = static_cast<char>('0' + whole);
     }
     if (sign) *--p = '-';
-    while (p > at) *--p = ' ';
     return at + width;
 }
 
