@@ -1,6 +1,7 @@
 #include "rinex/fixed_fields.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -185,6 +186,49 @@ char* Fixed(char* at, double value, int width, int decimals) {
         default:
             return Overflow(at, width);
     }
+}
+
+namespace {
+
+// The eight decimal digits of v (below 10^8) as the byte values 0-9, the
+// first digit in the lowest byte: both halves of four digits at once, then
+// their pairs, then their digits.
+inline uint64_t Eight_Digits(uint64_t v) {
+    uint64_t lanes = (v / 10000) | ((v % 10000) << 32);
+    const uint64_t hundreds = ((lanes * 10486) >> 20) & 0x0000007F0000007Full;
+    lanes = hundreds | ((lanes - hundreds * 100) << 16);
+    const uint64_t tens = ((lanes * 103) >> 10) & 0x000F000F000F000Full;
+    return tens | ((lanes - tens * 10) << 8);
+}
+
+}  // namespace
+
+char* Fixed_14_3(char* at, double value) {
+    if constexpr (std::endian::native != std::endian::little) return Fixed(at, value, 14, 3);
+    constexpr uint64_t ZEROS = 0x3030303030303030ull, BLANKS = 0x2020202020202020ull;
+    const bool negative = value < 0;
+    const double scaled = (negative ? -value : value) * 1000.0 + 0.5;
+    if (!(scaled < 1e13)) return Overflow(at, 14);
+    const uint64_t units = static_cast<uint64_t>(scaled);
+    const bool sign = negative && units != 0;
+    if (sign && units >= 1000000000000ull) return Overflow(at, 14);
+    // The 16 digits of units: high (the first 8, of which 3 are always
+    // zero) and low; the field shows digits 3 to 12, the point, 13 to 15.
+    const uint64_t high = units < 100000000 ? 0 : Eight_Digits(units / 100000000);
+    const uint64_t low = Eight_Digits(units % 100000000);
+    const uint64_t first = (high >> 24) | (low << 40);  // digits 3-10: columns 0-7
+    // Columns 6-13: digits 9-12, the point, digits 13-15.
+    const uint64_t last = ((low >> 8) & 0xFFFFFFFFull) | (low & 0xFFFFFF0000000000ull);
+    // Leading zeros of the whole part (columns 0-8) become blanks.
+    int lead = first != 0 ? __builtin_ctzll(first) / 8 : ((low >> 24) & 0xFF) != 0 ? 8 : 9;
+    const uint64_t blank = lead >= 8 ? ~0ull : (1ull << (8 * lead)) - 1;
+    const uint64_t head = ((first + ZEROS) & ~blank) | (BLANKS & blank);
+    const uint64_t tail = (last + (ZEROS & ~0xFF00000000ull)) | (uint64_t{'.'} << 32);
+    std::memcpy(at + 6, &tail, 8);
+    std::memcpy(at, &head, 8);
+    if (lead == 9) at[8] = ' ';
+    if (sign) at[lead - 1] = '-';
+    return at + 14;
 }
 
 char* Exponent(char* at, double value, int width, int decimals) {

@@ -28,6 +28,11 @@ std::string System_Error(const std::string& path) {
     return path + ": " + std::strerror(errno);
 }
 
+// Fits_Fixed(v, 14, 3), inline.
+inline bool Fits_14_3(double v) {
+    return v < 0 ? -v + 0.0005 < 1e9 : v + 0.0005 < 1e10;
+}
+
 // The 16 characters of one observation: F14.3, loss of lock (the bits
 // lli_bits lets through), strength.
 char* Value(char* p, const observables::Signal& s, Quantity q, int lli_bits, bool& wrapped) {
@@ -45,7 +50,7 @@ char* Value(char* p, const observables::Signal& s, Quantity q, int lli_bits, boo
             v = s.phase_cycles;
             lli = s.lli;
             ssi = s.ssi;
-            if (has && !fields::Fits_Fixed(v, 14, 3)) {
+            if (has && !Fits_14_3(v)) {
                 v -= std::trunc(v / PHASE_WRAP) * PHASE_WRAP;
                 wrapped = true;
             }
@@ -61,7 +66,7 @@ char* Value(char* p, const observables::Signal& s, Quantity q, int lli_bits, boo
     }
     if (!has || !s.present) return fields::Blanks(p, 16);
     lli &= lli_bits;
-    p = fields::Fixed(p, v, 14, 3);
+    p = fields::Fixed_14_3(p, v);
     *p++ = lli > 0 && lli <= 9 ? static_cast<char>('0' + lli) : ' ';
     *p++ = ssi > 0 && ssi <= 9 ? static_cast<char>('0' + ssi) : ' ';
     return p;
