@@ -129,24 +129,35 @@ void Put_Observation_Message(wire::Bytes& b, const char* lead, const Observation
     b.insert(b.end(), message, Put_Observation(message, lead, o, blocks, sum));
 }
 
+constexpr size_t PBN_SIZE = 4 + 4 + 3 * 8 + 5 * 4 + 2 + 2;
+
+// A position body with its checksum at p (PBN_SIZE bytes).
+unsigned char* Put_Pbn(unsigned char* p, const Position_Fix& f, Checksum sum) {
+    unsigned char* const body = p;
+    p = Big_Endian_32(p, static_cast<uint32_t>(f.time_ms));
+    const size_t n = f.site.size() < 4 ? f.site.size() : 4;
+    std::memcpy(p, f.site.data(), n);
+    std::memset(p + n, ' ', 4 - n);
+    p += 4;
+    for (double v : {f.x, f.y, f.z}) {
+        uint64_t raw;
+        std::memcpy(&raw, &v, 8);
+        p = Big_Endian_64(p, raw);
+    }
+    for (float v : {f.clock_offset, f.vx, f.vy, f.vz, f.clock_drift}) {
+        uint32_t raw;
+        std::memcpy(&raw, &v, 4);
+        p = Big_Endian_32(p, raw);
+    }
+    p = Big_Endian(p, f.pdop, 2);
+    const uint16_t c = wire::Word_Sum(body, static_cast<size_t>(p - body));
+    return Big_Endian(p, sum == Checksum::Good ? c : static_cast<uint16_t>(c + 0x0101), 2);
+}
+
 // A position body with its checksum, appended to b.
-void Put_Pbn_Body(wire::Bytes& b, const Position_Fix& p, Checksum sum) {
-    const size_t start = b.size();
-    wire::I32(b, p.time_ms);
-    std::string site = p.site;
-    site.resize(4, ' ');
-    wire::Text(b, site);
-    wire::F64(b, p.x);
-    wire::F64(b, p.y);
-    wire::F64(b, p.z);
-    wire::F32(b, p.clock_offset);
-    wire::F32(b, p.vx);
-    wire::F32(b, p.vy);
-    wire::F32(b, p.vz);
-    wire::F32(b, p.clock_drift);
-    wire::U16(b, p.pdop);
-    uint16_t c = wire::Word_Sum(b.data() + start, b.size() - start);
-    wire::U16(b, sum == Checksum::Good ? c : static_cast<uint16_t>(c + 0x0101));
+void Put_Pbn_Body(wire::Bytes& b, const Position_Fix& f, Checksum sum) {
+    unsigned char body[PBN_SIZE];
+    b.insert(b.end(), body, Put_Pbn(body, f, sum));
 }
 
 template <typename Put>
@@ -183,9 +194,12 @@ void Append_Mca(wire::Bytes& out, const Observation& o, Checksum sum) {
 }
 
 void Append_Pbn(wire::Bytes& out, const Position_Fix& p, Checksum sum) {
-    wire::Text(out, "$PASHR,PBN,");
-    Put_Pbn_Body(out, p, sum);
-    wire::Text(out, "\r\n");
+    unsigned char message[LEAD_SIZE + PBN_SIZE + 2];
+    std::memcpy(message, "$PASHR,PBN,", LEAD_SIZE);
+    unsigned char* end = Put_Pbn(message + LEAD_SIZE, p, sum);
+    *end++ = '\r';
+    *end++ = '\n';
+    out.insert(out.end(), message, end);
 }
 
 wire::Bytes Mpc(const Observation& o, Checksum sum) {
