@@ -206,11 +206,11 @@ inline uint64_t Eight_Digits(uint64_t v) {
 char* Fixed_14_3(char* at, double value) {
     if constexpr (std::endian::native != std::endian::little) return Fixed(at, value, 14, 3);
     constexpr uint64_t ZEROS = 0x3030303030303030ull, BLANKS = 0x2020202020202020ull;
-    const bool negative = value < 0;
-    const double scaled = (negative ? -value : value) * 1000.0 + 0.5;
+    // Without branches on the sign, which Dopplers change at random.
+    const double scaled = std::fabs(value) * 1000.0 + 0.5;
     if (!(scaled < 1e13)) return Overflow(at, 14);
     const uint64_t units = static_cast<uint64_t>(scaled);
-    const bool sign = negative && units != 0;
+    const bool sign = std::signbit(value) && units != 0;
     if (sign && units >= 1000000000000ull) return Overflow(at, 14);
     // The 16 digits of units: high (the first 8, of which 3 are always
     // zero) and low; the field shows digits 3 to 12, the point, 13 to 15.
@@ -222,12 +222,14 @@ char* Fixed_14_3(char* at, double value) {
     // Leading zeros of the whole part (columns 0-8) become blanks.
     int lead = first != 0 ? __builtin_ctzll(first) / 8 : ((low >> 24) & 0xFF) != 0 ? 8 : 9;
     const uint64_t blank = lead >= 8 ? ~0ull : (1ull << (8 * lead)) - 1;
-    const uint64_t head = ((first + ZEROS) & ~blank) | (BLANKS & blank);
+    uint64_t head = ((first + ZEROS) & ~blank) | (BLANKS & blank);
+    // The sign in the blank before the first digit (there is one when it has a sign).
+    const uint64_t minus = sign ? uint64_t{'-' ^ ' '} : 0;
+    if (lead < 9) head ^= minus << (8 * (lead > 0 ? lead - 1 : 0));
     const uint64_t tail = (last + (ZEROS & ~0xFF00000000ull)) | (uint64_t{'.'} << 32);
     std::memcpy(at + 6, &tail, 8);
     std::memcpy(at, &head, 8);
-    if (lead == 9) at[8] = ' ';
-    if (sign) at[lead - 1] = '-';
+    if (lead == 9) at[8] = sign ? '-' : ' ';
     return at + 14;
 }
 
