@@ -1,5 +1,6 @@
 #include "encoder/ashtech_messages.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -30,6 +31,34 @@ unsigned char* Big_Endian(unsigned char* p, uint64_t v, int count) {
     }
     return p + count;
 }
+// The same for 8 and 4 bytes, each in one store.
+unsigned char* Big_Endian_64(unsigned char* p, uint64_t v) {
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    std::memcpy(p, &v, 8);
+    return p + 8;
+}
+unsigned char* Big_Endian_32(unsigned char* p, uint32_t v) {
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+    std::memcpy(p, &v, 4);
+    return p + 4;
+}
+
+// Xor_Sum eight bytes at a time.
+unsigned char Xor_Sum_Wide(const unsigned char* p, size_t n) {
+    uint64_t wide = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        wide ^= w;
+    }
+    wide ^= wide >> 32;
+    wide ^= wide >> 16;
+    wide ^= wide >> 8;
+    auto c = static_cast<unsigned char>(wide);
+    for (; i < n; ++i) c ^= p[i];
+    return c;
+}
 
 // The signal block as sent, written at p (SIGNAL_SIZE bytes).
 unsigned char* Put_Signal(unsigned char* p, const Signal& s) {
@@ -40,16 +69,16 @@ unsigned char* Put_Signal(unsigned char* p, const Signal& s) {
     *p++ = s.phase_quality;
     uint64_t raw;
     std::memcpy(&raw, &s.phase, 8);
-    p = Big_Endian(p, raw, 8);
+    p = Big_Endian_64(p, raw);
     std::memcpy(&raw, &s.range, 8);
-    p = Big_Endian(p, raw, 8);
-    p = Big_Endian(p, static_cast<uint32_t>(s.doppler), 4);
+    p = Big_Endian_64(p, raw);
+    p = Big_Endian_32(p, static_cast<uint32_t>(s.doppler));
     uint32_t magnitude =
         static_cast<uint32_t>(s.smoothing_cm < 0 ? -s.smoothing_cm : s.smoothing_cm);
     uint32_t smoothing = (magnitude & 0x7FFFFFu) |
                          (s.smoothing_cm < 0 || s.smoothing_minus_zero ? 0x800000u : 0u) |
                          static_cast<uint32_t>(s.smooth_count) << 24;
-    return Big_Endian(p, smoothing, 4);
+    return Big_Endian_32(p, smoothing);
 }
 
 void Put_Signal(wire::Bytes& b, const Signal& s) {
@@ -58,40 +87,77 @@ void Put_Signal(wire::Bytes& b, const Signal& s) {
     b.insert(b.end(), block, block + SIGNAL_SIZE);
 }
 
-// An observation body with its checksum, appended to b: made whole on the
-// stack and appended at once (a fileset's stream is rebuilt from these).
-void Put_Observation_Body(wire::Bytes& b, const Observation& o, int blocks, Checksum sum) {
-    unsigned char body[OBSERVATION_LEAD + 3 * SIGNAL_SIZE + 1];
-    unsigned char* p = Big_Endian(body, o.seq, 2);
+constexpr size_t LEAD_SIZE = 11;  // "$PASHR,MPC,"
+constexpr size_t OBSERVATION_MAX = LEAD_SIZE + OBSERVATION_LEAD + 3 * SIGNAL_SIZE + 1 + 2;
+
+// An observation body with its checksum at p, after lead (LEAD_SIZE
+// characters, or none) and before "\r\n" when framed; the position after it.
+unsigned char* Put_Observation(unsigned char* p, const char* lead, const Observation& o, int blocks,
+                               Checksum sum) {
+    if (lead) {
+        std::memcpy(p, lead, LEAD_SIZE);
+        p += LEAD_SIZE;
+    }
+    unsigned char* const body = p;
+    p = Big_Endian(p, o.seq, 2);
     *p++ = o.left;
     *p++ = o.svprn;
     *p++ = o.elevation;
     *p++ = o.azimuth;
     *p++ = o.channel;
     for (int k = 0; k < blocks && k < 3; ++k) p = Put_Signal(p, o.signals[k]);
-    const unsigned char c = wire::Xor_Sum(body, static_cast<size_t>(p - body));
+    const unsigned char c = Xor_Sum_Wide(body, static_cast<size_t>(p - body));
     *p++ = sum == Checksum::Good ? c : c ^ 0x5A;
-    b.insert(b.end(), body, p);
+    if (lead) {
+        *p++ = '\r';
+        *p++ = '\n';
+    }
+    return p;
+}
+
+// An observation body with its checksum, appended to b: made whole on the
+// stack and appended at once (a fileset's stream is rebuilt from these).
+void Put_Observation_Body(wire::Bytes& b, const Observation& o, int blocks, Checksum sum) {
+    unsigned char body[OBSERVATION_MAX];
+    b.insert(b.end(), body, Put_Observation(body, nullptr, o, blocks, sum));
+}
+
+// The same framed as a message.
+void Put_Observation_Message(wire::Bytes& b, const char* lead, const Observation& o, int blocks,
+                             Checksum sum) {
+    unsigned char message[OBSERVATION_MAX];
+    b.insert(b.end(), message, Put_Observation(message, lead, o, blocks, sum));
+}
+
+constexpr size_t PBN_SIZE = 4 + 4 + 3 * 8 + 5 * 4 + 2 + 2;
+
+// A position body with its checksum at p (PBN_SIZE bytes).
+unsigned char* Put_Pbn(unsigned char* p, const Position_Fix& f, Checksum sum) {
+    unsigned char* const body = p;
+    p = Big_Endian_32(p, static_cast<uint32_t>(f.time_ms));
+    const size_t n = f.site.size() < 4 ? f.site.size() : 4;
+    std::memcpy(p, f.site.data(), n);
+    std::memset(p + n, ' ', 4 - n);
+    p += 4;
+    for (double v : {f.x, f.y, f.z}) {
+        uint64_t raw;
+        std::memcpy(&raw, &v, 8);
+        p = Big_Endian_64(p, raw);
+    }
+    for (float v : {f.clock_offset, f.vx, f.vy, f.vz, f.clock_drift}) {
+        uint32_t raw;
+        std::memcpy(&raw, &v, 4);
+        p = Big_Endian_32(p, raw);
+    }
+    p = Big_Endian(p, f.pdop, 2);
+    const uint16_t c = wire::Word_Sum(body, static_cast<size_t>(p - body));
+    return Big_Endian(p, sum == Checksum::Good ? c : static_cast<uint16_t>(c + 0x0101), 2);
 }
 
 // A position body with its checksum, appended to b.
-void Put_Pbn_Body(wire::Bytes& b, const Position_Fix& p, Checksum sum) {
-    const size_t start = b.size();
-    wire::I32(b, p.time_ms);
-    std::string site = p.site;
-    site.resize(4, ' ');
-    wire::Text(b, site);
-    wire::F64(b, p.x);
-    wire::F64(b, p.y);
-    wire::F64(b, p.z);
-    wire::F32(b, p.clock_offset);
-    wire::F32(b, p.vx);
-    wire::F32(b, p.vy);
-    wire::F32(b, p.vz);
-    wire::F32(b, p.clock_drift);
-    wire::U16(b, p.pdop);
-    uint16_t c = wire::Word_Sum(b.data() + start, b.size() - start);
-    wire::U16(b, sum == Checksum::Good ? c : static_cast<uint16_t>(c + 0x0101));
+void Put_Pbn_Body(wire::Bytes& b, const Position_Fix& f, Checksum sum) {
+    unsigned char body[PBN_SIZE];
+    b.insert(b.end(), body, Put_Pbn(body, f, sum));
 }
 
 template <typename Put>
@@ -120,21 +186,20 @@ wire::Bytes Pbn_Body(const Position_Fix& p, Checksum sum) {
 }
 
 void Append_Mpc(wire::Bytes& out, const Observation& o, Checksum sum) {
-    wire::Text(out, "$PASHR,MPC,");
-    Put_Observation_Body(out, o, 3, sum);
-    wire::Text(out, "\r\n");
+    Put_Observation_Message(out, "$PASHR,MPC,", o, 3, sum);
 }
 
 void Append_Mca(wire::Bytes& out, const Observation& o, Checksum sum) {
-    wire::Text(out, "$PASHR,MCA,");
-    Put_Observation_Body(out, o, 1, sum);
-    wire::Text(out, "\r\n");
+    Put_Observation_Message(out, "$PASHR,MCA,", o, 1, sum);
 }
 
 void Append_Pbn(wire::Bytes& out, const Position_Fix& p, Checksum sum) {
-    wire::Text(out, "$PASHR,PBN,");
-    Put_Pbn_Body(out, p, sum);
-    wire::Text(out, "\r\n");
+    unsigned char message[LEAD_SIZE + PBN_SIZE + 2];
+    std::memcpy(message, "$PASHR,PBN,", LEAD_SIZE);
+    unsigned char* end = Put_Pbn(message + LEAD_SIZE, p, sum);
+    *end++ = '\r';
+    *end++ = '\n';
+    out.insert(out.end(), message, end);
 }
 
 wire::Bytes Mpc(const Observation& o, Checksum sum) {

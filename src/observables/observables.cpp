@@ -83,34 +83,29 @@ bool Record_Has_Fix(const PBN_RECORD& p) {
 
 namespace {
 
-Signal Convert_Signal(const CHAN_OBS& o, Block block, bool raw_strength, double leap_s) {
-    Signal s;
+// Every field of s from one signal block, in place (the epoch's storage is
+// reused from epoch to epoch).
+void Convert_Signal(const CHAN_OBS& o, Block block, bool raw_strength, double leap_s, Signal& s) {
     s.present = true;
     s.warning = o.warning;
     s.good_bad = o.good_bad;
     s.ireg = o.ireg;
     const bool p_block = block != CA;
-    if (o.raw_range != 0.0 && !(o.warning & CODE_QUESTIONABLE)) {
-        s.has_code = true;
-        s.code_m = (o.raw_range - leap_s) * SPEED_OF_LIGHT;
-    }
-    if (o.ireg > 0) {
-        s.has_snr = true;
-        s.snr_dbhz = raw_strength ? o.ireg : Strength_Dbhz(o.ireg, block);
-    }
-    if (o.phase != 0.0 && !(o.warning & PHASE_QUESTIONABLE)) {
-        s.has_phase = true;
-        s.phase_cycles = o.phase;
-        s.has_doppler = true;
-        s.doppler_hz = -static_cast<double>(o.doppler) * 0.0001;
-        if (s.has_snr) s.ssi = Strength_Digit(s.snr_dbhz);
-    }
-    if (o.warning & (POSSIBLE_SLIP | LOSS_OF_LOCK)) s.lli |= LLI_SLIP;
-    if (p_block && (o.warning & ENCRYPTED_CODE)) {
-        s.lli |= LLI_ANTI_SPOOFING;
-        s.code_lli |= LLI_ANTI_SPOOFING;
-    }
-    return s;
+    s.has_code = o.raw_range != 0.0 && !(o.warning & CODE_QUESTIONABLE);
+    s.code_m = s.has_code ? (o.raw_range - leap_s) * SPEED_OF_LIGHT : 0.0;
+    s.has_snr = o.ireg > 0;
+    s.snr_dbhz = !s.has_snr ? 0.0 : raw_strength ? o.ireg : Strength_Dbhz(o.ireg, block);
+    const bool phase = o.phase != 0.0 && !(o.warning & PHASE_QUESTIONABLE);
+    s.has_phase = phase;
+    s.phase_cycles = phase ? o.phase : 0.0;
+    s.has_doppler = phase;
+    s.doppler_hz = phase ? -static_cast<double>(o.doppler) * 0.0001 : 0.0;
+    s.ssi = phase && s.has_snr ? Strength_Digit(s.snr_dbhz) : 0;
+    int lli = o.warning & (POSSIBLE_SLIP | LOSS_OF_LOCK) ? LLI_SLIP : 0;
+    const bool encrypted = p_block && (o.warning & ENCRYPTED_CODE);
+    if (encrypted) lli |= LLI_ANTI_SPOOFING;
+    s.lli = lli;
+    s.code_lli = encrypted ? LLI_ANTI_SPOOFING : 0;
 }
 
 // The C/A code and phase of each satellite with both usable, in metres:
@@ -143,7 +138,6 @@ Epoch Converter::Convert(const Raw_Epoch& raw) {
 
 void Converter::Convert(const Raw_Epoch& raw, Epoch& e) {
     State& st = *state_;
-    e.satellites.clear();
     e.clock_jump = false;
     e.week = raw.week;
     e.receiver_seconds = raw.gps_seconds;
@@ -188,13 +182,15 @@ void Converter::Convert(const Raw_Epoch& raw, Epoch& e) {
     bool seen_now[MAX_NUMBER] = {};
     const int count = raw.count < 0 ? 0 : raw.count > 24 ? 24 : raw.count;
     const int blocks = e.dual ? 3 : 1;
-    e.satellites.reserve(count);
+    // The satellites' storage is kept: every field of each is set below.
+    if (e.satellites.size() < static_cast<size_t>(count)) e.satellites.resize(count);
+    size_t used = 0;
     for (int i = 0; i < count; ++i) {
         const RAWDATA& r = raw.records[i];
         char system = 'G';
         int number = 0;
         if (!Satellite_Of(r.svprn, e.dual, system, number)) continue;
-        Satellite& sat = e.satellites.emplace_back();
+        Satellite& sat = e.satellites[used++];
         sat.system = system;
         sat.number = number;
         sat.svprn = r.svprn;
@@ -207,13 +203,14 @@ void Converter::Convert(const Raw_Epoch& raw, Epoch& e) {
         for (int b = 0; b < blocks; ++b) {
             Signal& s = sat.signals[b];
             const CHAN_OBS& o = r.obs[b];
-            s = Convert_Signal(o, static_cast<Block>(b), options_.raw_signal_strength,
-                               leap_s > 0.0 ? leap_s : 0.0);
+            Convert_Signal(o, static_cast<Block>(b), options_.raw_signal_strength,
+                           leap_s > 0.0 ? leap_s : 0.0, s);
             if (s.has_code) {
                 if (options_.code == Code_Mode::Smoothed) s.code_m -= o.smoothing;
                 s.code_m += shift_s * SPEED_OF_LIGHT;
             }
         }
+        for (int b = blocks; b < 3; ++b) sat.signals[b] = Signal{};
         const int slot = Slot_Of(sat.system, sat.number);
         if (slot < MAX_NUMBER) {
             if (st.has_previous && !st.seen[slot])
@@ -223,6 +220,7 @@ void Converter::Convert(const Raw_Epoch& raw, Epoch& e) {
         }
     }
 
+    e.satellites.resize(used);
     std::memcpy(st.seen, seen_now, sizeof seen_now);
     st.has_previous = true;
 }

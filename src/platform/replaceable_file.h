@@ -12,6 +12,9 @@ namespace platform {
 // open for binary writing, with the permissions target has or a new file
 // gets. Null with errno set when none can be made; path gets its name.
 std::FILE* Create_Beside(const std::string& target, std::string& path);
+// Gives file the permissions target has, when target exists (a file made
+// beside one name and put in the place of another). False with errno set.
+bool Take_Mode_Of(std::FILE* file, const std::string& target);
 // Flushes what the system holds of file to the disk. False with errno set.
 bool Sync_To_Disk(std::FILE* file);
 // Flushes the files (or folders, for the names in them) to the disk, every

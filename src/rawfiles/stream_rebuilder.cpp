@@ -75,8 +75,11 @@ ashtech_messages::Signal Signal_Of(const CHAN_OBS& o) {
     // A value no receiver sends (NaN, beyond 23 bits) gives the largest.
     constexpr double LARGEST = 0x7FFFFF;
     const double centimetres = std::fabs(static_cast<double>(o.smoothing)) * 100.0;
-    const int32_t cm = centimetres < LARGEST ? static_cast<int32_t>(std::lround(centimetres))
-                                             : static_cast<int32_t>(LARGEST);
+    int32_t cm = static_cast<int32_t>(LARGEST);
+    if (centimetres < LARGEST) {  // rounded half away from zero, as lround (inline)
+        cm = static_cast<int32_t>(centimetres);
+        if (centimetres - cm >= 0.5) ++cm;
+    }
     const bool negative = std::signbit(o.smoothing);
     s.smoothing_cm = negative ? -cm : cm;
     s.smoothing_minus_zero = negative && cm == 0;

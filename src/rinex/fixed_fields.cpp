@@ -1,6 +1,7 @@
 #include "rinex/fixed_fields.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -12,6 +13,28 @@ namespace {
 constexpr int64_t POWERS[] = {1,           10,           100,          1000,      10000,
                               100000,      1000000,      10000000,     100000000, 1000000000,
                               10000000000, 100000000000, 1000000000000};
+
+// The same up to 10^19, for the fit of a scaled value.
+constexpr uint64_t SCALED_LIMITS[] = {1ull,
+                                      10ull,
+                                      100ull,
+                                      1000ull,
+                                      10000ull,
+                                      100000ull,
+                                      1000000ull,
+                                      10000000ull,
+                                      100000000ull,
+                                      1000000000ull,
+                                      10000000000ull,
+                                      100000000000ull,
+                                      1000000000000ull,
+                                      10000000000000ull,
+                                      100000000000000ull,
+                                      1000000000000000ull,
+                                      10000000000000000ull,
+                                      100000000000000000ull,
+                                      1000000000000000000ull,
+                                      10000000000000000000ull};
 
 char* Overflow(char* at, int width) {
     std::memset(at, '*', width);
@@ -81,18 +104,21 @@ constexpr Digit_Pairs PAIRS;
 
 namespace {
 
-int Digit_Count(uint64_t v) {
-    int n = 1;
-    while (v >= 10) {
-        v /= 10;
-        ++n;
+// Blanks over a whole field of at most 32 characters, in at most four
+// unaligned stores where it is 8 or more long.
+inline void Blank_Field(char* at, int width) {
+    constexpr char EIGHT[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    if (width < 8) {
+        std::memset(at, ' ', width);
+        return;
     }
-    return n;
+    for (int i = 0; i + 8 < width; i += 8) std::memcpy(at + i, EIGHT, 8);
+    std::memcpy(at + width - 8, EIGHT, 8);
 }
 
 // The body of Fw.d with d known to the compiler, so that the splitting of
-// the scaled value divides by constants. Written in place, right to left:
-// decimals, point, whole part, sign, then the blanks before them.
+// the scaled value divides by constants. The field is blanked first, then
+// written in place, right to left: decimals, point, whole part, sign.
 template <int DECIMALS>
 char* Fixed_Of(char* at, double value, int width) {
     constexpr uint64_t SCALE = static_cast<uint64_t>(POWERS[DECIMALS]);
@@ -103,8 +129,12 @@ char* Fixed_Of(char* at, double value, int width) {
     uint64_t whole = units / SCALE;
     uint64_t fraction = units % SCALE;
     const bool sign = negative && units != 0;
-    const int length = Digit_Count(whole) + (DECIMALS > 0 ? DECIMALS + 1 : 0) + (sign ? 1 : 0);
-    if (length > width) return Overflow(at, width);
+    // The digits left for the whole part: it fits when below 10^room,
+    // that is the scaled value below 10^(room + DECIMALS).
+    const int room = width - (DECIMALS > 0 ? DECIMALS + 1 : 0) - (sign ? 1 : 0);
+    if (room < 1 || (room + DECIMALS < 20 && units >= SCALED_LIMITS[room + DECIMALS]))
+        return Overflow(at, width);
+    Blank_Field(at, width);
     char* p = at + width;
     for (int d = DECIMALS; d >= 2; d -= 2) {
         p -= 2;
@@ -125,7 +155,6 @@ char* Fixed_Of(char* at, double value, int width) {
         *--p = static_cast<char>('0' + whole);
     }
     if (sign) *--p = '-';
-    while (p > at) *--p = ' ';
     return at + width;
 }
 
@@ -157,6 +186,51 @@ char* Fixed(char* at, double value, int width, int decimals) {
         default:
             return Overflow(at, width);
     }
+}
+
+namespace {
+
+// The eight decimal digits of v (below 10^8) as the byte values 0-9, the
+// first digit in the lowest byte: both halves of four digits at once, then
+// their pairs, then their digits.
+inline uint64_t Eight_Digits(uint64_t v) {
+    uint64_t lanes = (v / 10000) | ((v % 10000) << 32);
+    const uint64_t hundreds = ((lanes * 10486) >> 20) & 0x0000007F0000007Full;
+    lanes = hundreds | ((lanes - hundreds * 100) << 16);
+    const uint64_t tens = ((lanes * 103) >> 10) & 0x000F000F000F000Full;
+    return tens | ((lanes - tens * 10) << 8);
+}
+
+}  // namespace
+
+char* Fixed_14_3(char* at, double value) {
+    if constexpr (std::endian::native != std::endian::little) return Fixed(at, value, 14, 3);
+    constexpr uint64_t ZEROS = 0x3030303030303030ull, BLANKS = 0x2020202020202020ull;
+    // Without branches on the sign, which Dopplers change at random.
+    const double scaled = std::fabs(value) * 1000.0 + 0.5;
+    if (!(scaled < 1e13)) return Overflow(at, 14);
+    const uint64_t units = static_cast<uint64_t>(scaled);
+    const bool sign = std::signbit(value) && units != 0;
+    if (sign && units >= 1000000000000ull) return Overflow(at, 14);
+    // The 16 digits of units: high (the first 8, of which 3 are always
+    // zero) and low; the field shows digits 3 to 12, the point, 13 to 15.
+    const uint64_t high = units < 100000000 ? 0 : Eight_Digits(units / 100000000);
+    const uint64_t low = Eight_Digits(units % 100000000);
+    const uint64_t first = (high >> 24) | (low << 40);  // digits 3-10: columns 0-7
+    // Columns 6-13: digits 9-12, the point, digits 13-15.
+    const uint64_t last = ((low >> 8) & 0xFFFFFFFFull) | (low & 0xFFFFFF0000000000ull);
+    // Leading zeros of the whole part (columns 0-8) become blanks.
+    int lead = first != 0 ? __builtin_ctzll(first) / 8 : ((low >> 24) & 0xFF) != 0 ? 8 : 9;
+    const uint64_t blank = lead >= 8 ? ~0ull : (1ull << (8 * lead)) - 1;
+    uint64_t head = ((first + ZEROS) & ~blank) | (BLANKS & blank);
+    // The sign in the blank before the first digit (there is one when it has a sign).
+    const uint64_t minus = sign ? uint64_t{'-' ^ ' '} : 0;
+    if (lead < 9) head ^= minus << (8 * (lead > 0 ? lead - 1 : 0));
+    const uint64_t tail = (last + (ZEROS & ~0xFF00000000ull)) | (uint64_t{'.'} << 32);
+    std::memcpy(at + 6, &tail, 8);
+    std::memcpy(at, &head, 8);
+    if (lead == 9) at[8] = sign ? '-' : ' ';
+    return at + 14;
 }
 
 char* Exponent(char* at, double value, int width, int decimals) {

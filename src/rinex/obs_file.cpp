@@ -28,6 +28,11 @@ std::string System_Error(const std::string& path) {
     return path + ": " + std::strerror(errno);
 }
 
+// Fits_Fixed(v, 14, 3), inline.
+inline bool Fits_14_3(double v) {
+    return v < 0 ? -v + 0.0005 < 1e9 : v + 0.0005 < 1e10;
+}
+
 // The 16 characters of one observation: F14.3, loss of lock (the bits
 // lli_bits lets through), strength.
 char* Value(char* p, const observables::Signal& s, Quantity q, int lli_bits, bool& wrapped) {
@@ -45,7 +50,7 @@ char* Value(char* p, const observables::Signal& s, Quantity q, int lli_bits, boo
             v = s.phase_cycles;
             lli = s.lli;
             ssi = s.ssi;
-            if (has && !fields::Fits_Fixed(v, 14, 3)) {
+            if (has && !Fits_14_3(v)) {
                 v -= std::trunc(v / PHASE_WRAP) * PHASE_WRAP;
                 wrapped = true;
             }
@@ -61,7 +66,7 @@ char* Value(char* p, const observables::Signal& s, Quantity q, int lli_bits, boo
     }
     if (!has || !s.present) return fields::Blanks(p, 16);
     lli &= lli_bits;
-    p = fields::Fixed(p, v, 14, 3);
+    p = fields::Fixed_14_3(p, v);
     *p++ = lli > 0 && lli <= 9 ? static_cast<char>('0' + lli) : ' ';
     *p++ = ssi > 0 && ssi <= 9 ? static_cast<char>('0' + ssi) : ' ';
     return p;
@@ -79,11 +84,14 @@ char* Satellite_Id(char* p, char system, int number) {
     return fields::Int_Zero(p, number, 2);
 }
 
-// Appends all of in to out: in the kernel where it can, else through a buffer.
-bool Append_File(std::FILE* in, std::FILE* out) {
+// Appends in from offset on to out: in the kernel where it can, else
+// through a buffer.
+bool Append_File(std::FILE* in, long offset, std::FILE* out) {
+    if (std::fseek(in, offset, SEEK_SET) != 0) return false;
 #ifdef __linux__
     if (std::fflush(out) != 0) return false;
     const int from = fileno(in), to = fileno(out);
+    if (lseek(from, offset, SEEK_SET) < 0) return false;
     for (;;) {
         const ssize_t n = copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
         if (n == 0) return true;
@@ -102,7 +110,8 @@ bool Append_File(std::FILE* in, std::FILE* out) {
 
 }  // namespace
 
-Obs_File::Obs_File(const Options& options, bool dual, int64_t period_start)
+Obs_File::Obs_File(const Options& options, bool dual, int64_t period_start,
+                   std::function<Obs_Header_Context()> context_now)
     : options_(options),
       dual_(dual),
       // RINEX 3 has no anti-spoofing bit (its bit 2 means BOC tracking):
@@ -111,7 +120,8 @@ Obs_File::Obs_File(const Options& options, bool dual, int64_t period_start)
       period_start_(period_start),
       types_2_(Types_2(dual, options.l1_from_p1)),
       types_g_(Types_3('G', dual)),
-      types_r_(Types_3('R', dual)) {}
+      types_r_(Types_3('R', dual)),
+      context_now_(std::move(context_now)) {}
 
 Obs_File::~Obs_File() {
     Abandon();
@@ -148,8 +158,22 @@ void Obs_File::Abandon() {
     }
 }
 
+bool Obs_File::Leave_Room(size_t header_size, std::string& error) {
+    if (std::fseek(body_, static_cast<long>(header_size), SEEK_SET) != 0) {
+        error = "cannot write " +
+                System_Error((std::filesystem::path(options_.directory) / Final_Name()).string());
+        return false;
+    }
+    header_room_ = header_size;
+    room_left_ = true;
+    return true;
+}
+
 bool Obs_File::Flush(std::string& error) {
     if (!body_) return false;
+    if (!room_left_ &&
+        !Leave_Room(Header(context_now_ ? context_now_() : Obs_Header_Context{}).size(), error))
+        return false;
     if (used_ > 0 && std::fwrite(buffer_.data(), 1, used_, body_) != used_) {
         error = "cannot write " +
                 System_Error((std::filesystem::path(options_.directory) / Final_Name()).string());
@@ -332,21 +356,46 @@ Obs_Summary Obs_File::Summary() const {
     return s;
 }
 
+std::string Obs_File::Header(const Obs_Header_Context& context) const {
+    Obs_Header_Context c = context;
+    if (!c.position && positions_ > 0)
+        c.position = {sum_x_ / positions_, sum_y_ / positions_, sum_z_ / positions_};
+    return Obs_Header(options_, Summary(), c);
+}
+
+bool Obs_File::Copy_To(const std::string& path, const std::string& header, std::string& error) {
+    std::string part;
+    std::FILE* out = platform::Create_Beside(path, part);
+    std::FILE* in = std::fopen(body_path_.c_str(), "rb");
+    bool ok = out && in && std::fwrite(header.data(), 1, header.size(), out) == header.size() &&
+              Append_File(in, static_cast<long>(header_room_), out);
+    if (!ok) error = "cannot write " + System_Error(path);
+    if (in) std::fclose(in);
+    if (out && std::fclose(out) != 0 && ok) {
+        ok = false;
+        error = "cannot write " + System_Error(path);
+    }
+    if (ok && !platform::Replace_With(part, path)) {
+        ok = false;
+        error = "cannot write " + System_Error(path);
+    }
+    if (!ok && !part.empty()) std::remove(part.c_str());
+    return ok;
+}
+
 bool Obs_File::Finish(const Obs_Header_Context& context, std::string& path, std::string& error) {
     if (!body_) return false;
+    const std::string name = Final_Name();
+    path = (std::filesystem::path(options_.directory) / name).string();
+    const std::string header = Header(context);
+    if (!room_left_ && !Leave_Room(header.size(), error)) {
+        Abandon();
+        return false;
+    }
     if (!Flush(error)) {
         Abandon();
         return false;
     }
-    const std::string name = Final_Name();
-    path = (std::filesystem::path(options_.directory) / name).string();
-    if (std::fflush(body_) != 0 || std::fclose(body_) != 0) {
-        body_ = nullptr;
-        error = "cannot write " + System_Error(path);
-        Abandon();
-        return false;
-    }
-    body_ = nullptr;
     // A file of this name made by another run while this one ran is not replaced.
     std::error_code ec;
     if (std::filesystem::exists(path, ec) &&
@@ -355,29 +404,28 @@ bool Obs_File::Finish(const Obs_Header_Context& context, std::string& path, std:
         Abandon();
         return false;
     }
-    std::string part;
-    std::FILE* out = platform::Create_Beside(path, part);
-    std::FILE* in = std::fopen(body_path_.c_str(), "rb");
-    bool ok = out && in;
-    if (ok) {
-        Obs_Header_Context c = context;
-        if (!c.position && positions_ > 0)
-            c.position = {sum_x_ / positions_, sum_y_ / positions_, sum_z_ / positions_};
-        const std::string header = Obs_Header(options_, Summary(), c);
-        ok = std::fwrite(header.data(), 1, header.size(), out) == header.size();
-        ok = ok && Append_File(in, out);
-    }
-    if (!ok) error = "cannot write " + System_Error(path);
-    if (in) std::fclose(in);
-    if (out && std::fclose(out) != 0 && ok) {
-        ok = false;
+    bool ok = true;
+    const bool in_place = header.size() == header_room_;
+    if (in_place)
+        ok = std::fseek(body_, 0, SEEK_SET) == 0 &&
+             std::fwrite(header.data(), 1, header.size(), body_) == header.size() &&
+             platform::Take_Mode_Of(body_, path);
+    ok = std::fclose(body_) == 0 && ok;
+    body_ = nullptr;
+    if (!ok) {
         error = "cannot write " + System_Error(path);
+        Abandon();
+        return false;
     }
-    if (ok && std::rename(part.c_str(), path.c_str()) != 0) {
-        ok = false;
-        error = "cannot write " + System_Error(path);
+    if (in_place) {
+        ok = platform::Replace_With(body_path_, path);
+        if (ok)
+            body_path_.clear();
+        else
+            error = "cannot write " + System_Error(path);
+    } else {
+        ok = Copy_To(path, header, error);
     }
-    if (!ok && !part.empty()) std::remove(part.c_str());
     Abandon();
     return ok;
 }

@@ -1,11 +1,19 @@
-// One observation file: the epochs go to a hidden body file as they come;
-// the header, which needs the whole file (first and last epoch, interval,
-// mean position, systems), is written when the file is finished, and the
-// finished file appears under its name in one rename.
+// One observation file: the epochs go to a hidden file as they come; the
+// header, which needs the whole file (first and last epoch, interval, mean
+// position, systems), is written when the file is finished, and the finished
+// file appears under its name in one rename.
+//
+// The body is written once, behind room left for the header: a file whose
+// body fits the buffer is written whole at the end; a longer one leaves the
+// room of the header as it would be when the body first goes to the disk.
+// When the finished header has that length it goes into its room; when it
+// has not (a clock jump, a wrapped phase, a new GLONASS slot or the leap
+// seconds came later), header and body are copied to a new file.
 #pragma once
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -20,7 +28,10 @@ namespace rinex {
 
 class Obs_File {
   public:
-    Obs_File(const Options& options, bool dual, int64_t period_start);
+    // context_now: what the header would take from outside the epochs if the
+    // file ended now (for the room left for it).
+    Obs_File(const Options& options, bool dual, int64_t period_start,
+             std::function<Obs_Header_Context()> context_now);
     ~Obs_File();
     Obs_File(const Obs_File&) = delete;
     Obs_File& operator=(const Obs_File&) = delete;
@@ -45,6 +56,12 @@ class Obs_File {
 
   private:
     bool Flush(std::string& error);
+    // Leaves header_size bytes for the header before the body.
+    bool Leave_Room(size_t header_size, std::string& error);
+    std::string Header(const Obs_Header_Context& context) const;
+    // Header and body under path through a new file (the header's room was
+    // not its length).
+    bool Copy_To(const std::string& path, const std::string& header, std::string& error);
     bool Event(const observables::Epoch& epoch, char flag, const std::string& lines,
                std::string& error);
     char* Epoch_Time(char* p, int week, double seconds_of_week) const;
@@ -60,8 +77,11 @@ class Obs_File {
     std::string body_path_;
     std::FILE* body_ = nullptr;
     std::filesystem::file_time_type opened_at_{};
+    std::function<Obs_Header_Context()> context_now_;
     std::vector<char> buffer_;
     size_t used_ = 0;
+    bool room_left_ = false;  // the body goes to the disk behind header_room_ bytes
+    size_t header_room_ = 0;
 
     int epochs_ = 0;
     int first_week_ = 0, last_week_ = 0;

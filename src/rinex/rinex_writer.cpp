@@ -131,7 +131,8 @@ void Writer::Raw_Epoch_Closed(const Raw_Epoch& raw) {
     std::string error;
     if (!obs_) {
         Begin_File(epoch, site);
-        obs_ = std::make_unique<Obs_File>(options_, Dual_Frequency(raw), name_start_);
+        obs_ = std::make_unique<Obs_File>(options_, Dual_Frequency(raw), name_start_,
+                                          [this] { return Header_Context(); });
         if (!obs_->Open(error)) return Fail(error);
     } else if (!Occupation_Event(epoch, site, error)) {
         return Fail(error);
@@ -228,19 +229,7 @@ void Writer::Close_Period() {
     }
     if (obs_) {
         if (options_.header.site.empty()) options_.header.site = marker_given_ ? marker_ : "SITE";
-        context_.marker = marker_given_           ? marker_
-                          : !first_named_.empty() ? first_named_
-                                                  : options_.header.site;
-        context_.position.reset();
-        if (first_fixes_ > 0)
-            context_.position =
-                std::array<double, 3>{first_sum_[0] / first_fixes_, first_sum_[1] / first_fixes_,
-                                      first_sum_[2] / first_fixes_};
-        context_.leap_seconds = nav_.Leap_Seconds();
-        context_.glonass_channels = nav_.Glonass_Channels();
-        context_.clock_jumps = converter_.Clock_Jumps();
-        context_.clock_jump_count = converter_.Clock_Jump_Count();
-        context_.clock_steps_repaired = converter_.Steps_Repaired();
+        context_ = Header_Context();
         std::string path;
         const bool ok = obs_->Finish(context_, path, error);
         obs_.reset();
@@ -249,6 +238,24 @@ void Writer::Close_Period() {
     }
     if (period_open_ && !nav_.Finish(name_start_, first, last, written_, error)) return Fail(error);
     period_open_ = false;
+}
+
+Obs_Header_Context Writer::Header_Context() const {
+    Obs_Header_Context c = context_;
+    c.marker = marker_given_           ? marker_
+               : !first_named_.empty() ? first_named_
+                                       : options_.header.site;
+    c.position.reset();
+    if (first_fixes_ > 0)
+        c.position =
+            std::array<double, 3>{first_sum_[0] / first_fixes_, first_sum_[1] / first_fixes_,
+                                  first_sum_[2] / first_fixes_};
+    c.leap_seconds = nav_.Leap_Seconds();
+    c.glonass_channels = nav_.Glonass_Channels();
+    c.clock_jumps = converter_.Clock_Jumps();
+    c.clock_jump_count = converter_.Clock_Jump_Count();
+    c.clock_steps_repaired = converter_.Steps_Repaired();
+    return c;
 }
 
 bool Writer::Finish() {

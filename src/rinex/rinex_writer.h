@@ -50,6 +50,8 @@ class Writer : public Raw_Epoch_Sink {
   private:
     bool Wanted(const Raw_Epoch& epoch) const;
     void Close_Period();
+    // The open file's header context as it stands.
+    Obs_Header_Context Header_Context() const;
     void Fail(const std::string& error);
 
     Options options_;

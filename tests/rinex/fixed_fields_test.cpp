@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
 #include "rinex/calendar.h"
 #include "rinex/file_names.h"
 #include "support/calendar_reference.h"
@@ -41,11 +46,57 @@ TEST(Fixed_Fields, Fixed) {
         {-0.000250000009, 15, 12, "-0.000250000009"},
         {59.99999996, 11, 7, " 60.0000000"},
         {2.11, 9, 2, "     2.11"},
+        {-3.5, 5, 1, " -3.5"},
+        {-13.5, 4, 1, "****"},
+        {123.25, 20, 2, "              123.25"},
+        {12345678901234.5, 17, 2, "12345678901234.50"},
+        {123456789012345.5, 17, 2, "*****************"},
         {1.0 / 0.0, 14, 3, "**************"},
     };
     for (const Case& c : cases) EXPECT_EQ(F(c.v, c.w, c.d), c.text) << c.v;
     EXPECT_TRUE(rinex::fields::Fits_Fixed(9999999999.999, 14, 3));
     EXPECT_FALSE(rinex::fields::Fits_Fixed(9999999999.9996, 14, 3));
+}
+
+// The observations' own F14.3 against the general one: the receivers'
+// ranges, phases, Dopplers and strengths, each length of the whole part,
+// the rounding and overflow boundaries, and random bit patterns.
+TEST(Fixed_Fields, ObservationFieldAsTheGeneralOne) {
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.0004999,
+                                  -0.0005,
+                                  -0.0004,
+                                  9999999999.999,
+                                  9999999999.9995,
+                                  10000000000.0,
+                                  -999999999.999,
+                                  -999999999.9995,
+                                  -1000000000.0,
+                                  1.0 / 0.0,
+                                  -1.0 / 0.0,
+                                  std::nan(""),
+                                  24567102.2784,
+                                  -3749.0904,
+                                  123456789.0625,
+                                  45.0};
+    for (double p = 1e-3; p < 1e11; p *= 10)
+        for (double v : {p, p * 0.9999999, p * 1.0000001, p - 0.0005, p + 0.0005})
+            values.insert(values.end(), {v, -v});
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        const double range = std::uniform_real_distribution<double>(-2e10, 2e10)(random);
+        const double small = std::uniform_real_distribution<double>(-1e4, 1e4)(random);
+        const uint64_t bits = random();
+        double any;
+        std::memcpy(&any, &bits, sizeof any);
+        values.insert(values.end(), {range, small, any});
+    }
+    for (double v : values) {
+        std::string fast(14, '?');
+        EXPECT_EQ(rinex::fields::Fixed_14_3(fast.data(), v), fast.data() + 14);
+        EXPECT_EQ(fast, F(v, 14, 3)) << std::hexfloat << v;
+    }
 }
 
 TEST(Fixed_Fields, ExponentAndIntegers) {

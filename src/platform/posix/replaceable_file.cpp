@@ -44,6 +44,12 @@ std::FILE* Create_Beside(const std::string& target, std::string& path) {
     return file;
 }
 
+bool Take_Mode_Of(std::FILE* file, const std::string& target) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0) return true;
+    return std::fflush(file) == 0 && ::fchmod(::fileno(file), st.st_mode & 07777) == 0;
+}
+
 bool Sync_To_Disk(std::FILE* file) {
     return ::fsync(::fileno(file)) == 0;
 }

@@ -38,6 +38,11 @@ std::FILE* Create_Beside(const std::string& target, std::string& path) {
     return nullptr;
 }
 
+// A file made here gets the usual permissions; Windows keeps none to copy.
+bool Take_Mode_Of(std::FILE*, const std::string&) {
+    return true;
+}
+
 bool Sync_To_Disk(std::FILE* file) {
     return ::_commit(::_fileno(file)) == 0;
 }
