@@ -11,6 +11,10 @@ bool Output_Stream::Open(const std::string& path, std::string& error) {
         return true;
     }
     name_ = path;
+    // The data lines are as large as several times the input; waiting for the
+    // disk at the end would double a run's time. The rename after the last
+    // write keeps an interrupted run from leaving a half-written file.
+    file_.Set_Sync_On_Commit(false);
     if (!file_.Open(path, error)) return false;
     stream_ = file_.File();
     return true;

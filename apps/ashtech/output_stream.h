@@ -1,6 +1,7 @@
 // Where the data lines go: standard output or a file, written in large
 // chunks. A file is written beside its target and put in place by Finish, so
-// that a failed or interrupted run leaves no half-written output. Used from
+// that a failed or interrupted run leaves no half-written output (it is not
+// flushed to the disk first: a power cut soon after a run may lose it). Used from
 // the host's window thread (and the report sink).
 #pragma once
 
