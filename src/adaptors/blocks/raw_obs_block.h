@@ -62,12 +62,19 @@ class RawObsBlock final : public Block_Common<ARawObsBlock> {
     void SetCode(int sat, int type, double metres);
     void SetPhase(int sat, int type, double cycles);
     void SetDoppler(int sat, int type, double hz);
+    // Every value of one signal at once: slot is the index in the list of
+    // types of the first entry of that type (what the setters above find).
+    void SetSignalAt(int sat, int slot, std::uint8_t flag, float strength, double code,
+                     double phase, double doppler);
+    // The slot the setters of type use, or -1 when the type is not in the list.
+    int SlotOf(int type) const;
     // Clamped to 0 .. 24.
     void SetNumSat(int count);
 
   private:
     ~RawObsBlock() override = default;
 
+    static constexpr int SMALL_TYPES = 8;
     struct Signal {
         std::uint8_t flag = 0;
         float strength = 0.0f;
@@ -93,6 +100,8 @@ class RawObsBlock final : public Block_Common<ARawObsBlock> {
         bool decoder_flag = false;
         int type_count = 0;
         int types[MAX_OBS_TYPES] = {};
+        // The slot of each small type (-1: not in the list), kept with types.
+        std::int8_t slot_of_small_type[SMALL_TYPES] = {-1, -1, -1, -1, -1, -1, -1, -1};
         int sat_count = 0;
         Satellite sats[MAX_SATELLITES];
     };
