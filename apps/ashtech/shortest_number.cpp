@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace shortest_number {
 
@@ -147,6 +148,16 @@ char* Write_Of(char* out, T value) {
     if (value == 0) {
         *out++ = '0';
         return out;
+    }
+    // A whole number of at most as many digits as every value of T keeps
+    // (15 for doubles, 6 for floats) is its own shortest form: no other text
+    // of that many digits or fewer reads back to the same value.
+    constexpr T WHOLE_END = std::is_same_v<T, float> ? T(1e6) : T(1e15);
+    if (value < WHOLE_END && value == std::floor(value)) {
+        const auto whole = static_cast<uint64_t>(value);
+        const int digits = Digit_Count(whole);
+        Put_Digits(out, whole, digits);
+        return out + digits;
     }
     const auto decimal = fmt::detail::dragonbox::to_decimal(value);
     return Lay_Out(out, decimal.significand, decimal.exponent);
