@@ -14,27 +14,7 @@ NotifyData* RawObsBlock::Clone() {
     return Cloned(copy);
 }
 
-RawObsBlock::Satellite* RawObsBlock::Sat(int sat) {
-    return sat >= 0 && sat < MAX_SATELLITES ? &epoch_.sats[sat] : nullptr;
-}
-
-const RawObsBlock::Satellite* RawObsBlock::Sat(int sat) const {
-    return sat >= 0 && sat < MAX_SATELLITES ? &epoch_.sats[sat] : nullptr;
-}
-
-RawObsBlock::Signal* RawObsBlock::Signal_Of(int sat, int type) {
-    return const_cast<Signal*>(static_cast<const RawObsBlock*>(this)->Signal_Of(sat, type));
-}
-
-const RawObsBlock::Signal* RawObsBlock::Signal_Of(int sat, int type) const {
-    const Satellite* s = Sat(sat);
-    if (!s) return nullptr;
-    const int slot = SlotOf(type);
-    return slot < 0 ? nullptr : &s->signals[slot];
-}
-
-int RawObsBlock::SlotOf(int type) const {
-    if (type >= 0 && type < SMALL_TYPES) return epoch_.slot_of_small_type[type];
+int RawObsBlock::Large_Slot_Of(int type) const {
     for (int k = 0; k < epoch_.type_count; ++k)
         if (epoch_.types[k] == type) return k;
     return -1;

@@ -67,12 +67,16 @@ class RawObsBlock final : public Block_Common<ARawObsBlock> {
     void SetSignalAt(int sat, int slot, std::uint8_t flag, float strength, double code,
                      double phase, double doppler);
     // The slot the setters of type use, or -1 when the type is not in the list.
-    int SlotOf(int type) const;
+    int SlotOf(int type) const {
+        return type >= 0 && type < SMALL_TYPES ? epoch_.slot_of_small_type[type]
+                                               : Large_Slot_Of(type);
+    }
     // Clamped to 0 .. 24.
     void SetNumSat(int count);
 
   private:
     ~RawObsBlock() override = default;
+    int Large_Slot_Of(int type) const;
 
     static constexpr int SMALL_TYPES = 8;
     struct Signal {
@@ -106,10 +110,21 @@ class RawObsBlock final : public Block_Common<ARawObsBlock> {
         Satellite sats[MAX_SATELLITES];
     };
 
-    Satellite* Sat(int sat);
-    const Satellite* Sat(int sat) const;
-    Signal* Signal_Of(int sat, int type);
-    const Signal* Signal_Of(int sat, int type) const;
+    // Inline: every getter of every value goes through them.
+    Satellite* Sat(int sat) {
+        return sat >= 0 && sat < MAX_SATELLITES ? &epoch_.sats[sat] : nullptr;
+    }
+    const Satellite* Sat(int sat) const {
+        return sat >= 0 && sat < MAX_SATELLITES ? &epoch_.sats[sat] : nullptr;
+    }
+    const Signal* Signal_Of(int sat, int type) const {
+        const Satellite* s = Sat(sat);
+        const int slot = s ? SlotOf(type) : -1;
+        return slot < 0 ? nullptr : &s->signals[slot];
+    }
+    Signal* Signal_Of(int sat, int type) {
+        return const_cast<Signal*>(static_cast<const RawObsBlock*>(this)->Signal_Of(sat, type));
+    }
 
     Epoch epoch_;
 };
