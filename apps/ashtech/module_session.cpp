@@ -49,10 +49,12 @@ bool Module_Session::Open(std::string& error) {
     }
     platform::Host_Data_Target::Options target_options;
     target_options.queue_limit = 4096;
+    // The formatting threads take the records in chunks; the window thread
+    // gathers them without a wake-up per block.
+    if (parallel_) target_options.poll_ms = 1;
     target_options.drop = [this](UINT m, WPARAM w, LPARAM l) { On_Drop(m, w, l); };
     target_ = std::make_unique<platform::Host_Data_Target>(
         [this](UINT m, WPARAM w, LPARAM l) { On_Message(m, w, l); }, target_options);
-    if (parallel_) target_->GetWindow()->SetTimer(HAND_OVER_TIMER, 100, nullptr);
     Set_Report_Sink(this);
     sink_installed_ = true;
     return true;
@@ -236,7 +238,7 @@ void Module_Session::On_Message(UINT message, WPARAM wparam, LPARAM lparam) {
         formatter_.Append_Report(*report, line_);
         delete report;
         output_.Write(line_);
-    } else if (message == WM_HAND_OVER || (message == WM_TIMER && wparam == HAND_OVER_TIMER)) {
+    } else if (message == WM_HAND_OVER) {
         Hand_Over_Chunk();
     }
 }

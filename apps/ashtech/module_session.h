@@ -89,11 +89,11 @@ class Module_Session : private Report_Sink {
     static constexpr UINT WM_REPORT_LINE = WM_APP + 1;
     static constexpr UINT WM_SOURCE_FINISHED = WM_APP + 2;
     static constexpr UINT WM_HAND_OVER = WM_APP + 3;  // the chunk goes to the workers now
-    static constexpr UINT_PTR HAND_OVER_TIMER = 1;
 
     // With formatting threads, the window thread collects records in chunks
-    // and hands a worker a whole chunk at a time: full, on a timer (live
-    // input), on Flush and at the end.
+    // and hands a worker a whole chunk at a time: when it is full, on Flush
+    // and at the end (the output waits for 64 KiB of text anyway), or each
+    // record at once when every record is written out at once.
     struct Chunk_Record {
         Posted_Block* block = nullptr;  // or
         Report* report = nullptr;
