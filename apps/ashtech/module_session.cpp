@@ -211,15 +211,17 @@ void Module_Session::On_Message(UINT message, WPARAM wparam, LPARAM lparam) {
             Add_To_Chunk({block, nullptr, std::move(tag)});
             return;
         }
-        formatter_.Append(*block, line_, tag);
         if (merged) {
+            formatter_.Append(*block, line_, tag);
             std::lock_guard<std::mutex> lock(tags_mutex_);
             merge_.Push(lparam, Record_Time(*block), line_);
             line_.clear();
             merge_.Release(line_);
+            output_.Write(line_);
+        } else {
+            output_.Write_With([&](std::string& out) { formatter_.Append(*block, out, tag); });
         }
         block->Data_Block()->Release();
-        output_.Write(line_);
         if (options_.flush_each_record) output_.Flush();
     } else if (message == WM_SOURCE_FINISHED) {
         std::lock_guard<std::mutex> lock(tags_mutex_);

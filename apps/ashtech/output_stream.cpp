@@ -42,7 +42,7 @@ void Output_Stream::Write(std::string& text) {
     std::lock_guard<std::mutex> lock(mutex_);
     pending_ += text;
     text.clear();
-    if (pending_.size() >= (1u << 16)) Write_Pending();
+    if (pending_.size() >= WRITE_SIZE) Write_Pending();
 }
 
 void Output_Stream::Flush() {
