@@ -35,11 +35,13 @@ Module_Session::~Module_Session() {
 bool Module_Session::Open(std::string& error) {
     if (!output_.Open(options_.output_path, error)) return false;
     if (options_.threads > 1)
-        parallel_ =
-            std::make_unique<Ordered_Formatter>(options_.threads, [this](std::string& text) {
+        parallel_ = std::make_unique<Ordered_Formatter>(
+            options_.threads,
+            [this](std::string& text) {
                 output_.Write(text);
                 if (options_.flush_each_record) output_.Flush();
-            });
+            },
+            4 * size_t{options_.threads});
     std::string path = Module_Path();
     if (!module_.Open(path, host_)) {
         error = "cannot load the decoder module " + path + ": " + module_.Error();
@@ -47,6 +49,9 @@ bool Module_Session::Open(std::string& error) {
     }
     platform::Host_Data_Target::Options target_options;
     target_options.queue_limit = 4096;
+    // The formatting threads take the records in chunks; the window thread
+    // gathers them without a wake-up per block.
+    if (parallel_) target_options.poll_ms = 1;
     target_options.drop = [this](UINT m, WPARAM w, LPARAM l) { On_Drop(m, w, l); };
     target_ = std::make_unique<platform::Host_Data_Target>(
         [this](UINT m, WPARAM w, LPARAM l) { On_Message(m, w, l); }, target_options);
@@ -78,6 +83,7 @@ double Module_Session::Last_Epoch_Time(OvRawDecoder* decoder) {
 }
 
 void Module_Session::Flush() {
+    if (target_ && parallel_) PostMessageA(target_->Hwnd(), WM_HAND_OVER, 0, 0);
     if (target_) target_->Flush();
     if (parallel_) parallel_->Flush();
     output_.Flush();
@@ -89,7 +95,8 @@ void Module_Session::Close() {
         target_->Close();
         target_.reset();
     }
-    parallel_.reset();  // writes what the window thread handed it
+    if (parallel_) Hand_Over_Chunk();  // the window thread has ended
+    parallel_.reset();                 // writes what the window thread handed it
     {
         std::lock_guard<std::mutex> lock(tags_mutex_);
         line_.clear();
@@ -201,21 +208,20 @@ void Module_Session::On_Message(UINT message, WPARAM wparam, LPARAM lparam) {
             merged = merge_.Has(lparam);
         }
         if (parallel_) {
-            parallel_->Submit([this, block, tag = std::move(tag)](std::string& out) {
-                formatter_.Append(*block, out, tag);
-                block->Data_Block()->Release();
-            });
+            Add_To_Chunk({block, nullptr, std::move(tag)});
             return;
         }
-        formatter_.Append(*block, line_, tag);
         if (merged) {
+            formatter_.Append(*block, line_, tag);
             std::lock_guard<std::mutex> lock(tags_mutex_);
             merge_.Push(lparam, Record_Time(*block), line_);
             line_.clear();
             merge_.Release(line_);
+            output_.Write(line_);
+        } else {
+            output_.Write_With([&](std::string& out) { formatter_.Append(*block, out, tag); });
         }
         block->Data_Block()->Release();
-        output_.Write(line_);
         if (options_.flush_each_record) output_.Flush();
     } else if (message == WM_SOURCE_FINISHED) {
         std::lock_guard<std::mutex> lock(tags_mutex_);
@@ -228,16 +234,37 @@ void Module_Session::On_Message(UINT message, WPARAM wparam, LPARAM lparam) {
     } else if (message == WM_REPORT_LINE) {
         auto* report = reinterpret_cast<Report*>(wparam);
         if (parallel_) {
-            parallel_->Submit([this, report](std::string& out) {
-                formatter_.Append_Report(*report, out);
-                delete report;
-            });
+            Add_To_Chunk({nullptr, report, {}});
             return;
         }
         formatter_.Append_Report(*report, line_);
         delete report;
         output_.Write(line_);
+    } else if (message == WM_HAND_OVER) {
+        Hand_Over_Chunk();
     }
+}
+
+void Module_Session::Add_To_Chunk(Chunk_Record record) {
+    chunk_.push_back(std::move(record));
+    if (chunk_.size() >= CHUNK_RECORDS || options_.flush_each_record) Hand_Over_Chunk();
+}
+
+void Module_Session::Hand_Over_Chunk() {
+    if (chunk_.empty()) return;
+    parallel_->Submit([this, records = std::move(chunk_)](std::string& out) {
+        for (const Chunk_Record& r : records) {
+            if (r.block) {
+                formatter_.Append(*r.block, out, r.tag);
+                r.block->Data_Block()->Release();
+            } else {
+                formatter_.Append_Report(*r.report, out);
+                delete r.report;
+            }
+        }
+    });
+    chunk_.clear();
+    chunk_.reserve(CHUNK_RECORDS);
 }
 
 void Module_Session::On_Drop(UINT message, WPARAM wparam, LPARAM) {

@@ -88,6 +88,20 @@ class Module_Session : private Report_Sink {
 
     static constexpr UINT WM_REPORT_LINE = WM_APP + 1;
     static constexpr UINT WM_SOURCE_FINISHED = WM_APP + 2;
+    static constexpr UINT WM_HAND_OVER = WM_APP + 3;  // the chunk goes to the workers now
+
+    // With formatting threads, the window thread collects records in chunks
+    // and hands a worker a whole chunk at a time: when it is full, on Flush
+    // and at the end (the output waits for 64 KiB of text anyway), or each
+    // record at once when every record is written out at once.
+    struct Chunk_Record {
+        Posted_Block* block = nullptr;  // or
+        Report* report = nullptr;
+        std::string tag;
+    };
+    static constexpr size_t CHUNK_RECORDS = 48;
+    void Add_To_Chunk(Chunk_Record record);
+    void Hand_Over_Chunk();
 
     void Note_Failure(const Report& report);
 
@@ -109,7 +123,8 @@ class Module_Session : private Report_Sink {
     std::map<LPARAM, std::string> tags_;
     std::map<LPARAM, double> epoch_times_;
     std::atomic<bool> merging_{false};
-    Time_Merge merge_;  // guarded by tags_mutex_
-    std::string line_;  // used on the window thread only
+    Time_Merge merge_;                 // guarded by tags_mutex_
+    std::string line_;                 // used on the window thread only
+    std::vector<Chunk_Record> chunk_;  // used on the window thread only
     bool sink_installed_ = false;
 };

@@ -11,6 +11,10 @@ bool Output_Stream::Open(const std::string& path, std::string& error) {
         return true;
     }
     name_ = path;
+    // The data lines are as large as several times the input; waiting for the
+    // disk at the end would double a run's time. The rename after the last
+    // write keeps an interrupted run from leaving a half-written file.
+    file_.Set_Sync_On_Commit(false);
     if (!file_.Open(path, error)) return false;
     stream_ = file_.File();
     return true;
@@ -38,7 +42,7 @@ void Output_Stream::Write(std::string& text) {
     std::lock_guard<std::mutex> lock(mutex_);
     pending_ += text;
     text.clear();
-    if (pending_.size() >= (1u << 16)) Write_Pending();
+    if (pending_.size() >= WRITE_SIZE) Write_Pending();
 }
 
 void Output_Stream::Flush() {

@@ -1,6 +1,7 @@
 // Where the data lines go: standard output or a file, written in large
 // chunks. A file is written beside its target and put in place by Finish, so
-// that a failed or interrupted run leaves no half-written output. Used from
+// that a failed or interrupted run leaves no half-written output (it is not
+// flushed to the disk first: a power cut soon after a run may lose it). Used from
 // the host's window thread (and the report sink).
 #pragma once
 
@@ -17,6 +18,14 @@ class Output_Stream {
     ~Output_Stream();
     // Takes the text (the caller's buffer is emptied).
     void Write(std::string& text);
+    // Lets append(std::string&) add its text to the output's own buffer,
+    // which saves a copy of every line.
+    template <typename Append>
+    void Write_With(Append&& append) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        append(pending_);
+        if (pending_.size() >= WRITE_SIZE) Write_Pending();
+    }
     void Flush();
     // Flushes and, for a file, puts it in place (keep) or removes it.
     void Finish(bool keep);
@@ -25,6 +34,7 @@ class Output_Stream {
     std::string Error() const;
 
   private:
+    static constexpr size_t WRITE_SIZE = size_t{1} << 16;
     void Write_Pending();  // with mutex_ held
 
     mutable std::mutex mutex_;

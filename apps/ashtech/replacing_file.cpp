@@ -66,7 +66,8 @@ bool Replacing_File::Commit(std::string& error) {
     if (!file_) return true;
     bool ok = std::fflush(file_) == 0;
     int saved = errno;
-    if (ok && !temporary_.empty() && !sync_deferred.load() && !platform::Sync_To_Disk(file_)) {
+    if (ok && !temporary_.empty() && sync_on_commit_ && !sync_deferred.load() &&
+        !platform::Sync_To_Disk(file_)) {
         ok = false;
         saved = errno;
     }

@@ -29,6 +29,10 @@ class Replacing_File {
     // Leave the flush to the disk to the caller of this process (a batch,
     // which flushes its output folder once when every child has ended).
     static void Defer_Sync(bool defer);
+    // Whether Commit flushes the file to the disk before the rename (the
+    // default). Without it a stopped process still leaves only complete
+    // files; only a power cut soon after the run can lose the new contents.
+    void Set_Sync_On_Commit(bool sync) { sync_on_commit_ = sync; }
 
   private:
     std::string target_;
@@ -44,6 +48,7 @@ class Replacing_File {
     static Identity Identity_Of(const std::string& path);
     Identity at_open_;
     std::FILE* file_ = nullptr;
+    bool sync_on_commit_ = true;
 };
 
 // text as the whole of target, through a Replacing_File. False with a message.

@@ -2,9 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace shortest_number {
 
@@ -19,28 +21,55 @@ constexpr char DIGIT_PAIRS[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+constexpr uint64_t POWERS_OF_TEN[] = {1ULL,
+                                      10ULL,
+                                      100ULL,
+                                      1000ULL,
+                                      10000ULL,
+                                      100000ULL,
+                                      1000000ULL,
+                                      10000000ULL,
+                                      100000000ULL,
+                                      1000000000ULL,
+                                      10000000000ULL,
+                                      100000000000ULL,
+                                      1000000000000ULL,
+                                      10000000000000ULL,
+                                      100000000000000ULL,
+                                      1000000000000000ULL,
+                                      10000000000000000ULL,
+                                      100000000000000000ULL,
+                                      1000000000000000000ULL,
+                                      10000000000000000000ULL};
+
+// The decimal digits of n (1 for 0): from its bit length, corrected once.
 int Digit_Count(uint64_t n) {
-    int count = 1;
-    for (;;) {
-        if (n < 10) return count;
-        if (n < 100) return count + 1;
-        if (n < 1000) return count + 2;
-        if (n < 10000) return count + 3;
-        n /= 10000;
-        count += 4;
+    const int bits = 64 - __builtin_clzll(n | 1);
+    const int guess = (bits * 1233) >> 12;  // about bits x log10(2)
+    return n == 0 ? 1 : guess + (n >= POWERS_OF_TEN[guess]);
+}
+
+// The eight digits of n (below 10^8), leading zeros included, at out: split
+// into halves, pairs and digits in the lanes of one 64-bit word.
+void Put_Eight(char* out, uint32_t n) {
+    const uint64_t halves = (n / 10000) | (static_cast<uint64_t>(n % 10000) << 32);
+    const uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007FULL;
+    const uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
+    const uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;
+    const uint64_t digits = tens | ((pairs - tens * 10) << 8);
+    const uint64_t text = digits + 0x3030303030303030ULL;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, &text, 8);  // the first digit in the lowest byte
+    } else {
+        for (int i = 0; i < 8; ++i) out[i] = static_cast<char>(text >> (8 * i));
     }
 }
 
-// The last count digits of n (below 10^8), leading zeros included, at out.
+// The last count digits (1 to 8) of n (below 10^8) at out.
 void Put_Small(char* out, uint32_t n, int count) {
-    char* p = out + count;
-    for (; count >= 2; count -= 2) {
-        const uint32_t pair = n % 100 * 2;
-        n /= 100;
-        p -= 2;
-        std::memcpy(p, DIGIT_PAIRS + pair, 2);
-    }
-    if (count) *--p = static_cast<char>('0' + n % 10);
+    char eight[8];
+    Put_Eight(eight, n);
+    std::memcpy(out, eight + 8 - count, static_cast<size_t>(count));
 }
 
 // The count digits of n, most significant first, at out: eight at a time in
@@ -51,7 +80,7 @@ void Put_Digits(char* out, uint64_t n, int count) {
         const auto low = static_cast<uint32_t>(n % EIGHT);
         n /= EIGHT;
         count -= 8;
-        Put_Small(out + count, low, 8);
+        Put_Eight(out + count, low);
     }
     Put_Small(out, static_cast<uint32_t>(n), count);
 }
@@ -119,6 +148,16 @@ char* Write_Of(char* out, T value) {
     if (value == 0) {
         *out++ = '0';
         return out;
+    }
+    // A whole number of at most as many digits as every value of T keeps
+    // (15 for doubles, 6 for floats) is its own shortest form: no other text
+    // of that many digits or fewer reads back to the same value.
+    constexpr T WHOLE_END = std::is_same_v<T, float> ? T(1e6) : T(1e15);
+    if (value < WHOLE_END && value == std::floor(value)) {
+        const auto whole = static_cast<uint64_t>(value);
+        const int digits = Digit_Count(whole);
+        Put_Digits(out, whole, digits);
+        return out + digits;
     }
     const auto decimal = fmt::detail::dragonbox::to_decimal(value);
     return Lay_Out(out, decimal.significand, decimal.exponent);

@@ -45,20 +45,36 @@ Obs_Types Types_Of(OvRawDecoder* decoder) {
     return list;
 }
 
-void Fill_Signals(RawObsBlock& block, int sat, const EPO_DATA& epoch, int i,
-                  const Obs_Types& list) {
+// Where each delivered type's values go in the block: the kernel signal it
+// is read from and the block's slot for it.
+struct Signal_Places {
+    int count = 0;
+    std::array<int, ARawObsBlock::MAX_OBS_TYPES> signal{}, slot{};
+};
+
+Signal_Places Places_Of(const RawObsBlock& block, const Obs_Types& list) {
+    Signal_Places places;
     for (int k = 0; k < list.count; ++k) {
-        const int type = list.types[k];
-        const int f = RawObsBlock::GetFreqTypeFromObsType(type);
+        const int f = RawObsBlock::GetFreqTypeFromObsType(list.types[k]);
         if (f < 0) continue;  // no kernel signal for this type
-        block.SetFlag(sat, type, epoch.ReadUint8Obs(OBS_FLAG + f, i));
+        places.signal[places.count] = f;
+        places.slot[places.count++] = block.SlotOf(list.types[k]);
+    }
+    return places;
+}
+
+void Fill_Signals(RawObsBlock& block, int sat, const EPO_DATA& epoch, int i,
+                  const Signal_Places& places) {
+    for (int k = 0; k < places.count; ++k) {
+        const int f = places.signal[k];
         const float strength = epoch.ReadFloatObs(OBS_STRENGTH + f, i);
-        block.SetSignalStrength(sat, type, strength == -1.0f ? 0.0f : strength);
-        block.SetCode(sat, type, Present_Or_Zero(epoch.ReadDoubleObs(OBS_CODE + f, i)));
-        block.SetPhase(sat, type, Present_Or_Zero(epoch.ReadDoubleObs(OBS_PHASE + f, i)));
         // The decoder stores the Doppler with the sign inverted; the host gets the receiver's.
         const float doppler = epoch.ReadFloatObs(OBS_DOPPLER + f, i);
-        block.SetDoppler(sat, type, doppler == -1.0f ? 0.0 : -1.0 * doppler);
+        block.SetSignalAt(sat, places.slot[k], epoch.ReadUint8Obs(OBS_FLAG + f, i),
+                          strength == -1.0f ? 0.0f : strength,
+                          Present_Or_Zero(epoch.ReadDoubleObs(OBS_CODE + f, i)),
+                          Present_Or_Zero(epoch.ReadDoubleObs(OBS_PHASE + f, i)),
+                          doppler == -1.0f ? 0.0 : -1.0 * doppler);
     }
 }
 
@@ -90,6 +106,7 @@ bool ObsClient::Deliver(Obs_Server& server) {
     const Obs_Types list = Types_Of(Raw_Decoder());
     block->SetObsTypes(list.count, list.types.data());
     block->SetDecoderFlag(Raw_Decoder() && Raw_Decoder()->Spare47());
+    const Signal_Places places = Places_Of(*block, list);
 
     int sat = 0;
     const int entries = epoch->ReadUint8Epo(EPO_SATELLITES);
@@ -101,7 +118,7 @@ bool ObsClient::Deliver(Obs_Server& server) {
         block->SetElevation(sat, epoch->ReadDoubleObs(OBS_ELEVATION, i));
         block->SetAzimuth(sat, epoch->ReadDoubleObs(OBS_AZIMUTH, i));
         block->SetChannel(sat, epoch->ReadUint8Obs(OBS_CHANNEL, i));
-        Fill_Signals(*block, sat, *epoch, i, list);
+        Fill_Signals(*block, sat, *epoch, i, places);
         ++sat;
     }
     block->SetNumSat(sat);

@@ -219,6 +219,38 @@ TEST_F(Blocks, ObservationSettersStayInsideTheBlock) {
     obs->Release();
 }
 
+// The whole-signal setter lands where the single setters and the getters
+// look: the first slot of a type, also for repeated and large types.
+TEST_F(Blocks, ASignalSetAtOnceIsWhereItsTypeIsRead) {
+    auto* obs = new RawObsBlock();
+    const int types[5] = {2, 40, 2, 0, -7};
+    obs->SetObsTypes(5, types);
+    EXPECT_EQ(obs->SlotOf(2), 0) << "the first of equal types";
+    EXPECT_EQ(obs->SlotOf(40), 1);
+    EXPECT_EQ(obs->SlotOf(0), 3);
+    EXPECT_EQ(obs->SlotOf(-7), 4);
+    EXPECT_EQ(obs->SlotOf(1), -1);
+    obs->SetSignalAt(0, obs->SlotOf(40), 3, 41.5f, 2.0e7, 1.1e8, -250.5);
+    obs->SetSignalAt(0, obs->SlotOf(-7), 4, 12.0f, 5.0, 6.0, 7.0);
+    obs->SetSignalAt(0, -1, 9, 1, 1, 1, 1);  // no such slot: nothing written
+    obs->SetSignalAt(0, 5, 9, 1, 1, 1, 1);
+    obs->SetSignalAt(24, 0, 9, 1, 1, 1, 1);
+    EXPECT_EQ(obs->GetFlag(0, 40), 3);
+    EXPECT_EQ(obs->GetSignalStrength(0, 40), 41.5f);
+    EXPECT_EQ(obs->GetCode(0, 40), 2.0e7);
+    EXPECT_EQ(obs->GetPhase(0, 40), 1.1e8);
+    EXPECT_EQ(obs->GetDoppler(0, 40), -250.5);
+    EXPECT_EQ(obs->GetCode(0, -7), 5.0);
+    EXPECT_EQ(obs->GetCode(0, 2), 0.0);
+    obs->SetCode(0, 2, 8.0);
+    EXPECT_EQ(obs->GetCode(0, 2), 8.0);
+    const int fewer[2] = {0, 0};
+    obs->SetObsTypes(2, fewer);  // the slots follow the new list
+    EXPECT_EQ(obs->SlotOf(2), -1);
+    EXPECT_EQ(obs->SlotOf(0), 0);
+    obs->Release();
+}
+
 TEST(Block_Registration, HostWithoutInstanceManagerIsNeverCalled) {
     platform::Counting_App counting("not current");
     CWinApp plain("plain");

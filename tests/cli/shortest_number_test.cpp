@@ -105,6 +105,31 @@ TEST(ShortestNumber, ReceiverValueRangesMatchTheGeneralWriter) {
     Expect_Same(floats);
 }
 
+// Whole numbers take a shorter way below 10^15 (floats: 10^6); on both
+// sides of that edge and over every magnitude they read as fmt writes them.
+TEST(ShortestNumber, WholeNumbersMatchTheGeneralWriter) {
+    std::mt19937_64 random(15);
+    std::vector<double> doubles;
+    std::vector<float> floats;
+    for (double edge : {1e15, 1e16, 9007199254740992.0, 1e6, 16777216.0})
+        for (int offset = -3; offset <= 3; ++offset) {
+            const double d = edge + offset;
+            doubles.push_back(d);
+            doubles.push_back(std::nextafter(d, 0.0));
+            floats.push_back(static_cast<float>(d));
+            floats.push_back(std::nextafter(static_cast<float>(d), 0.0f));
+        }
+    for (int i = 0; i < 200000; ++i) {
+        const int bits = static_cast<int>(random() % 64);
+        const auto whole = static_cast<double>(random() >> (63 - bits) >> 1);
+        doubles.push_back(whole);
+        doubles.push_back(-whole);
+        floats.push_back(static_cast<float>(whole));
+    }
+    Expect_Same(doubles);
+    Expect_Same(floats);
+}
+
 TEST(ShortestNumber, ArbitraryBitPatternsMatchTheGeneralWriter) {
     std::mt19937_64 random(7);
     std::vector<double> doubles;

@@ -88,40 +88,48 @@ class Data_Target_Test : public ::testing::Test {
     std::vector<Seen> seen;
 };
 
+// Also when the window's thread looks for posts every few ms instead of
+// being woken for each.
 TEST_F(Data_Target_Test, HandlerGetsEveryMessageOnTheWindowThreadInOrder) {
-    Host_Data_Target target(Recorder());
-    ASSERT_NE(target.GetWindow(), nullptr);
-    const HWND hwnd = target.Hwnd();
-    EXPECT_TRUE(IsWindow(hwnd));
-    EXPECT_EQ(target.GetInterface(102), nullptr);
-    EXPECT_NE(target.Window_Thread(), std::this_thread::get_id());
+    for (unsigned poll_ms : {0u, 1u}) {
+        SCOPED_TRACE(poll_ms);
+        seen.clear();
+        Host_Data_Target::Options options;
+        options.poll_ms = poll_ms;
+        Host_Data_Target target(Recorder(), options);
+        ASSERT_NE(target.GetWindow(), nullptr);
+        const HWND hwnd = target.Hwnd();
+        EXPECT_TRUE(IsWindow(hwnd));
+        EXPECT_EQ(target.GetInterface(102), nullptr);
+        EXPECT_NE(target.Window_Thread(), std::this_thread::get_id());
 
-    std::vector<std::thread> posters;
-    for (int p = 0; p < 3; ++p) {
-        posters.emplace_back([hwnd, p] {
-            for (int i = 0; i < 200; ++i) ASSERT_TRUE(PostMessageA(hwnd, WM_DATA_BLOCK, i, p));
-        });
-    }
-    for (std::thread& t : posters) t.join();
-    ASSERT_TRUE(target.Flush());
-    std::vector<Seen> all = Seen_Now();
-    ASSERT_EQ(all.size(), 600u);
-    EXPECT_EQ(target.Handled(), 600u);
-    WPARAM next[3] = {0, 0, 0};
-    for (const Seen& s : all) {
-        EXPECT_EQ(s.message, WM_DATA_BLOCK);
-        EXPECT_EQ(s.thread, target.Window_Thread());
-        ASSERT_GE(s.lparam, 0);
-        ASSERT_LT(s.lparam, 3);
-        EXPECT_EQ(s.wparam, next[s.lparam]++) << "each poster's messages in its order";
-    }
+        std::vector<std::thread> posters;
+        for (int p = 0; p < 3; ++p) {
+            posters.emplace_back([hwnd, p] {
+                for (int i = 0; i < 200; ++i) ASSERT_TRUE(PostMessageA(hwnd, WM_DATA_BLOCK, i, p));
+            });
+        }
+        for (std::thread& t : posters) t.join();
+        ASSERT_TRUE(target.Flush());
+        std::vector<Seen> all = Seen_Now();
+        ASSERT_EQ(all.size(), 600u);
+        EXPECT_EQ(target.Handled(), 600u);
+        WPARAM next[3] = {0, 0, 0};
+        for (const Seen& s : all) {
+            EXPECT_EQ(s.message, WM_DATA_BLOCK);
+            EXPECT_EQ(s.thread, target.Window_Thread());
+            ASSERT_GE(s.lparam, 0);
+            ASSERT_LT(s.lparam, 3);
+            EXPECT_EQ(s.wparam, next[s.lparam]++) << "each poster's messages in its order";
+        }
 
-    target.Close();
-    EXPECT_FALSE(IsWindow(hwnd));
-    EXPECT_FALSE(PostMessageA(hwnd, WM_DATA_BLOCK, 1, 0)) << "a closed target takes nothing";
-    EXPECT_FALSE(target.Flush());
-    target.Close();  // a second Close does nothing
-    EXPECT_EQ(target.Dropped(), 0u);
+        target.Close();
+        EXPECT_FALSE(IsWindow(hwnd));
+        EXPECT_FALSE(PostMessageA(hwnd, WM_DATA_BLOCK, 1, 0)) << "a closed target takes nothing";
+        EXPECT_FALSE(target.Flush());
+        target.Close();  // a second Close does nothing
+        EXPECT_EQ(target.Dropped(), 0u);
+    }
 }
 
 TEST_F(Data_Target_Test, BoundedQueueHoldsAFastPosterBack) {

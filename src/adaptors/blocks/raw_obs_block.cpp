@@ -14,24 +14,17 @@ NotifyData* RawObsBlock::Clone() {
     return Cloned(copy);
 }
 
-RawObsBlock::Satellite* RawObsBlock::Sat(int sat) {
-    return sat >= 0 && sat < MAX_SATELLITES ? &epoch_.sats[sat] : nullptr;
-}
-
-const RawObsBlock::Satellite* RawObsBlock::Sat(int sat) const {
-    return sat >= 0 && sat < MAX_SATELLITES ? &epoch_.sats[sat] : nullptr;
-}
-
-RawObsBlock::Signal* RawObsBlock::Signal_Of(int sat, int type) {
-    return const_cast<Signal*>(static_cast<const RawObsBlock*>(this)->Signal_Of(sat, type));
-}
-
-const RawObsBlock::Signal* RawObsBlock::Signal_Of(int sat, int type) const {
-    const Satellite* s = Sat(sat);
-    if (!s) return nullptr;
+int RawObsBlock::Large_Slot_Of(int type) const {
     for (int k = 0; k < epoch_.type_count; ++k)
-        if (epoch_.types[k] == type) return &s->signals[k];
-    return nullptr;
+        if (epoch_.types[k] == type) return k;
+    return -1;
+}
+
+void RawObsBlock::SetSignalAt(int sat, int slot, std::uint8_t flag, float strength, double code,
+                              double phase, double doppler) {
+    Satellite* s = Sat(sat);
+    if (!s || slot < 0 || slot >= epoch_.type_count) return;
+    s->signals[slot] = Signal{flag, strength, code, phase, doppler};
 }
 
 int RawObsBlock::GetObsType(int k) const {
@@ -41,6 +34,10 @@ int RawObsBlock::GetObsType(int k) const {
 void RawObsBlock::SetObsTypes(int count, const int* types) {
     epoch_.type_count = types ? std::clamp(count, 0, int{MAX_OBS_TYPES}) : 0;
     for (int k = 0; k < epoch_.type_count; ++k) epoch_.types[k] = types[k];
+    std::fill(std::begin(epoch_.slot_of_small_type), std::end(epoch_.slot_of_small_type), -1);
+    for (int k = epoch_.type_count - 1; k >= 0; --k)  // the first of equal types wins
+        if (epoch_.types[k] >= 0 && epoch_.types[k] < SMALL_TYPES)
+            epoch_.slot_of_small_type[epoch_.types[k]] = static_cast<std::int8_t>(k);
 }
 
 void RawObsBlock::SetNumSat(int count) {

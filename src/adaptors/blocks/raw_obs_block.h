@@ -62,12 +62,23 @@ class RawObsBlock final : public Block_Common<ARawObsBlock> {
     void SetCode(int sat, int type, double metres);
     void SetPhase(int sat, int type, double cycles);
     void SetDoppler(int sat, int type, double hz);
+    // Every value of one signal at once: slot is the index in the list of
+    // types of the first entry of that type (what the setters above find).
+    void SetSignalAt(int sat, int slot, std::uint8_t flag, float strength, double code,
+                     double phase, double doppler);
+    // The slot the setters of type use, or -1 when the type is not in the list.
+    int SlotOf(int type) const {
+        return type >= 0 && type < SMALL_TYPES ? epoch_.slot_of_small_type[type]
+                                               : Large_Slot_Of(type);
+    }
     // Clamped to 0 .. 24.
     void SetNumSat(int count);
 
   private:
     ~RawObsBlock() override = default;
+    int Large_Slot_Of(int type) const;
 
+    static constexpr int SMALL_TYPES = 8;
     struct Signal {
         std::uint8_t flag = 0;
         float strength = 0.0f;
@@ -93,14 +104,27 @@ class RawObsBlock final : public Block_Common<ARawObsBlock> {
         bool decoder_flag = false;
         int type_count = 0;
         int types[MAX_OBS_TYPES] = {};
+        // The slot of each small type (-1: not in the list), kept with types.
+        std::int8_t slot_of_small_type[SMALL_TYPES] = {-1, -1, -1, -1, -1, -1, -1, -1};
         int sat_count = 0;
         Satellite sats[MAX_SATELLITES];
     };
 
-    Satellite* Sat(int sat);
-    const Satellite* Sat(int sat) const;
-    Signal* Signal_Of(int sat, int type);
-    const Signal* Signal_Of(int sat, int type) const;
+    // Inline: every getter of every value goes through them.
+    Satellite* Sat(int sat) {
+        return sat >= 0 && sat < MAX_SATELLITES ? &epoch_.sats[sat] : nullptr;
+    }
+    const Satellite* Sat(int sat) const {
+        return sat >= 0 && sat < MAX_SATELLITES ? &epoch_.sats[sat] : nullptr;
+    }
+    const Signal* Signal_Of(int sat, int type) const {
+        const Satellite* s = Sat(sat);
+        const int slot = s ? SlotOf(type) : -1;
+        return slot < 0 ? nullptr : &s->signals[slot];
+    }
+    Signal* Signal_Of(int sat, int type) {
+        return const_cast<Signal*>(static_cast<const RawObsBlock*>(this)->Signal_Of(sat, type));
+    }
 
     Epoch epoch_;
 };

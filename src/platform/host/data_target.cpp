@@ -8,7 +8,8 @@ Host_Data_Target::Host_Data_Target(Message_Handler handler)
 Host_Data_Target::Host_Data_Target(Message_Handler handler, Options options)
     : handler_(std::move(handler)), drop_(std::move(options.drop)) {
     if (!drop_) drop_ = handler_;
-    thread_ = std::thread([this, limit = options.queue_limit] { Run(limit); });
+    thread_ = std::thread(
+        [this, limit = options.queue_limit, poll = options.poll_ms] { Run(limit, poll); });
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return started_; });
     thread_id_ = thread_.get_id();
@@ -18,7 +19,7 @@ Host_Data_Target::~Host_Data_Target() {
     Close();
 }
 
-void Host_Data_Target::Run(std::size_t queue_limit) {
+void Host_Data_Target::Run(std::size_t queue_limit, unsigned poll_ms) {
     Message_Loop loop;
     loop.Set_Queue_Limit(queue_limit);
     loop.Set_Handler([this](UINT message, WPARAM wparam, LPARAM lparam) {
@@ -38,7 +39,15 @@ void Host_Data_Target::Run(std::size_t queue_limit) {
         started_ = true;
     }
     changed_.notify_all();
-    loop.Run();
+    if (poll_ms == 0) {
+        loop.Run();
+    } else {
+        for (;;) {
+            loop.Pump_For(poll_ms);  // returns early on Quit, which only Close asks for
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (closed_) break;
+        }
+    }
     // Whatever was posted after the last turn goes to the drop handler here.
     window_.DestroyWindow();
     std::lock_guard<std::mutex> lock(mutex_);

@@ -34,6 +34,10 @@ class Host_Data_Target final : public OvDataTarget {
         std::size_t queue_limit = 0;
         // Receives what is still queued when the target closes (empty: the handler).
         Message_Handler drop;
+        // 0: the window's thread sleeps until a post comes. N: it takes what
+        // was posted every N ms instead, so that a producer posting at full
+        // speed does not pay for waking it message by message.
+        unsigned poll_ms = 0;
     };
 
     // Starts the window's thread; the window exists when the constructor returns.
@@ -65,7 +69,7 @@ class Host_Data_Target final : public OvDataTarget {
     // Private message that marks how far the window has got (wparam: ticket).
     static constexpr UINT FLUSH_MARK = WM_APP + 0x7F01;
 
-    void Run(std::size_t queue_limit);
+    void Run(std::size_t queue_limit, unsigned poll_ms);
     void Reached(std::uint64_t ticket);
 
     Message_Handler handler_;

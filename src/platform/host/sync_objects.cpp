@@ -39,6 +39,10 @@ bool CSemaphore::Unlock(long count, long* previous) {
     if (previous) *previous = count_;
     if (count <= 0 || count > maximum_ - count_) return false;
     count_ += count;
-    available_.notify_all();
+    // One unit wakes one waiter: the others would only find it taken.
+    if (count == 1)
+        available_.notify_one();
+    else
+        available_.notify_all();
     return true;
 }
