@@ -117,6 +117,7 @@ bool Ashtech::Assemble_At(double t, unsigned char left) {
             return false;
         }
         sat_count = 0;
+        entry_prns = 0;
         msgs_expected = left;
         epoch->StoreGPSTime(Gps_Time(gps_week, t));
         return true;

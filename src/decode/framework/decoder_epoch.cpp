@@ -20,35 +20,46 @@ constexpr int Flag_Type(int k) {
 }
 constexpr int PRN_TYPE = 4;
 constexpr int SAT_COUNT_TYPE = 1;
+
+int Prn_Of(const EPO_DATA& epoch, int i) {
+    return epoch.ReadUint8Obs(PRN_TYPE, i);
+}
 }  // namespace
 
 void Decoder::Validate_Signal(EPO_DATA& epoch, int n, int k) {
-    const bool has_code = epoch.is_ava_obs(Code_Type(k));
-    const bool has_phase = epoch.is_ava_obs(Phase_Type(k));
-    const bool has_doppler = epoch.is_ava_obs(Doppler_Type(k));
+    const int code_type = Code_Type(k);
+    const int phase_type = Phase_Type(k);
+    const int doppler_type = Doppler_Type(k);
+    const bool has_code = epoch.is_ava_obs(code_type);
+    const bool has_phase = epoch.is_ava_obs(phase_type);
+    const bool has_doppler = epoch.is_ava_obs(doppler_type);
+    if (!has_code && !has_phase && !has_doppler) return;
     for (int i = 0; i < n; ++i) {
-        int prn = epoch.ReadUint8Obs(PRN_TYPE, i);
+        // An entry without a value of a type that others have reads it as -1.
+        const double* values = epoch.Entry_Values(i);
+        const uint64_t types = epoch.Entry_Types(i);
+        auto value = [&](int type) { return types >> type & 1u ? values[type] : -1.0; };
         if (has_code) {
-            double code = epoch.ReadDoubleObs(Code_Type(k), i);
+            double code = value(code_type);
             if (code < 0.0 || std::fabs(code) > 1e20 || std::isnan(code)) {
-                epoch.StoreDoubleObs(Code_Type(k), 0.0, i);
+                epoch.StoreDoubleObs(code_type, 0.0, i);
                 epoch.StoreUint8Obs(Flag_Type(k), 255, i);
-                Report_At(__LINE__).Print_Out(3, 47, CST(1309, prn, i));
+                Report_At(__LINE__).Print_Out(3, 47, CST(1309, Prn_Of(epoch, i), i));
             }
         }
         if (has_phase) {
-            double phase = epoch.ReadDoubleObs(Phase_Type(k), i);
+            double phase = value(phase_type);
             if (std::fabs(phase) > 1e20 || std::isnan(phase)) {
-                epoch.StoreDoubleObs(Phase_Type(k), 0.0, i);
+                epoch.StoreDoubleObs(phase_type, 0.0, i);
                 epoch.StoreUint8Obs(Flag_Type(k), 255, i);
-                Report_At(__LINE__).Print_Out(3, 47, CST(1310, prn, i));
+                Report_At(__LINE__).Print_Out(3, 47, CST(1310, Prn_Of(epoch, i), i));
             }
         }
         if (has_doppler) {
-            float doppler = epoch.ReadFloatObs(Doppler_Type(k), i);
+            float doppler = EPO_DATA::As_Float(value(doppler_type));
             if (std::fabs(doppler) > 200000.0f || std::isnan(doppler)) {
-                epoch.StoreFloatObs(Doppler_Type(k), 0.0f, i);
-                Report_At(__LINE__).Print_Out(2, 47, CST(1311, prn, i));
+                epoch.StoreFloatObs(doppler_type, 0.0f, i);
+                Report_At(__LINE__).Print_Out(2, 47, CST(1311, Prn_Of(epoch, i), i));
             }
         }
     }

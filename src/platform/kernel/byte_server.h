@@ -80,6 +80,12 @@ class Byte_Server : public Server, public virtual Client_Server, public virtual 
     bool Sync_String(const char* s, long window);
     // Readable bytes without consuming them.
     const unsigned char* Peek() const { return buffer_.data() + read_; }
+    // Consumes up to n readable bytes (a reader that took them through Peek).
+    void Skip(long n) {
+        if (n > 0)
+            read_ +=
+                static_cast<size_t>(n) < write_ - read_ ? static_cast<size_t>(n) : write_ - read_;
+    }
 
     // Producer side: adds bytes that have arrived (takes the delivery lock).
     void Put_Bytes(const unsigned char* data, size_t n);
