@@ -41,7 +41,8 @@ void Decoder::Validate_Signal(EPO_DATA& epoch, int n, int k) {
         auto value = [&](int type) { return types >> type & 1u ? values[type] : -1.0; };
         if (has_code) {
             double code = value(code_type);
-            if (code < 0.0 || std::fabs(code) > 1e20 || std::isnan(code)) {
+            // Negative, beyond 1e20 or not a number.
+            if (!(code >= 0.0 && code <= 1e20)) {
                 epoch.StoreDoubleObs(code_type, 0.0, i);
                 epoch.StoreUint8Obs(Flag_Type(k), 255, i);
                 Report_At(__LINE__).Print_Out(3, 47, CST(1309, Prn_Of(epoch, i), i));
@@ -49,7 +50,7 @@ void Decoder::Validate_Signal(EPO_DATA& epoch, int n, int k) {
         }
         if (has_phase) {
             double phase = value(phase_type);
-            if (std::fabs(phase) > 1e20 || std::isnan(phase)) {
+            if (!(std::fabs(phase) <= 1e20)) {
                 epoch.StoreDoubleObs(phase_type, 0.0, i);
                 epoch.StoreUint8Obs(Flag_Type(k), 255, i);
                 Report_At(__LINE__).Print_Out(3, 47, CST(1310, Prn_Of(epoch, i), i));
@@ -57,7 +58,7 @@ void Decoder::Validate_Signal(EPO_DATA& epoch, int n, int k) {
         }
         if (has_doppler) {
             float doppler = EPO_DATA::As_Float(value(doppler_type));
-            if (std::fabs(doppler) > 200000.0f || std::isnan(doppler)) {
+            if (!(std::fabs(doppler) <= 200000.0f)) {
                 epoch.StoreFloatObs(doppler_type, 0.0f, i);
                 Report_At(__LINE__).Print_Out(2, 47, CST(1311, Prn_Of(epoch, i), i));
             }
