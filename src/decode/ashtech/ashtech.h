@@ -316,6 +316,10 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO, public Ashtech_C
     // The satellites of the epoch being assembled (bit prn) and the entry of
     // each one's first message.
     uint64_t entry_prns = 0;
+    // A client takes the epoch being assembled. Without one it holds only
+    // what the decoder itself reads and checks: satellite numbers, ranges,
+    // phases and Dopplers.
+    bool epoch_read = true;
     uint8_t entry_of_prn[64] = {};
     std::atomic<uint16_t> gps_week{0};
     std::atomic<int> tow{-1};

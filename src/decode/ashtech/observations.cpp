@@ -281,30 +281,33 @@ void Ashtech::Store_Satellite(bool dual, int prn, const RAWDATA& raw, const CHAN
     const unsigned char* const ca_table = CA_table();
     const unsigned char* const p_table = P_table();
     double* const v = e.Entry_Values(i);
-    uint64_t types = Type_Bit(NUMBER) | Type_Bit(SIGNALS) | Type_Bit(ELEVATION) |
-                     Type_Bit(AZIMUTH) | Type_Bit(UNUSED_ZERO) | Type_Bit(WARNING) |
-                     Type_Bit(CHANNEL);
+    uint64_t types = Type_Bit(NUMBER);
     v[NUMBER] = static_cast<uint8_t>(prn);
-    v[SIGNALS] = format.signals;
-    v[ELEVATION] = raw.elevation;
-    v[AZIMUTH] = raw.azimuth * 2.0;
-    v[UNUSED_ZERO] = 0;
     uint8_t any_warning_bit4 = 0;
     for (int k = 0; k < format.blocks; ++k) {
         const CHAN_OBS& o = obs[k];
         const double range = glonass ? o.raw_range - leap_seconds : o.raw_range;
         v[CODE + k] = range * SPEED_OF_LIGHT;
         v[PHASE + k] = o.phase;
-        v[FLAG + k] = static_cast<uint8_t>(flags[k]);
         v[DOPPLER + k] = static_cast<float>(-0.0001 * o.doppler);
+        types |= Type_Bit(CODE + k) | Type_Bit(PHASE + k) | Type_Bit(DOPPLER + k);
+        if (!epoch_read) continue;
+        v[FLAG + k] = static_cast<uint8_t>(flags[k]);
         const unsigned char* table = k == 0 ? ca_table : p_table;
         v[STRENGTH + k] = static_cast<float>(raw_strength ? o.ireg : table[o.ireg]);
         if (o.warning & 0x10) any_warning_bit4 = 1;
-        types |= Type_Bit(CODE + k) | Type_Bit(PHASE + k) | Type_Bit(FLAG + k) |
-                 Type_Bit(DOPPLER + k) | Type_Bit(STRENGTH + k);
+        types |= Type_Bit(FLAG + k) | Type_Bit(STRENGTH + k);
     }
-    v[WARNING] = dual ? any_warning_bit4 : 3;
-    v[CHANNEL] = raw.channel;
+    if (epoch_read) {
+        v[SIGNALS] = format.signals;
+        v[ELEVATION] = raw.elevation;
+        v[AZIMUTH] = raw.azimuth * 2.0;
+        v[UNUSED_ZERO] = 0;
+        v[WARNING] = dual ? any_warning_bit4 : 3;
+        v[CHANNEL] = raw.channel;
+        types |= Type_Bit(SIGNALS) | Type_Bit(ELEVATION) | Type_Bit(AZIMUTH) |
+                 Type_Bit(UNUSED_ZERO) | Type_Bit(WARNING) | Type_Bit(CHANNEL);
+    }
     e.Mark_Present(i, types);
 }
 

@@ -118,6 +118,7 @@ bool Ashtech::Assemble_At(double t, unsigned char left) {
         }
         sat_count = 0;
         entry_prns = 0;
+        epoch_read = Obs_Server::IsConnected();
         msgs_expected = left;
         epoch->StoreGPSTime(Gps_Time(gps_week, t));
         return true;
