@@ -24,6 +24,45 @@ constexpr int SAT_COUNT_TYPE = 1;
 int Prn_Of(const EPO_DATA& epoch, int i) {
     return epoch.ReadUint8Obs(PRN_TYPE, i);
 }
+
+// The values the checks refuse: codes negative, beyond 1e20 or not a
+// number; phases beyond 1e20 or not a number; Dopplers beyond 200 kHz.
+bool Code_Refused(double code) {
+    return !(code >= 0.0 && code <= 1e20);
+}
+bool Phase_Refused(double phase) {
+    return !(std::fabs(phase) <= 1e20);
+}
+bool Doppler_Refused(double doppler) {
+    return !(std::fabs(EPO_DATA::As_Float(doppler)) <= 200000.0f);
+}
+
+// A value as the checks read it: an entry without a value of a type that
+// others have reads it as -1.
+double Checked_Value(const double* values, uint64_t types, int type) {
+    return types >> type & 1u ? values[type] : -1.0;
+}
+
+// True when a check would refuse a value of the first n entries (a single
+// pass over the entries, for the epochs that pass, which are most).
+bool Any_Refused(const EPO_DATA& epoch, int n) {
+    for (int i = 0; i < n; ++i) {
+        const double* values = epoch.Entry_Values(i);
+        const uint64_t types = epoch.Entry_Types(i);
+        for (int k = 0; k < 3; ++k) {
+            if (epoch.is_ava_obs(Code_Type(k)) &&
+                Code_Refused(Checked_Value(values, types, Code_Type(k))))
+                return true;
+            if (epoch.is_ava_obs(Phase_Type(k)) &&
+                Phase_Refused(Checked_Value(values, types, Phase_Type(k))))
+                return true;
+            if (epoch.is_ava_obs(Doppler_Type(k)) &&
+                Doppler_Refused(Checked_Value(values, types, Doppler_Type(k))))
+                return true;
+        }
+    }
+    return false;
+}
 }  // namespace
 
 void Decoder::Validate_Signal(EPO_DATA& epoch, int n, int k) {
@@ -35,33 +74,21 @@ void Decoder::Validate_Signal(EPO_DATA& epoch, int n, int k) {
     const bool has_doppler = epoch.is_ava_obs(doppler_type);
     if (!has_code && !has_phase && !has_doppler) return;
     for (int i = 0; i < n; ++i) {
-        // An entry without a value of a type that others have reads it as -1.
         const double* values = epoch.Entry_Values(i);
         const uint64_t types = epoch.Entry_Types(i);
-        auto value = [&](int type) { return types >> type & 1u ? values[type] : -1.0; };
-        if (has_code) {
-            double code = value(code_type);
-            // Negative, beyond 1e20 or not a number.
-            if (!(code >= 0.0 && code <= 1e20)) {
-                epoch.StoreDoubleObs(code_type, 0.0, i);
-                epoch.StoreUint8Obs(Flag_Type(k), 255, i);
-                Report_At(__LINE__).Print_Out(3, 47, CST(1309, Prn_Of(epoch, i), i));
-            }
+        if (has_code && Code_Refused(Checked_Value(values, types, code_type))) {
+            epoch.StoreDoubleObs(code_type, 0.0, i);
+            epoch.StoreUint8Obs(Flag_Type(k), 255, i);
+            Report_At(__LINE__).Print_Out(3, 47, CST(1309, Prn_Of(epoch, i), i));
         }
-        if (has_phase) {
-            double phase = value(phase_type);
-            if (!(std::fabs(phase) <= 1e20)) {
-                epoch.StoreDoubleObs(phase_type, 0.0, i);
-                epoch.StoreUint8Obs(Flag_Type(k), 255, i);
-                Report_At(__LINE__).Print_Out(3, 47, CST(1310, Prn_Of(epoch, i), i));
-            }
+        if (has_phase && Phase_Refused(Checked_Value(values, types, phase_type))) {
+            epoch.StoreDoubleObs(phase_type, 0.0, i);
+            epoch.StoreUint8Obs(Flag_Type(k), 255, i);
+            Report_At(__LINE__).Print_Out(3, 47, CST(1310, Prn_Of(epoch, i), i));
         }
-        if (has_doppler) {
-            float doppler = EPO_DATA::As_Float(value(doppler_type));
-            if (!(std::fabs(doppler) <= 200000.0f)) {
-                epoch.StoreFloatObs(doppler_type, 0.0f, i);
-                Report_At(__LINE__).Print_Out(2, 47, CST(1311, Prn_Of(epoch, i), i));
-            }
+        if (has_doppler && Doppler_Refused(Checked_Value(values, types, doppler_type))) {
+            epoch.StoreFloatObs(doppler_type, 0.0f, i);
+            Report_At(__LINE__).Print_Out(2, 47, CST(1311, Prn_Of(epoch, i), i));
         }
     }
 }
@@ -76,7 +103,8 @@ bool Decoder::Send_Obs(EPO_DATA*& epoch) {
     Check_Time(t.Week(), t.Seconds());
     int n = epoch->ReadUint8Epo(SAT_COUNT_TYPE);
     if (n > epoch->Capacity()) n = epoch->Capacity();
-    for (int k = 0; k < 3; ++k) Validate_Signal(*epoch, n, k);
+    if (Any_Refused(*epoch, n))
+        for (int k = 0; k < 3; ++k) Validate_Signal(*epoch, n, k);
     return Obs_Server::Send_Obs(epoch);
 }
 
