@@ -315,6 +315,14 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO, public Ashtech_C
     EPO_DATA* epoch = nullptr;
     int msgs_expected = 0;
     int sat_count = 0;
+    // The satellites of the epoch being assembled (bit prn) and the entry of
+    // each one's first message.
+    uint64_t entry_prns = 0;
+    // A client takes the epoch being assembled. Without one it holds only
+    // what the decoder itself reads and checks: satellite numbers, ranges,
+    // phases and Dopplers.
+    bool epoch_read = true;
+    uint8_t entry_of_prn[64] = {};
     std::atomic<uint16_t> gps_week{0};
     std::atomic<int> tow{-1};
     uint16_t last_seq = 0xFFFF;
@@ -336,6 +344,7 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO, public Ashtech_C
     // clean stream; after an epoch cut short by a new tag (a wrong tag can do
     // that) all until the next position.
     std::vector<EPO_DATA*> held_epochs;
+    std::vector<EPO_DATA*> releasing_epochs;  // storage of the list being released
     bool held_cut_short = false;
     // The week is known but no position has given the second yet: the epochs
     // since then carry only the time within the half hour of their tag and
@@ -381,8 +390,10 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO, public Ashtech_C
     int Check_Type(Byte_Server& source);
 
     // Observation pieces.
-    bool ReadElevAzimChannel(Byte_Server& source, RAWDATA* const raw, unsigned char& checksum);
-    bool ReadObs(Byte_Server& source, CHAN_OBS& obs, unsigned char& checksum);
+    // Fields of a body in memory: elevation, azimuth and channel (false, reported,
+    // for a channel out of range), and one signal block.
+    bool Elevation_Azimuth_Channel(const unsigned char* bytes, RAWDATA& raw);
+    static void Signal_Block(const unsigned char* bytes, CHAN_OBS& obs);
     bool CheckFlags(CHAN_OBS& obs, short& flag);
     // cut_short: a message with a new tag came before the last one.
     void CheckForSend(bool cut_short = false);
@@ -397,8 +408,9 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO, public Ashtech_C
     // Gives the epochs that waited for a second the half hour of the
     // position at seconds_of_week that closes them.
     void Place_Awaiting_Epochs(double seconds_of_week);
-    // Frees the held epochs that keep refuses; the others stay in order.
-    void Keep_Held_Epochs(const std::function<bool(EPO_DATA*)>& keep);
+    // Frees the held epochs that keep(EPO_DATA*) refuses; the others stay in order.
+    template <typename Keep>
+    void Keep_Held_Epochs(Keep&& keep);
     // Frees the epoch being assembled.
     void Drop_Open_Epoch();
     // At the start of a new epoch: the held ones go unless one was cut short.

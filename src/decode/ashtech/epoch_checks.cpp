@@ -3,7 +3,6 @@
 // week, and epochs that the position message closing them contradicts.
 #include <cmath>
 #include <cstdint>
-#include <functional>
 
 #include "decode/ashtech/ashtech.h"
 
@@ -55,27 +54,35 @@ void Ashtech::Hold_Epoch(EPO_DATA* finished, bool cut_short) {
 }
 
 void Ashtech::Release_Held_Epochs() {
-    std::vector<EPO_DATA*> going;
-    going.swap(held_epochs);
     held_cut_short = false;
-    if (second_awaited && !going.empty()) {
+    if (held_epochs.empty()) return;
+    // Taken out of the list before they go (a client may hold the next one
+    // while it takes this), into storage that is kept from call to call.
+    std::vector<EPO_DATA*> going;
+    going.swap(releasing_epochs);
+    going.swap(held_epochs);
+    if (second_awaited) {
         // No position came to give them their half hour.
         Report_At(__LINE__).Print_Out(2, 55, CST(239, CST(513)));
         for (EPO_DATA* e : going) Obs_Server::Free_Obs(e);
-        return;
+    } else {
+        for (EPO_DATA* e : going) Send_Obs(e);
     }
-    for (EPO_DATA* e : going) Send_Obs(e);
+    going.clear();
+    if (releasing_epochs.capacity() < going.capacity()) going.swap(releasing_epochs);
 }
 
-void Ashtech::Keep_Held_Epochs(const std::function<bool(EPO_DATA*)>& keep) {
-    std::vector<EPO_DATA*> kept;
+template <typename Keep>
+void Ashtech::Keep_Held_Epochs(Keep&& keep) {
+    // In place, in order.
+    size_t kept = 0;
     for (EPO_DATA* e : held_epochs) {
         if (keep(e))
-            kept.push_back(e);
+            held_epochs[kept++] = e;
         else
             Obs_Server::Free_Obs(e);
     }
-    held_epochs.swap(kept);
+    held_epochs.resize(kept);
 }
 
 void Ashtech::Drop_Open_Epoch() {

@@ -205,10 +205,20 @@ void Ashtech::Step_Once(Byte_Server& source) {
     switch (state) {
         case READ_SYNC: {
             const unsigned short c = source.Sync_Bytes("$A");
-            if (c == '$')
+            if (c == '$') {
                 state = READ_HEADER;
-            else if (c == 'A')
+                // Mostly the header and the tag follow at once: the steps
+                // that Step would take next, without their turns.
+                if (source.Available() >= ASHTECH_HEADER_LEN + ID_HEADER_LEN &&
+                    std::memcmp(source.Peek(), ASHTECH_HEADER_STR, ASHTECH_HEADER_LEN) == 0) {
+                    source.Skip(ASHTECH_HEADER_LEN);
+                    header_seen = true;
+                    state = READ_TAG;
+                    Witch_Header(source);
+                }
+            } else if (c == 'A') {
                 state = READ_VERSION;
+            }
             return;
         }
         case READ_HEADER:
@@ -266,8 +276,9 @@ void Ashtech::Step_Once(Byte_Server& source) {
 }
 
 void Ashtech::Witch_Header(Byte_Server& source) {
-    unsigned char bytes[ID_HEADER_LEN];
-    const long n = source.GetNBytes(bytes, ID_HEADER_LEN);
+    const long n = source.Available() < ID_HEADER_LEN ? source.Available() : ID_HEADER_LEN;
+    const unsigned char* const bytes = source.Peek();
+    source.Skip(n);
     if (n < ID_HEADER_LEN) {
         char text[ID_HEADER_LEN + 1] = {};
         if (n > 0) std::memcpy(text, bytes, static_cast<size_t>(n));
@@ -284,7 +295,9 @@ void Ashtech::Witch_Header(Byte_Server& source) {
     for (int i = 0; i < count; ++i) {
         if (tags[i].code == code) {
             state = tags[i].state;
-            message_counts[state].fetch_add(1, std::memory_order_relaxed);
+            // Only this thread writes the counts: no locked add is needed.
+            message_counts[state].store(message_counts[state].load(std::memory_order_relaxed) + 1,
+                                        std::memory_order_relaxed);
             return;
         }
     }

@@ -60,6 +60,10 @@ const char* const SIGNAL_NAMES[3] = {"CA", "L1", "L2"};
 // One signal block as sent: warning, good/bad, polarity, signal count, phase
 // quality, phase (double), range (double), Doppler (32 bits), smoothing (32 bits).
 constexpr long SIGNAL_BLOCK_SIZE = 29;
+// Before the blocks: sequence tag (2), messages left, satellite number, then
+// elevation, azimuth and channel.
+constexpr long NUMBER_SIZE = 4;
+constexpr long LEADING_SIZE = 7;
 
 uint32_t Big_Endian_32(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
@@ -72,13 +76,26 @@ double Big_Endian_Double(const unsigned char* p) {
     return v;
 }
 
-// The running XOR checksum of a field: XOR over its bytes is XOR over the
-// bytes of its value, whatever their order.
-inline void Fold(unsigned char& sum, uint64_t bits, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        sum ^= static_cast<unsigned char>(bits);
-        bits >>= 8;
+// The XOR checksum of n bytes, eight at a time: the XOR of the bytes is the
+// XOR of the eight bytes of the words' XOR.
+unsigned char Xor_Of(const unsigned char* p, size_t n) {
+    uint64_t words = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, sizeof w);
+        words ^= w;
     }
+    words ^= words >> 32;
+    words ^= words >> 16;
+    words ^= words >> 8;
+    auto sum = static_cast<unsigned char>(words);
+    for (; i < n; ++i) sum ^= p[i];
+    return sum;
+}
+
+constexpr uint64_t Type_Bit(int type) {
+    return uint64_t{1} << type;
 }
 
 // A GPS second as the unsigned count the request times are kept in.
@@ -118,15 +135,19 @@ bool Ashtech::read_CA_Code(Byte_Server& source) {
 
 bool Ashtech::Read_Observation(Byte_Server& source, bool dual) {
     const Obs_Format& format = dual ? MPC_FORMAT : MCA_FORMAT;
-    unsigned char sum = 0;
-    unsigned short seq;
-    unsigned char left, svprn;
-    if (!getUshort(source, seq)) return false;
-    if (source.get(left) == Byte_Server::NO_BYTE) return false;
-    if (source.get(svprn) == Byte_Server::NO_BYTE) return false;
-    Fold(sum, seq, 2);
-    sum ^= left;
-    sum ^= svprn;
+    // The body is read where it lies. When it is short, the bytes that are
+    // there stay consumed, as they would field by field.
+    const unsigned char* const body = source.Peek();
+    const long avail = source.Available();
+    const long size = LEADING_SIZE + format.blocks * SIGNAL_BLOCK_SIZE + 1;
+    if (avail < NUMBER_SIZE) {
+        source.Skip(avail);
+        return false;
+    }
+    source.Skip(NUMBER_SIZE);
+    unsigned short seq = static_cast<unsigned short>(body[0] << 8 | body[1]);
+    const unsigned char left = body[2];
+    const unsigned char svprn = body[3];
 
     if (left >= max_Sats()) {
         Report_At(__LINE__).Print_Out(2, 48,
@@ -166,11 +187,21 @@ bool Ashtech::Read_Observation(Byte_Server& source, bool dual) {
     RAWDATA& raw = raw_records[pbn_record.raw_count];
     std::memset(&raw, 0, sizeof raw);
     raw.svprn = svprn;
-    if (!ReadElevAzimChannel(source, &raw, sum)) return false;
+    if (avail < LEADING_SIZE) {
+        source.Skip(avail);
+        return false;
+    }
+    source.Skip(LEADING_SIZE - NUMBER_SIZE);
+    if (!Elevation_Azimuth_Channel(body + NUMBER_SIZE, raw)) return false;
+    if (avail < size) {
+        source.Skip(avail);
+        return false;
+    }
+    source.Skip(size - LEADING_SIZE);
     for (int k = 0; k < format.blocks; ++k)
-        if (!ReadObs(source, raw.obs[k], sum)) return false;
-    unsigned char received;
-    if (source.get(received) == Byte_Server::NO_BYTE) return false;
+        Signal_Block(body + LEADING_SIZE + k * SIGNAL_BLOCK_SIZE, raw.obs[k]);
+    const unsigned char sum = Xor_Of(body, static_cast<size_t>(size - 1));
+    const unsigned char received = body[size - 1];
     if (received != sum) {
         Report_At(__LINE__).Print_Out(
             3, 43,
@@ -228,20 +259,19 @@ void Ashtech::Store_Satellite(bool dual, int prn, const RAWDATA& raw, const CHAN
     if (!epoch) return;
     const Obs_Format& format = dual ? MPC_FORMAT : MCA_FORMAT;
     EPO_DATA& e = *epoch;
+    // A second message of a satellite goes to its first entry.
+    const uint64_t prn_bit = uint64_t{1} << prn;
     int i = sat_count;
-    if (format.merge_entries) {
-        for (int j = 0; j < sat_count; ++j) {
-            if (e.ReadUint8Obs(NUMBER, j) == prn) {
-                i = j;
-                break;
-            }
-        }
-    }
+    if (format.merge_entries && (entry_prns & prn_bit)) i = entry_of_prn[prn];
     if (i == sat_count) {
         if (sat_count >= e.Capacity()) {
             Report_At(__LINE__).Print_Out(2, 48,
                                           CST(REPORT_EPOCH_FULL, prn, e.Capacity(), format.tag));
             return;
+        }
+        if (!(entry_prns & prn_bit)) {
+            entry_prns |= prn_bit;
+            entry_of_prn[prn] = static_cast<uint8_t>(i);
         }
         ++sat_count;
     }
@@ -250,52 +280,50 @@ void Ashtech::Store_Satellite(bool dual, int prn, const RAWDATA& raw, const CHAN
     const bool raw_strength = raw_signal_strength != 0;
     const unsigned char* const ca_table = CA_table();
     const unsigned char* const p_table = P_table();
-    e.StoreUint8Obs(NUMBER, static_cast<uint8_t>(prn), i);
-    e.StoreUint8Obs(SIGNALS, format.signals, i);
-    e.StoreDoubleObs(ELEVATION, raw.elevation, i);
-    e.StoreDoubleObs(AZIMUTH, raw.azimuth * 2.0, i);
-    e.StoreUint8Obs(UNUSED_ZERO, 0, i);
+    double* const v = e.Entry_Values(i);
+    uint64_t types = Type_Bit(NUMBER);
+    v[NUMBER] = static_cast<uint8_t>(prn);
     uint8_t any_warning_bit4 = 0;
     for (int k = 0; k < format.blocks; ++k) {
         const CHAN_OBS& o = obs[k];
         const double range = glonass ? o.raw_range - leap_seconds : o.raw_range;
-        e.StoreDoubleObs(CODE + k, range * SPEED_OF_LIGHT, i);
-        e.StoreDoubleObs(PHASE + k, o.phase, i);
-        e.StoreUint8Obs(FLAG + k, static_cast<uint8_t>(flags[k]), i);
-        e.StoreFloatObs(DOPPLER + k, static_cast<float>(-0.0001 * o.doppler), i);
+        v[CODE + k] = range * SPEED_OF_LIGHT;
+        v[PHASE + k] = o.phase;
+        v[DOPPLER + k] = static_cast<float>(-0.0001 * o.doppler);
+        types |= Type_Bit(CODE + k) | Type_Bit(PHASE + k) | Type_Bit(DOPPLER + k);
+        if (!epoch_read) continue;
+        v[FLAG + k] = static_cast<uint8_t>(flags[k]);
         const unsigned char* table = k == 0 ? ca_table : p_table;
-        e.StoreFloatObs(STRENGTH + k, raw_strength ? o.ireg : table[o.ireg], i);
+        v[STRENGTH + k] = static_cast<float>(raw_strength ? o.ireg : table[o.ireg]);
         if (o.warning & 0x10) any_warning_bit4 = 1;
+        types |= Type_Bit(FLAG + k) | Type_Bit(STRENGTH + k);
     }
-    e.StoreUint8Obs(WARNING, dual ? any_warning_bit4 : 3, i);
-    e.StoreUint8Obs(CHANNEL, raw.channel, i);
+    if (epoch_read) {
+        v[SIGNALS] = format.signals;
+        v[ELEVATION] = raw.elevation;
+        v[AZIMUTH] = raw.azimuth * 2.0;
+        v[UNUSED_ZERO] = 0;
+        v[WARNING] = dual ? any_warning_bit4 : 3;
+        v[CHANNEL] = raw.channel;
+        types |= Type_Bit(SIGNALS) | Type_Bit(ELEVATION) | Type_Bit(AZIMUTH) |
+                 Type_Bit(UNUSED_ZERO) | Type_Bit(WARNING) | Type_Bit(CHANNEL);
+    }
+    e.Mark_Present(i, types);
 }
 
-bool Ashtech::ReadElevAzimChannel(Byte_Server& source, RAWDATA* const raw,
-                                  unsigned char& checksum) {
-    unsigned char elevation, azimuth, channel;
-    if (source.get(elevation) == Byte_Server::NO_BYTE) return false;
-    if (source.get(azimuth) == Byte_Server::NO_BYTE) return false;
-    if (source.get(channel) == Byte_Server::NO_BYTE) return false;
-    checksum ^= elevation ^ azimuth ^ channel;
-    raw->elevation = elevation;
-    raw->azimuth = azimuth;
-    raw->channel = channel;
-    if (channel == 0 || channel > MAX_RAW_RECORDS) {
+bool Ashtech::Elevation_Azimuth_Channel(const unsigned char* bytes, RAWDATA& raw) {
+    raw.elevation = bytes[0];
+    raw.azimuth = bytes[1];
+    raw.channel = bytes[2];
+    if (raw.channel == 0 || raw.channel > MAX_RAW_RECORDS) {
         const char* tag = current_tag[0] ? current_tag : P_L1_L2_HEADER_STR;
-        Report_At(__LINE__).Print_Out(2, 48, CST(208, static_cast<int>(channel), tag));
+        Report_At(__LINE__).Print_Out(2, 48, CST(208, static_cast<int>(raw.channel), tag));
         return false;
     }
     return true;
 }
 
-bool Ashtech::ReadObs(Byte_Server& source, CHAN_OBS& obs, unsigned char& checksum) {
-    // Taken whole: the bytes that are there stay consumed when the block is
-    // short, as they would field by field.
-    unsigned char b[SIGNAL_BLOCK_SIZE];
-    if (source.GetNBytes(b, SIGNAL_BLOCK_SIZE) < SIGNAL_BLOCK_SIZE) return false;
-    for (unsigned char c : b) checksum ^= c;
-
+void Ashtech::Signal_Block(const unsigned char* b, CHAN_OBS& obs) {
     const uint32_t smoothing = Big_Endian_32(b + 25);
     const double magnitude = static_cast<double>(smoothing & 0x7FFFFFu) * 0.01;
     obs.raw_range = Big_Endian_Double(b + 13);
@@ -308,7 +336,6 @@ bool Ashtech::ReadObs(Byte_Server& source, CHAN_OBS& obs, unsigned char& checksu
     obs.phase_quality = b[4];
     obs.doppler = static_cast<int32_t>(Big_Endian_32(b + 21));
     obs.phase = Big_Endian_Double(b + 5);
-    return true;
 }
 
 bool Ashtech::CheckFlags(CHAN_OBS& obs, short& flag) {

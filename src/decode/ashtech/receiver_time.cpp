@@ -117,6 +117,8 @@ bool Ashtech::Assemble_At(double t, unsigned char left) {
             return false;
         }
         sat_count = 0;
+        entry_prns = 0;
+        epoch_read = Obs_Server::IsConnected();
         msgs_expected = left;
         epoch->StoreGPSTime(Gps_Time(gps_week, t));
         return true;

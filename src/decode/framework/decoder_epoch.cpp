@@ -20,36 +20,75 @@ constexpr int Flag_Type(int k) {
 }
 constexpr int PRN_TYPE = 4;
 constexpr int SAT_COUNT_TYPE = 1;
+
+int Prn_Of(const EPO_DATA& epoch, int i) {
+    return epoch.ReadUint8Obs(PRN_TYPE, i);
+}
+
+// The values the checks refuse: codes negative, beyond 1e20 or not a
+// number; phases beyond 1e20 or not a number; Dopplers beyond 200 kHz.
+bool Code_Refused(double code) {
+    return !(code >= 0.0 && code <= 1e20);
+}
+bool Phase_Refused(double phase) {
+    return !(std::fabs(phase) <= 1e20);
+}
+bool Doppler_Refused(double doppler) {
+    return !(std::fabs(EPO_DATA::As_Float(doppler)) <= 200000.0f);
+}
+
+// A value as the checks read it: an entry without a value of a type that
+// others have reads it as -1.
+double Checked_Value(const double* values, uint64_t types, int type) {
+    return types >> type & 1u ? values[type] : -1.0;
+}
+
+// True when a check would refuse a value of the first n entries (a single
+// pass over the entries, for the epochs that pass, which are most).
+bool Any_Refused(const EPO_DATA& epoch, int n) {
+    for (int i = 0; i < n; ++i) {
+        const double* values = epoch.Entry_Values(i);
+        const uint64_t types = epoch.Entry_Types(i);
+        for (int k = 0; k < 3; ++k) {
+            if (epoch.is_ava_obs(Code_Type(k)) &&
+                Code_Refused(Checked_Value(values, types, Code_Type(k))))
+                return true;
+            if (epoch.is_ava_obs(Phase_Type(k)) &&
+                Phase_Refused(Checked_Value(values, types, Phase_Type(k))))
+                return true;
+            if (epoch.is_ava_obs(Doppler_Type(k)) &&
+                Doppler_Refused(Checked_Value(values, types, Doppler_Type(k))))
+                return true;
+        }
+    }
+    return false;
+}
 }  // namespace
 
 void Decoder::Validate_Signal(EPO_DATA& epoch, int n, int k) {
-    const bool has_code = epoch.is_ava_obs(Code_Type(k));
-    const bool has_phase = epoch.is_ava_obs(Phase_Type(k));
-    const bool has_doppler = epoch.is_ava_obs(Doppler_Type(k));
+    const int code_type = Code_Type(k);
+    const int phase_type = Phase_Type(k);
+    const int doppler_type = Doppler_Type(k);
+    const bool has_code = epoch.is_ava_obs(code_type);
+    const bool has_phase = epoch.is_ava_obs(phase_type);
+    const bool has_doppler = epoch.is_ava_obs(doppler_type);
+    if (!has_code && !has_phase && !has_doppler) return;
     for (int i = 0; i < n; ++i) {
-        int prn = epoch.ReadUint8Obs(PRN_TYPE, i);
-        if (has_code) {
-            double code = epoch.ReadDoubleObs(Code_Type(k), i);
-            if (code < 0.0 || std::fabs(code) > 1e20 || std::isnan(code)) {
-                epoch.StoreDoubleObs(Code_Type(k), 0.0, i);
-                epoch.StoreUint8Obs(Flag_Type(k), 255, i);
-                Report_At(__LINE__).Print_Out(3, 47, CST(1309, prn, i));
-            }
+        const double* values = epoch.Entry_Values(i);
+        const uint64_t types = epoch.Entry_Types(i);
+        if (has_code && Code_Refused(Checked_Value(values, types, code_type))) {
+            epoch.StoreDoubleObs(code_type, 0.0, i);
+            epoch.StoreUint8Obs(Flag_Type(k), 255, i);
+            Report_At(__LINE__).Print_Out(3, 47, CST(1309, Prn_Of(epoch, i), i));
         }
-        if (has_phase) {
-            double phase = epoch.ReadDoubleObs(Phase_Type(k), i);
-            if (std::fabs(phase) > 1e20 || std::isnan(phase)) {
-                epoch.StoreDoubleObs(Phase_Type(k), 0.0, i);
-                epoch.StoreUint8Obs(Flag_Type(k), 255, i);
-                Report_At(__LINE__).Print_Out(3, 47, CST(1310, prn, i));
-            }
+        if (has_phase && Phase_Refused(Checked_Value(values, types, phase_type))) {
+            epoch.StoreDoubleObs(phase_type, 0.0, i);
+            epoch.StoreUint8Obs(Flag_Type(k), 255, i);
+            Report_At(__LINE__).Print_Out(3, 47, CST(1310, Prn_Of(epoch, i), i));
         }
-        if (has_doppler) {
-            float doppler = epoch.ReadFloatObs(Doppler_Type(k), i);
-            if (std::fabs(doppler) > 200000.0f || std::isnan(doppler)) {
-                epoch.StoreFloatObs(Doppler_Type(k), 0.0f, i);
-                Report_At(__LINE__).Print_Out(2, 47, CST(1311, prn, i));
-            }
+        if (has_doppler && Doppler_Refused(Checked_Value(values, types, doppler_type))) {
+            epoch.StoreFloatObs(doppler_type, 0.0f, i);
+            Report_At(__LINE__).Print_Out(2, 47, CST(1311, Prn_Of(epoch, i), i));
         }
     }
 }
@@ -64,7 +103,8 @@ bool Decoder::Send_Obs(EPO_DATA*& epoch) {
     Check_Time(t.Week(), t.Seconds());
     int n = epoch->ReadUint8Epo(SAT_COUNT_TYPE);
     if (n > epoch->Capacity()) n = epoch->Capacity();
-    for (int k = 0; k < 3; ++k) Validate_Signal(*epoch, n, k);
+    if (Any_Refused(*epoch, n))
+        for (int k = 0; k < 3; ++k) Validate_Signal(*epoch, n, k);
     return Obs_Server::Send_Obs(epoch);
 }
 

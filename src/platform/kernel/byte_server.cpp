@@ -135,10 +135,14 @@ void Byte_Server::Compact() {
     read_ = 1;
 }
 
-void Byte_Server::Append_Locked(const unsigned char* data, size_t n) {
-    if (n == 0) return;
+void Byte_Server::Make_Room(size_t n) {
     Compact();
     if (buffer_.size() < write_ + n) buffer_.resize(std::max(buffer_.size() * 2, write_ + n));
+}
+
+void Byte_Server::Append_Locked(const unsigned char* data, size_t n) {
+    if (n == 0) return;
+    Make_Room(n);
     std::memcpy(buffer_.data() + write_, data, n);
     write_ += n;
 }

@@ -9,6 +9,7 @@
 // server's delivery lock.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <vector>
@@ -80,6 +81,12 @@ class Byte_Server : public Server, public virtual Client_Server, public virtual 
     bool Sync_String(const char* s, long window);
     // Readable bytes without consuming them.
     const unsigned char* Peek() const { return buffer_.data() + read_; }
+    // Consumes up to n readable bytes (a reader that took them through Peek).
+    void Skip(long n) {
+        if (n > 0)
+            read_ +=
+                static_cast<size_t>(n) < write_ - read_ ? static_cast<size_t>(n) : write_ - read_;
+    }
 
     // Producer side: adds bytes that have arrived (takes the delivery lock).
     void Put_Bytes(const unsigned char* data, size_t n);
@@ -94,10 +101,23 @@ class Byte_Server : public Server, public virtual Client_Server, public virtual 
 
   protected:
     void Append_Locked(const unsigned char* data, size_t n);
+    // Lets read(to, max) write up to max bytes straight behind the buffered
+    // ones (under the delivery lock); keeps the count it answers when
+    // positive and answers it.
+    template <typename Read>
+    long Append_From(size_t max, Read&& read) {
+        Semaphore_Guard guard(*this);
+        Make_Room(max);
+        const long n = read(buffer_.data() + write_, max);
+        if (n > 0) write_ += std::min(static_cast<size_t>(n), max);
+        return n;
+    }
     long Requested() const { return requested_; }
 
   private:
     void Compact();
+    // Compacts and grows the buffer so that n more bytes fit.
+    void Make_Room(size_t n);
 
     std::atomic<Byte_Client*> client_{nullptr};
     std::atomic<bool> enabled_{true};

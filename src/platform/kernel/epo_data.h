@@ -54,6 +54,30 @@ class EPO_DATA {
         return Valid(type, i) && (obs_present_[static_cast<size_t>(i)] >> type & 1u);
     }
 
+    // Whole entries, for a decoder that fills or checks an entry at once:
+    // entry i's values by type (MAX_OBS_TYPES of them) and the types it holds.
+    // Values written through Entry_Values count once Mark_Present names their
+    // types. Null and 0 when i is out of range.
+    double* Entry_Values(int i) {
+        return i >= 0 && i < capacity_ ? obs_.data() + static_cast<size_t>(i) * MAX_OBS_TYPES
+                                       : nullptr;
+    }
+    const double* Entry_Values(int i) const {
+        return i >= 0 && i < capacity_ ? obs_.data() + static_cast<size_t>(i) * MAX_OBS_TYPES
+                                       : nullptr;
+    }
+    uint64_t Entry_Types(int i) const {
+        return i >= 0 && i < capacity_ ? obs_present_[static_cast<size_t>(i)] : 0;
+    }
+    void Mark_Present(int i, uint64_t types) {
+        if (i < 0 || i >= capacity_) return;
+        types &= (uint64_t{1} << MAX_OBS_TYPES) - 1;
+        obs_present_[static_cast<size_t>(i)] |= types;
+        any_present_ |= types;
+    }
+    // The float a value reads as (ReadFloatObs).
+    static float As_Float(double v) { return To_Float(v); }
+
   private:
     bool Store_Epo(int type, double v) {
         if (type < 0 || type >= MAX_EPO_TYPES) return false;

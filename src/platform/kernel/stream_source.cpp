@@ -131,10 +131,15 @@ void Stream_Source::Run(bool threaded) {
         }
         bool idle = false;
         if (!input_ended_.load()) {
-            long n = Read_Input(chunk_.data(), chunk_.size());
+            // Without a reader thread nothing else touches the buffer while
+            // the input is read: it is read straight into it.
+            long n = threaded ? Read_Input(chunk_.data(), chunk_.size())
+                              : Append_From(chunk_.size(), [this](unsigned char* to, size_t max) {
+                                    return Read_Input(to, max);
+                                });
             if (n > 0) {
                 bytes_read_ += static_cast<unsigned long long>(n);
-                Put_Bytes(chunk_.data(), static_cast<size_t>(n));
+                if (threaded) Put_Bytes(chunk_.data(), static_cast<size_t>(n));
             } else if (n == 0) {
                 idle = true;
             } else {
