@@ -83,8 +83,10 @@ bool Record_Has_Fix(const PBN_RECORD& p) {
 
 namespace {
 
-Signal Convert_Signal(const CHAN_OBS& o, Block block, bool raw_strength, double leap_s) {
-    Signal s;
+// Into the epoch's own signal: a signal returned by value and copied waits
+// for the writes of its fields.
+void Convert_Signal(const CHAN_OBS& o, Block block, bool raw_strength, double leap_s, Signal& s) {
+    s = Signal{};
     s.present = true;
     s.warning = o.warning;
     s.good_bad = o.good_bad;
@@ -110,7 +112,6 @@ Signal Convert_Signal(const CHAN_OBS& o, Block block, bool raw_strength, double 
         s.lli |= LLI_ANTI_SPOOFING;
         s.code_lli |= LLI_ANTI_SPOOFING;
     }
-    return s;
 }
 
 // The C/A code and phase of each satellite with both usable, in metres:
@@ -143,7 +144,6 @@ Epoch Converter::Convert(const Raw_Epoch& raw) {
 
 void Converter::Convert(const Raw_Epoch& raw, Epoch& e) {
     State& st = *state_;
-    e.satellites.clear();
     e.clock_jump = false;
     e.week = raw.week;
     e.receiver_seconds = raw.gps_seconds;
@@ -188,13 +188,21 @@ void Converter::Convert(const Raw_Epoch& raw, Epoch& e) {
     bool seen_now[MAX_NUMBER] = {};
     const int count = raw.count < 0 ? 0 : raw.count > 24 ? 24 : raw.count;
     const int blocks = e.dual ? 3 : 1;
+    // The satellites of the epoch before are filled again in place; each
+    // field is set below.
+    size_t kept = e.satellites.size();
     e.satellites.reserve(count);
+    size_t used = 0;
     for (int i = 0; i < count; ++i) {
         const RAWDATA& r = raw.records[i];
         char system = 'G';
         int number = 0;
         if (!Satellite_Of(r.svprn, e.dual, system, number)) continue;
-        Satellite& sat = e.satellites.emplace_back();
+        if (used == kept) {
+            e.satellites.emplace_back();
+            ++kept;
+        }
+        Satellite& sat = e.satellites[used++];
         sat.system = system;
         sat.number = number;
         sat.svprn = r.svprn;
@@ -204,11 +212,12 @@ void Converter::Convert(const Raw_Epoch& raw, Epoch& e) {
         // GLONASS ranges come on the UTC time scale: whole leap seconds above
         // the time of flight, which is always below one second.
         const double leap_s = sat.system == 'R' ? std::floor(r.obs[0].raw_range) : 0.0;
+        for (int b = blocks; b < 3; ++b) sat.signals[b] = Signal{};
         for (int b = 0; b < blocks; ++b) {
             Signal& s = sat.signals[b];
             const CHAN_OBS& o = r.obs[b];
-            s = Convert_Signal(o, static_cast<Block>(b), options_.raw_signal_strength,
-                               leap_s > 0.0 ? leap_s : 0.0);
+            Convert_Signal(o, static_cast<Block>(b), options_.raw_signal_strength,
+                           leap_s > 0.0 ? leap_s : 0.0, s);
             if (s.has_code) {
                 if (options_.code == Code_Mode::Smoothed) s.code_m -= o.smoothing;
                 s.code_m += shift_s * SPEED_OF_LIGHT;
@@ -223,6 +232,7 @@ void Converter::Convert(const Raw_Epoch& raw, Epoch& e) {
         }
     }
 
+    e.satellites.resize(used);
     std::memcpy(st.seen, seen_now, sizeof seen_now);
     st.has_previous = true;
 }

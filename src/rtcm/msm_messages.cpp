@@ -73,24 +73,24 @@ std::optional<double> Rough_Rate(const Sat_Cells& sat) {
     return std::nullopt;
 }
 
-std::optional<double> Minus(const std::optional<double>& value, const std::optional<double>& ref,
-                            double scale) {
-    if (!value || !ref) return std::nullopt;
-    return (*value - *ref) / scale;
-}
+// A satellite of a message with its rough range and rate.
+struct Placed_Sat {
+    const Sat_Cells* sat = nullptr;
+    std::optional<int64_t> rough;  // 2^-10 ms
+    double rough_m = 0.0;
+    std::optional<double> rough_rate;
+};
 
-struct Placed {
-    const Cell* cell;
-    std::optional<double> rough_m, rough_rate;
+// A cell with its fine fields: what is left of it after the rough values.
+struct Placed_Cell {
+    const Cell* cell = nullptr;
+    std::optional<double> code_ms, phase_ms, rate_mps;
 };
 
 // What a message is put together in, kept from one to the next.
 struct Scratch {
-    std::vector<const Sat_Cells*> sats;
-    std::vector<int> ids;
-    std::vector<Placed> cells;
-    std::vector<std::optional<int64_t>> rough;
-    std::vector<std::optional<double>> rough_rate;
+    std::vector<Placed_Sat> sats;
+    std::vector<Placed_Cell> cells;
     Bit_Writer writer;
 };
 
@@ -111,65 +111,68 @@ void Write_Group(const Observation_Epoch& epoch, char system, const Msm_Settings
     for (const Sat_Cells* s : group.sats) sat_mask |= uint64_t{1} << (64 - s->number);
     w.Unsigned(64, sat_mask).Unsigned(32, group.signal_mask);
     // Satellites go in number order, as their mask does.
-    std::vector<const Sat_Cells*>& sats = scratch.sats;
-    sats.assign(group.sats.begin(), group.sats.end());
-    std::sort(sats.begin(), sats.end(),
-              [](const Sat_Cells* a, const Sat_Cells* b) { return a->number < b->number; });
-    std::vector<int>& ids = scratch.ids;
-    ids.clear();
-    for (int id = 1; id <= 32; ++id)
-        if (group.signal_mask & Signal_Bit(id)) ids.push_back(id);
-    std::vector<Placed>& cells = scratch.cells;
+    std::vector<Placed_Sat>& sats = scratch.sats;
+    sats.clear();
+    for (const Sat_Cells* s : group.sats) {
+        Placed_Sat& p = sats.emplace_back();
+        p.sat = s;
+        p.rough = Rough_Range(*s);
+        p.rough_rate = Rough_Rate(*s);
+        if (p.rough) p.rough_m = static_cast<double>(*p.rough) / 1024.0 * RANGE_MS_M;
+    }
+    std::sort(sats.begin(), sats.end(), [](const Placed_Sat& a, const Placed_Sat& b) {
+        return a.sat->number < b.sat->number;
+    });
+    // The cell mask, satellite by satellite over the message's signals in
+    // signal-number order (the mask's highest bit first).
+    std::vector<Placed_Cell>& cells = scratch.cells;
     cells.clear();
-    std::vector<std::optional<int64_t>>& rough = scratch.rough;
-    std::vector<std::optional<double>>& rough_rate = scratch.rough_rate;
-    rough.assign(sats.size(), std::nullopt);
-    rough_rate.assign(sats.size(), std::nullopt);
-    for (size_t i = 0; i < sats.size(); ++i) {
-        rough[i] = Rough_Range(*sats[i]);
-        rough_rate[i] = Rough_Rate(*sats[i]);
-        const std::optional<double> rough_m =
-            rough[i] ? std::optional<double>(*rough[i] / 1024.0 * RANGE_MS_M) : std::nullopt;
-        for (int id : ids) {
+    for (const Placed_Sat& p : sats) {
+        for (uint32_t mask = group.signal_mask; mask != 0;) {
+            const int id = __builtin_clz(mask) + 1;
+            mask &= ~Signal_Bit(id);
             const Cell* found = nullptr;
-            for (const Cell& c : sats[i]->cells)
+            for (const Cell& c : p.sat->cells)
                 if (c.kind.msm_id == id) found = &c;
             w.Unsigned(1, found ? 1 : 0);
-            if (found) cells.push_back({found, rough_m, rough_rate[i]});
+            if (!found) continue;
+            Placed_Cell& placed = cells.emplace_back();
+            placed.cell = found;
+            if (p.rough) {
+                if (found->code_m) placed.code_ms = (*found->code_m - p.rough_m) / RANGE_MS_M;
+                if (found->phase_m) placed.phase_ms = (*found->phase_m - p.rough_m) / RANGE_MS_M;
+            }
+            if (found->rate_mps && p.rough_rate) placed.rate_mps = *found->rate_mps - *p.rough_rate;
         }
     }
-    for (size_t i = 0; i < sats.size(); ++i)
-        w.Unsigned(8, rough[i] ? static_cast<uint64_t>(*rough[i] >> 10) : ROUGH_INVALID);
+    for (const Placed_Sat& p : sats)
+        w.Unsigned(8, p.rough ? static_cast<uint64_t>(*p.rough >> 10) : ROUGH_INVALID);
     if (seven)
-        for (const Sat_Cells* s : sats)
-            w.Unsigned(4, system == 'R' ? (s->channel && *s->channel >= -7 && *s->channel <= 6
-                                               ? *s->channel + 7
-                                               : 15)
-                                        : 0);
-    for (size_t i = 0; i < sats.size(); ++i)
-        w.Unsigned(10, rough[i] ? static_cast<uint64_t>(*rough[i] & 1023) : 0);
+        for (const Placed_Sat& p : sats) {
+            const std::optional<int>& k = p.sat->channel;
+            w.Unsigned(4, system == 'R' ? (k && *k >= -7 && *k <= 6 ? *k + 7 : 15) : 0);
+        }
+    for (const Placed_Sat& p : sats)
+        w.Unsigned(10, p.rough ? static_cast<uint64_t>(*p.rough & 1023) : 0);
     if (seven)
-        for (size_t i = 0; i < sats.size(); ++i) w.Signed_Scaled(14, rough_rate[i], 1.0);
+        for (const Placed_Sat& p : sats) w.Signed_Scaled(14, p.rough_rate, 1.0);
     const double code_scale = std::ldexp(1.0, seven ? -29 : -24);
     const double phase_scale = std::ldexp(1.0, seven ? -31 : -29);
-    for (const Placed& p : cells)
-        w.Signed_Scaled(seven ? 20 : 15, Minus(p.cell->code_m, p.rough_m, RANGE_MS_M), code_scale);
-    for (const Placed& p : cells)
-        w.Signed_Scaled(seven ? 24 : 22, Minus(p.cell->phase_m, p.rough_m, RANGE_MS_M),
-                        phase_scale);
-    for (const Placed& p : cells)
-        w.Unsigned(seven ? 10 : 4, seven ? Msm_Lock_Indicator_Extended(p.cell->lock_s)
-                                         : Msm_Lock_Indicator(p.cell->lock_s));
-    for (const Placed& p : cells) w.Unsigned(1, p.cell->half_cycle ? 1 : 0);
-    for (const Placed& p : cells)
+    for (const Placed_Cell& c : cells) w.Signed_Scaled(seven ? 20 : 15, c.code_ms, code_scale);
+    for (const Placed_Cell& c : cells) w.Signed_Scaled(seven ? 24 : 22, c.phase_ms, phase_scale);
+    for (const Placed_Cell& c : cells)
+        w.Unsigned(seven ? 10 : 4, seven ? Msm_Lock_Indicator_Extended(c.cell->lock_s)
+                                         : Msm_Lock_Indicator(c.cell->lock_s));
+    for (const Placed_Cell& c : cells) w.Unsigned(1, c.cell->half_cycle ? 1 : 0);
+    for (const Placed_Cell& c : cells)
         if (seven)
-            w.Unsigned_Scaled(10, p.cell->cnr_dbhz, 1.0 / 16.0, 0);
+            w.Unsigned_Scaled(10, c.cell->cnr_dbhz, 1.0 / 16.0, 0);
         else
-            w.Unsigned_Scaled(6, p.cell->cnr_dbhz, 1.0, 0);
+            w.Unsigned_Scaled(6, c.cell->cnr_dbhz, 1.0, 0);
     if (seven)
-        for (const Placed& p : cells)
-            w.Signed_Scaled(15, Minus(p.cell->rate_mps, p.rough_rate, 1.0), 0.0001);
-    Append_Frame(w.Bytes(), out);
+        for (const Placed_Cell& c : cells) w.Signed_Scaled(15, c.rate_mps, 0.0001);
+    w.Pad();
+    Append_Frame(w.Data(), w.Size(), out);
 }
 
 }  // namespace

@@ -37,10 +37,25 @@ struct Cell {
 };
 
 // The cells of one satellite: at most one per signal block, kept in place.
+// Constructed without clearing the cells: only the first `count` are set.
 struct Cell_List {
-    std::array<Cell, 3> items{};
+    Cell_List() {}
+    std::array<Cell, 3> items;
     size_t count = 0;
     void push_back(const Cell& c) { items[count++] = c; }
+    // The next cell, cleared, to be filled in place and then kept or not.
+    Cell& Next() {
+        Cell& c = items[count];
+        c.wavelength_m = 0.0;
+        c.code_m.reset();
+        c.phase_m.reset();
+        c.rate_mps.reset();
+        c.cnr_dbhz = 0.0;
+        c.lock_s = 0.0;
+        c.half_cycle = false;
+        return c;
+    }
+    void Keep() { ++count; }
     bool empty() const { return count == 0; }
     size_t size() const { return count; }
     const Cell* begin() const { return items.data(); }
@@ -48,6 +63,7 @@ struct Cell_List {
 };
 
 struct Sat_Cells {
+    Sat_Cells() {}
     int number = 0;              // PRN or slot
     std::optional<int> channel;  // GLONASS frequency number
     Cell_List cells;             // in signal-number order
@@ -78,15 +94,18 @@ class Cell_Builder {
                const std::map<int, int>& channels, bool clock_steered, bool smoothed,
                Observation_Epoch& out);
     // A new output: every arc starts again.
-    void Restart() { arcs_.clear(); }
+    void Restart();
 
   private:
     struct Arc {
+        bool live = false;
         double start_s = 0.0;
         double last_s = 0.0;
         double cycles_removed = 0.0;
     };
-    std::map<int, Arc> arcs_;  // by system, satellite and block
+    static constexpr size_t ARC_KEYS = 2 * 64 * 4;
+    std::array<Arc, ARC_KEYS> arcs_{};  // by system, satellite and block
+    std::vector<int> live_;             // the keys of the arcs that are live
 };
 
 }  // namespace rtcm
