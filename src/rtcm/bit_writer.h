@@ -42,12 +42,7 @@ class Bit_Writer {
         return Signed_Scaled(bits, *value, scale);
     }
     // value / scale rounded, as an unsigned field; outside it, `invalid`.
-    Bit_Writer& Unsigned_Scaled(int bits, double value, double scale, uint64_t invalid) {
-        const double units = std::nearbyint(value / scale);
-        if (!(units >= 0.0 && units < 2.0 * static_cast<double>(uint64_t{1} << (bits - 1))))
-            return Unsigned(bits, invalid);
-        return Unsigned(bits, static_cast<uint64_t>(units));
-    }
+    inline Bit_Writer& Unsigned_Scaled(int bits, double value, double scale, uint64_t invalid);
     // value / scale rounded as a sign-magnitude field; outside it the
     // largest magnitude of the value's sign (sign-magnitude fields of the
     // navigation messages have no invalid pattern).
@@ -115,13 +110,34 @@ class Bit_Writer {
     std::vector<uint8_t> bytes_;  // what Bytes() gave
 };
 
+// x rounded to a whole number, halves to even: std::nearbyint in the
+// default rounding mode, without a call (the sign of a zero aside).
+inline double Round_Half_Even(double x) {
+    constexpr double SHIFT = 6755399441055744.0;  // 1.5 x 2^52: spacing 1 around it
+    if (!(std::fabs(x) < 2251799813685248.0)) return std::nearbyint(x);  // 2^51; NaN
+    return (x + SHIFT) - SHIFT;
+}
+
 // value / scale rounded when it fits a signed field of `bits` bits (the
 // most negative value excluded: it is the invalid pattern).
 inline std::optional<int64_t> Fit_Signed(int bits, double value, double scale) {
-    const double units = std::nearbyint(value / scale);
+    const double units = Round_Half_Even(value / scale);
     const double limit = static_cast<double>(int64_t{1} << (bits - 1));
     if (!(std::fabs(units) < limit)) return std::nullopt;  // also NaN
     return static_cast<int64_t>(units);
+}
+
+// value / scale rounded into an unsigned field, or `invalid` outside it.
+inline uint64_t Unsigned_Field(int bits, double value, double scale, uint64_t invalid) {
+    const double units = Round_Half_Even(value / scale);
+    if (!(units >= 0.0 && units < 2.0 * static_cast<double>(uint64_t{1} << (bits - 1))))
+        return invalid;
+    return static_cast<uint64_t>(units);
+}
+
+inline Bit_Writer& Bit_Writer::Unsigned_Scaled(int bits, double value, double scale,
+                                               uint64_t invalid) {
+    return Unsigned(bits, Unsigned_Field(bits, value, scale, invalid));
 }
 
 inline Bit_Writer& Bit_Writer::Signed_Scaled(int bits, double value, double scale) {

@@ -81,18 +81,26 @@ struct Placed_Sat {
     std::optional<double> rough_rate;
 };
 
-// A cell with its fine fields: what is left of it after the rough values.
-struct Placed_Cell {
-    const Cell* cell = nullptr;
-    std::optional<double> code_ms, phase_ms, rate_mps;
+// The fields of a cell as they are written: computed in one pass, so that
+// the divisions of the cells overlap, then written column by column.
+struct Cell_Fields {
+    int64_t code, phase, rate;
+    uint64_t lock, cnr;
+    bool half_cycle;
 };
 
 // What a message is put together in, kept from one to the next.
 struct Scratch {
     std::vector<Placed_Sat> sats;
-    std::vector<Placed_Cell> cells;
+    std::vector<Cell_Fields> cells;
     Bit_Writer writer;
 };
+
+// value / scale rounded into a signed field, or the field's invalid pattern.
+int64_t Signed_Field(int bits, const std::optional<double>& value, double scale) {
+    const std::optional<int64_t> fit = value ? Fit_Signed(bits, *value, scale) : std::nullopt;
+    return fit ? *fit : -(int64_t{1} << (bits - 1));
+}
 
 void Write_Group(const Observation_Epoch& epoch, char system, const Msm_Settings& settings,
                  int leap_seconds, bool more, const Group& group, std::vector<uint8_t>& out) {
@@ -123,28 +131,42 @@ void Write_Group(const Observation_Epoch& epoch, char system, const Msm_Settings
     std::sort(sats.begin(), sats.end(), [](const Placed_Sat& a, const Placed_Sat& b) {
         return a.sat->number < b.sat->number;
     });
-    // The cell mask, satellite by satellite over the message's signals in
-    // signal-number order (the mask's highest bit first).
-    std::vector<Placed_Cell>& cells = scratch.cells;
+    // The cells, satellite by satellite over the message's signals in
+    // signal-number order (the mask's highest bit first); the cell mask is
+    // at most 64 bits.
+    const int code_bits = seven ? 20 : 15, phase_bits = seven ? 24 : 22;
+    const double code_scale = std::ldexp(1.0, seven ? -29 : -24);
+    const double phase_scale = std::ldexp(1.0, seven ? -31 : -29);
+    std::vector<Cell_Fields>& cells = scratch.cells;
     cells.clear();
+    uint64_t cell_mask = 0;
+    int cell_bits = 0;
     for (const Placed_Sat& p : sats) {
-        for (uint32_t mask = group.signal_mask; mask != 0;) {
+        for (uint32_t mask = group.signal_mask; mask != 0; ++cell_bits) {
             const int id = __builtin_clz(mask) + 1;
             mask &= ~Signal_Bit(id);
             const Cell* found = nullptr;
             for (const Cell& c : p.sat->cells)
                 if (c.kind.msm_id == id) found = &c;
-            w.Unsigned(1, found ? 1 : 0);
+            cell_mask = cell_mask << 1 | (found ? 1 : 0);
             if (!found) continue;
-            Placed_Cell& placed = cells.emplace_back();
-            placed.cell = found;
+            std::optional<double> code_ms, phase_ms, rate_mps;
             if (p.rough) {
-                if (found->code_m) placed.code_ms = (*found->code_m - p.rough_m) / RANGE_MS_M;
-                if (found->phase_m) placed.phase_ms = (*found->phase_m - p.rough_m) / RANGE_MS_M;
+                if (found->code_m) code_ms = (*found->code_m - p.rough_m) / RANGE_MS_M;
+                if (found->phase_m) phase_ms = (*found->phase_m - p.rough_m) / RANGE_MS_M;
             }
-            if (found->rate_mps && p.rough_rate) placed.rate_mps = *found->rate_mps - *p.rough_rate;
+            if (found->rate_mps && p.rough_rate) rate_mps = *found->rate_mps - *p.rough_rate;
+            Cell_Fields& f = cells.emplace_back();
+            f.code = Signed_Field(code_bits, code_ms, code_scale);
+            f.phase = Signed_Field(phase_bits, phase_ms, phase_scale);
+            f.rate = seven ? Signed_Field(15, rate_mps, 0.0001) : 0;
+            f.lock = static_cast<uint64_t>(seven ? Msm_Lock_Indicator_Extended(found->lock_s)
+                                                 : Msm_Lock_Indicator(found->lock_s));
+            f.cnr = Unsigned_Field(seven ? 10 : 6, found->cnr_dbhz, seven ? 1.0 / 16.0 : 1.0, 0);
+            f.half_cycle = found->half_cycle;
         }
     }
+    w.Unsigned(cell_bits, cell_mask);
     for (const Placed_Sat& p : sats)
         w.Unsigned(8, p.rough ? static_cast<uint64_t>(*p.rough >> 10) : ROUGH_INVALID);
     if (seven)
@@ -156,21 +178,13 @@ void Write_Group(const Observation_Epoch& epoch, char system, const Msm_Settings
         w.Unsigned(10, p.rough ? static_cast<uint64_t>(*p.rough & 1023) : 0);
     if (seven)
         for (const Placed_Sat& p : sats) w.Signed_Scaled(14, p.rough_rate, 1.0);
-    const double code_scale = std::ldexp(1.0, seven ? -29 : -24);
-    const double phase_scale = std::ldexp(1.0, seven ? -31 : -29);
-    for (const Placed_Cell& c : cells) w.Signed_Scaled(seven ? 20 : 15, c.code_ms, code_scale);
-    for (const Placed_Cell& c : cells) w.Signed_Scaled(seven ? 24 : 22, c.phase_ms, phase_scale);
-    for (const Placed_Cell& c : cells)
-        w.Unsigned(seven ? 10 : 4, seven ? Msm_Lock_Indicator_Extended(c.cell->lock_s)
-                                         : Msm_Lock_Indicator(c.cell->lock_s));
-    for (const Placed_Cell& c : cells) w.Unsigned(1, c.cell->half_cycle ? 1 : 0);
-    for (const Placed_Cell& c : cells)
-        if (seven)
-            w.Unsigned_Scaled(10, c.cell->cnr_dbhz, 1.0 / 16.0, 0);
-        else
-            w.Unsigned_Scaled(6, c.cell->cnr_dbhz, 1.0, 0);
+    for (const Cell_Fields& f : cells) w.Signed(code_bits, f.code);
+    for (const Cell_Fields& f : cells) w.Signed(phase_bits, f.phase);
+    for (const Cell_Fields& f : cells) w.Unsigned(seven ? 10 : 4, f.lock);
+    for (const Cell_Fields& f : cells) w.Unsigned(1, f.half_cycle ? 1 : 0);
+    for (const Cell_Fields& f : cells) w.Unsigned(seven ? 10 : 6, f.cnr);
     if (seven)
-        for (const Placed_Cell& c : cells) w.Signed_Scaled(15, c.rate_mps, 0.0001);
+        for (const Cell_Fields& f : cells) w.Signed(15, f.rate);
     w.Pad();
     Append_Frame(w.Data(), w.Size(), out);
 }
