@@ -20,34 +20,36 @@ double Floor_Mod(double a, double b) {
     return r < 0.0 ? r + b : r;
 }
 
-// Satellites of one message, and the signals any of them has.
+// Satellites of one message (a run of the epoch's), and the signals any of
+// them has.
 struct Group {
-    std::vector<const Sat_Cells*> sats;
+    const Sat_Cells* first = nullptr;
+    size_t count = 0;
     uint32_t signal_mask = 0;  // bit 31 - (id - 1) for signal id
-    int Signals() const { return __builtin_popcount(signal_mask); }
+    const Sat_Cells* begin() const { return first; }
+    const Sat_Cells* end() const { return first + count; }
 };
 
 uint32_t Signal_Bit(int id) {
     return 1u << (32 - id);
 }
 
-std::vector<Group> Groups_Of(const std::vector<Sat_Cells>& sats) {
-    std::vector<Group> groups;
+void Groups_Of(const std::vector<Sat_Cells>& sats, std::vector<Group>& groups) {
+    groups.clear();
     for (const Sat_Cells& sat : sats) {
         uint32_t mask = 0;
         for (const Cell& c : sat.cells) mask |= Signal_Bit(c.kind.msm_id);
         if (!groups.empty()) {
             Group& g = groups.back();
             const int signals = __builtin_popcount(g.signal_mask | mask);
-            if ((static_cast<int>(g.sats.size()) + 1) * signals <= MAX_CELLS) {
-                g.sats.push_back(&sat);
+            if ((static_cast<int>(g.count) + 1) * signals <= MAX_CELLS) {
+                ++g.count;
                 g.signal_mask |= mask;
                 continue;
             }
         }
-        groups.push_back({{&sat}, mask});
+        groups.push_back({&sat, 1, mask});
     }
-    return groups;
 }
 
 // The satellite's rough range in 2^-10 ms, from its first code (or phase).
@@ -116,16 +118,16 @@ void Write_Group(const Observation_Epoch& epoch, char system, const Msm_Settings
     w.Unsigned(2, epoch.clock_steered ? 1 : 0).Unsigned(2, 0);  // internal clock
     w.Unsigned(1, 0).Unsigned(3, 0);  // no divergence-free smoothing stated
     uint64_t sat_mask = 0;
-    for (const Sat_Cells* s : group.sats) sat_mask |= uint64_t{1} << (64 - s->number);
+    for (const Sat_Cells& s : group) sat_mask |= uint64_t{1} << (64 - s.number);
     w.Unsigned(64, sat_mask).Unsigned(32, group.signal_mask);
     // Satellites go in number order, as their mask does.
     std::vector<Placed_Sat>& sats = scratch.sats;
     sats.clear();
-    for (const Sat_Cells* s : group.sats) {
+    for (const Sat_Cells& s : group) {
         Placed_Sat& p = sats.emplace_back();
-        p.sat = s;
-        p.rough = Rough_Range(*s);
-        p.rough_rate = Rough_Rate(*s);
+        p.sat = &s;
+        p.rough = Rough_Range(s);
+        p.rough_rate = Rough_Rate(s);
         if (p.rough) p.rough_m = static_cast<double>(*p.rough) / 1024.0 * RANGE_MS_M;
     }
     std::sort(sats.begin(), sats.end(), [](const Placed_Sat& a, const Placed_Sat& b) {
@@ -229,7 +231,8 @@ int Msm_Lock_Indicator_Extended(double lock_s) {
 
 int Append_Msm(const Observation_Epoch& epoch, char system, const Msm_Settings& settings,
                int leap_seconds, bool more_follow, std::vector<uint8_t>& out) {
-    const std::vector<Group> groups = Groups_Of(system == 'G' ? epoch.gps : epoch.glonass);
+    thread_local std::vector<Group> groups;
+    Groups_Of(system == 'G' ? epoch.gps : epoch.glonass, groups);
     for (size_t i = 0; i < groups.size(); ++i)
         Write_Group(epoch, system, settings, leap_seconds, more_follow || i + 1 < groups.size(),
                     groups[i], out);
