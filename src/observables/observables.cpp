@@ -53,9 +53,19 @@ int Strength_Dbhz(int ireg, Block block) {
     return (block == CA ? strength_tables::CA() : strength_tables::P())[ireg];
 }
 
-int Strength_Digit(double dbhz) {
+namespace {
+
+// The digit in this file's own linkage, so that the conversion of every
+// signal takes it inline.
+int Digit_Of(double dbhz) {
     const int digit = static_cast<int>(dbhz > 0.0 ? dbhz : 0.0) / 6;
     return digit < 1 ? 1 : digit > 9 ? 9 : digit;
+}
+
+}  // namespace
+
+int Strength_Digit(double dbhz) {
+    return Digit_Of(dbhz);
 }
 
 struct Converter::State {
@@ -105,7 +115,7 @@ void Convert_Signal(const CHAN_OBS& o, Block block, bool raw_strength, double le
         s.phase_cycles = o.phase;
         s.has_doppler = true;
         s.doppler_hz = -static_cast<double>(o.doppler) * 0.0001;
-        if (s.has_snr) s.ssi = Strength_Digit(s.snr_dbhz);
+        if (s.has_snr) s.ssi = Digit_Of(s.snr_dbhz);
     }
     if (o.warning & (POSSIBLE_SLIP | LOSS_OF_LOCK)) s.lli |= LLI_SLIP;
     if (p_block && (o.warning & ENCRYPTED_CODE)) {
