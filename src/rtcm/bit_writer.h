@@ -120,19 +120,27 @@ inline double Round_Half_Even(double x) {
 
 // value / scale rounded when it fits a signed field of `bits` bits (the
 // most negative value excluded: it is the invalid pattern).
-inline std::optional<int64_t> Fit_Signed(int bits, double value, double scale) {
-    const double units = Round_Half_Even(value / scale);
+// The same for a value already in the field's units (a value times the
+// inverse of a scale that is a power of two is the value divided by it).
+inline std::optional<int64_t> Fit_Units(int bits, double unrounded) {
+    const double units = Round_Half_Even(unrounded);
     const double limit = static_cast<double>(int64_t{1} << (bits - 1));
     if (!(std::fabs(units) < limit)) return std::nullopt;  // also NaN
     return static_cast<int64_t>(units);
 }
+inline std::optional<int64_t> Fit_Signed(int bits, double value, double scale) {
+    return Fit_Units(bits, value / scale);
+}
 
 // value / scale rounded into an unsigned field, or `invalid` outside it.
-inline uint64_t Unsigned_Field(int bits, double value, double scale, uint64_t invalid) {
-    const double units = Round_Half_Even(value / scale);
+inline uint64_t Unsigned_Units(int bits, double unrounded, uint64_t invalid) {
+    const double units = Round_Half_Even(unrounded);
     if (!(units >= 0.0 && units < 2.0 * static_cast<double>(uint64_t{1} << (bits - 1))))
         return invalid;
     return static_cast<uint64_t>(units);
+}
+inline uint64_t Unsigned_Field(int bits, double value, double scale, uint64_t invalid) {
+    return Unsigned_Units(bits, value / scale, invalid);
 }
 
 inline Bit_Writer& Bit_Writer::Unsigned_Scaled(int bits, double value, double scale,

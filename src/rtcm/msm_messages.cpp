@@ -103,6 +103,12 @@ int64_t Signed_Field(int bits, const std::optional<double>& value, double scale)
     const std::optional<int64_t> fit = value ? Fit_Signed(bits, *value, scale) : std::nullopt;
     return fit ? *fit : -(int64_t{1} << (bits - 1));
 }
+// The same with the inverse of a scale that is a power of two: a product
+// instead of a division, the same value.
+int64_t Signed_Field_Times(int bits, const std::optional<double>& value, double inverse) {
+    const std::optional<int64_t> fit = value ? Fit_Units(bits, *value * inverse) : std::nullopt;
+    return fit ? *fit : -(int64_t{1} << (bits - 1));
+}
 
 void Write_Group(const Observation_Epoch& epoch, char system, const Msm_Settings& settings,
                  int leap_seconds, bool more, const Group& group, std::vector<uint8_t>& out) {
@@ -137,8 +143,10 @@ void Write_Group(const Observation_Epoch& epoch, char system, const Msm_Settings
     // signal-number order (the mask's highest bit first); the cell mask is
     // at most 64 bits.
     const int code_bits = seven ? 20 : 15, phase_bits = seven ? 24 : 22;
-    const double code_scale = std::ldexp(1.0, seven ? -29 : -24);
-    const double phase_scale = std::ldexp(1.0, seven ? -31 : -29);
+    // The inverses of the fine fields' scales (2^-29 or 2^-24 ms, 2^-31 or
+    // 2^-29 ms) and of the strength's (1/16 or 1 dB-Hz).
+    const double per_code = seven ? 0x1p29 : 0x1p24, per_phase = seven ? 0x1p31 : 0x1p29;
+    const double per_cnr = seven ? 16.0 : 1.0;
     std::vector<Cell_Fields>& cells = scratch.cells;
     cells.clear();
     uint64_t cell_mask = 0;
@@ -159,12 +167,12 @@ void Write_Group(const Observation_Epoch& epoch, char system, const Msm_Settings
             }
             if (found->rate_mps && p.rough_rate) rate_mps = *found->rate_mps - *p.rough_rate;
             Cell_Fields& f = cells.emplace_back();
-            f.code = Signed_Field(code_bits, code_ms, code_scale);
-            f.phase = Signed_Field(phase_bits, phase_ms, phase_scale);
+            f.code = Signed_Field_Times(code_bits, code_ms, per_code);
+            f.phase = Signed_Field_Times(phase_bits, phase_ms, per_phase);
             f.rate = seven ? Signed_Field(15, rate_mps, 0.0001) : 0;
             f.lock = static_cast<uint64_t>(seven ? Msm_Lock_Indicator_Extended(found->lock_s)
                                                  : Msm_Lock_Indicator(found->lock_s));
-            f.cnr = Unsigned_Field(seven ? 10 : 6, found->cnr_dbhz, seven ? 1.0 / 16.0 : 1.0, 0);
+            f.cnr = Unsigned_Units(seven ? 10 : 6, found->cnr_dbhz * per_cnr, 0);
             f.half_cycle = found->half_cycle;
         }
     }
