@@ -21,10 +21,10 @@ namespace rtcm {
 
 // The signals, with their signal numbers of the multiple-signal messages.
 struct Signal_Kind {
-    int msm_id;     // 2 1C, 3 1P, 4 1W, 8 2C, 9 2P, 10 2W
-    int frequency;  // 1 (L1) or 2 (L2)
-    bool p_code;    // a P-code signal (the legacy messages' code indicator)
-    observables::Block block;
+    int msm_id = 0;       // 2 1C, 3 1P, 4 1W, 8 2C, 9 2P, 10 2W
+    int frequency = 0;    // 1 (L1) or 2 (L2)
+    bool p_code = false;  // a P-code signal (the legacy messages' code indicator)
+    observables::Block block = observables::CA;
 };
 
 struct Cell {
@@ -37,7 +37,8 @@ struct Cell {
 };
 
 // The cells of one satellite: at most one per signal block, kept in place.
-// Constructed without clearing the cells: only the first `count` are set.
+// Constructed without clearing the cells as a whole (each takes its
+// defaults); only the first `count` are set.
 struct Cell_List {
     Cell_List() {}
     std::array<Cell, 3> items;
