@@ -4,7 +4,7 @@
 // from the moment an epoch's last byte (its position message) entered serve
 // to the moment each client had the epoch's last observation message, the
 // epochs any client missed, and serve's resident memory once the clients
-// are in and at the end.
+// are in, after each fifth of the run and at the end.
 //
 //   ashtech-serve-load [--clients 200] [--seconds 30] [--ashtech PATH]
 //
@@ -240,6 +240,7 @@ int main(int argc, char** argv) {
     while (ready < clients) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const long start_kb = Status_Kb(serve, "VmRSS");
+    std::vector<long> rss_kb;  // after each fifth of the run
     const double start = Now();
     for (size_t k = 0; k < epochs; ++k) {
         const double due = start + static_cast<double>(k);
@@ -249,6 +250,8 @@ int main(int argc, char** argv) {
             break;
         }
         entered[k] = Now();
+        if ((k + 1) % std::max<size_t>(epochs / 5, 1) == 0)
+            rss_kb.push_back(Status_Kb(serve, "VmRSS"));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const long end_kb = Status_Kb(serve, "VmRSS"), peak_kb = Status_Kb(serve, "VmHWM");
@@ -276,9 +279,11 @@ int main(int argc, char** argv) {
         "from the epoch's position message into serve to the client, ms: median %.2f, "
         "p90 %.2f, p99 %.2f, max %.2f\n",
         at(0.5) * 1e3, at(0.9) * 1e3, at(0.99) * 1e3, at(1.0) * 1e3);
+    std::string fifths;
+    for (const long kb : rss_kb) fifths += " " + std::to_string(kb);
     std::printf(
-        "serve's resident memory: %ld kB with the clients in, %ld kB at the end "
-        "(peak %ld kB)\n",
-        start_kb, end_kb, peak_kb);
+        "serve's resident memory, kB: %ld with the clients in, after each fifth of the "
+        "run%s, %ld at the end (peak %ld)\n",
+        start_kb, fifths.c_str(), end_kb, peak_kb);
     return missed == 0 && refused.load() == 0 ? 0 : 1;
 }
