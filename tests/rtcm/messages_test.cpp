@@ -65,6 +65,10 @@ TEST(RtcmFields, ValuesOutsideTheirFieldAreInvalidNeverWrapped) {
         {15, -16384.0, 1.0, -16384},  // the invalid pattern itself is no value
         {22, std::nan(""), 1.0, -(1 << 21)},
         {14, 2.5e-4, 0.0001, 2},  // scaled and rounded
+        {20, -2.5, 1.0, -2},      // halves to even on both sides of zero
+        {20, 1.5, 1.0, 2},
+        {20, -0.4, 1.0, 0},
+        {38, 1e17, 1.0, -(int64_t{1} << 37)},  // far beyond 2^51: invalid too
     };
     for (const Row& r : rows) {
         rtcm::Bit_Writer w;
