@@ -92,6 +92,9 @@ for version in 2 3; do
   row "rinex $([[ $version == 2 ]] && echo 2.11 || echo 3.04), one core" "$t" "$bytes" \
     "$(measure "$bytes" "${one[@]}" "$ashtech" "${rinex[@]}")"
 done
+rtcm=(rtcm -q --model z12 -o "$work/out.rtcm3" "$input")
+t=$(best_of "${one[@]}" "$ashtech" "${rtcm[@]}")
+row "rtcm (MSM4), one core" "$t" "$bytes" "$(measure "$bytes" "${one[@]}" "$ashtech" "${rtcm[@]}")"
 rinex_b=(rinex -o "$work/rinex" "$b_file")
 t=$(best_of "${one[@]}" "$ashtech" "${rinex_b[@]}")
 before_each

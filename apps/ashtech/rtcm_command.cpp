@@ -11,7 +11,11 @@ namespace {
 // Frames into a file, which keeps its final name only when all went well.
 class File_Blocks : public rtcm::Block_Output {
   public:
-    explicit File_Blocks(std::FILE* file) : file_(file) {}
+    // Written through a buffer of 1 MiB: an epoch's frames are a few hundred
+    // bytes.
+    explicit File_Blocks(std::FILE* file) : file_(file) {
+        std::setvbuf(file_, nullptr, _IOFBF, size_t{1} << 20);
+    }
     void Rtcm_Block(const uint8_t* data, size_t size, double) override {
         if (ok_ && std::fwrite(data, 1, size, file_) != size) ok_ = false;
     }

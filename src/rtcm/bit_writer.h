@@ -6,6 +6,8 @@
 // wrapped.
 #pragma once
 
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -16,19 +18,31 @@ class Bit_Writer {
   public:
     // An unsigned field of `bits` bits (1 to 64); higher bits are dropped,
     // so callers check the range first (or use the scaled forms).
-    Bit_Writer& Unsigned(int bits, uint64_t value);
+    Bit_Writer& Unsigned(int bits, uint64_t value) {
+        if (bits > 32) {
+            Put(bits - 32, value >> 32);
+            bits = 32;
+        }
+        Put(bits, value);
+        return *this;
+    }
     // A two's-complement field.
-    Bit_Writer& Signed(int bits, int64_t value);
+    Bit_Writer& Signed(int bits, int64_t value) {
+        return Unsigned(bits, static_cast<uint64_t>(value));
+    }
     // A sign-magnitude field (GLONASS messages): the top bit is the sign.
     Bit_Writer& Sign_Magnitude(int bits, int64_t value);
 
     // value / scale rounded, as a signed field; outside the field (or not a
     // number) the most negative value, which the standard calls invalid.
-    Bit_Writer& Signed_Scaled(int bits, double value, double scale);
+    inline Bit_Writer& Signed_Scaled(int bits, double value, double scale);
     // The same for an absent value.
-    Bit_Writer& Signed_Scaled(int bits, std::optional<double> value, double scale);
+    Bit_Writer& Signed_Scaled(int bits, std::optional<double> value, double scale) {
+        if (!value) return Signed(bits, -(int64_t{1} << (bits - 1)));
+        return Signed_Scaled(bits, *value, scale);
+    }
     // value / scale rounded, as an unsigned field; outside it, `invalid`.
-    Bit_Writer& Unsigned_Scaled(int bits, double value, double scale, uint64_t invalid);
+    inline Bit_Writer& Unsigned_Scaled(int bits, double value, double scale, uint64_t invalid);
     // value / scale rounded as a sign-magnitude field; outside it the
     // largest magnitude of the value's sign (sign-magnitude fields of the
     // navigation messages have no invalid pattern).
@@ -36,21 +50,107 @@ class Bit_Writer {
     // Eight-bit characters.
     Bit_Writer& Text(const char* text, size_t length);
 
-    size_t Bits() const { return bits_; }
-    // The body, padded with zero bits to whole bytes.
-    const std::vector<uint8_t>& Bytes() const { return bytes_; }
+    size_t Bits() const { return size_ * 8 + static_cast<size_t>(pending_); }
+    // Ends the body: the last bits padded with zeros to a whole byte.
+    void Pad() {
+        while (pending_ > 0) {
+            const int take = pending_ < 8 ? pending_ : 8;
+            pending_ -= take;
+            Out(static_cast<uint8_t>((held_ >> pending_) << (8 - take)));
+        }
+    }
+    // The padded body: Data() and Size() without a copy, Bytes() as a copy.
+    // A body longer than a frame takes is counted but not kept beyond it.
+    const uint8_t* Data() const { return buffer_.data(); }
+    size_t Size() const { return size_; }
+    const std::vector<uint8_t>& Bytes() {
+        Pad();
+        bytes_.assign(buffer_.data(), buffer_.data() + Kept());
+        bytes_.resize(size_);
+        return bytes_;
+    }
     void Clear() {
-        bytes_.clear();
-        bits_ = 0;
+        size_ = 0;
+        held_ = 0;
+        pending_ = 0;
     }
 
   private:
-    std::vector<uint8_t> bytes_;
-    size_t bits_ = 0;
+    static constexpr size_t CAPACITY = 1024;
+
+    size_t Kept() const { return size_ < CAPACITY ? size_ : CAPACITY; }
+    void Out(uint8_t byte) {
+        if (size_ < CAPACITY) buffer_[size_] = byte;
+        ++size_;
+    }
+    // Up to 32 bits behind the fewer than 32 not yet written out; whole
+    // 32-bit words go out at once.
+    void Put(int bits, uint64_t value) {
+        const uint64_t mask = (uint64_t{1} << bits) - 1;
+        held_ = (held_ << bits) | (value & mask);
+        pending_ += bits;
+        if (pending_ < 32) return;
+        pending_ -= 32;
+        const auto word = static_cast<uint32_t>(held_ >> pending_);
+        if (size_ + 4 <= CAPACITY) {
+            buffer_[size_] = static_cast<uint8_t>(word >> 24);
+            buffer_[size_ + 1] = static_cast<uint8_t>(word >> 16);
+            buffer_[size_ + 2] = static_cast<uint8_t>(word >> 8);
+            buffer_[size_ + 3] = static_cast<uint8_t>(word);
+            size_ += 4;
+        } else {
+            for (int shift = 24; shift >= 0; shift -= 8) Out(static_cast<uint8_t>(word >> shift));
+        }
+    }
+
+    std::array<uint8_t, CAPACITY> buffer_;
+    size_t size_ = 0;    // bytes written out
+    uint64_t held_ = 0;  // its last pending_ bits not yet written out
+    int pending_ = 0;
+    std::vector<uint8_t> bytes_;  // what Bytes() gave
 };
+
+// x rounded to a whole number, halves to even: std::nearbyint in the
+// default rounding mode, without a call (the sign of a zero aside).
+inline double Round_Half_Even(double x) {
+    constexpr double SHIFT = 6755399441055744.0;  // 1.5 x 2^52: spacing 1 around it
+    if (!(std::fabs(x) < 2251799813685248.0)) return std::nearbyint(x);  // 2^51; NaN
+    return (x + SHIFT) - SHIFT;
+}
 
 // value / scale rounded when it fits a signed field of `bits` bits (the
 // most negative value excluded: it is the invalid pattern).
-std::optional<int64_t> Fit_Signed(int bits, double value, double scale);
+// The same for a value already in the field's units (a value times the
+// inverse of a scale that is a power of two is the value divided by it).
+inline std::optional<int64_t> Fit_Units(int bits, double unrounded) {
+    const double units = Round_Half_Even(unrounded);
+    const double limit = static_cast<double>(int64_t{1} << (bits - 1));
+    if (!(std::fabs(units) < limit)) return std::nullopt;  // also NaN
+    return static_cast<int64_t>(units);
+}
+inline std::optional<int64_t> Fit_Signed(int bits, double value, double scale) {
+    return Fit_Units(bits, value / scale);
+}
+
+// value / scale rounded into an unsigned field, or `invalid` outside it.
+inline uint64_t Unsigned_Units(int bits, double unrounded, uint64_t invalid) {
+    const double units = Round_Half_Even(unrounded);
+    if (!(units >= 0.0 && units < 2.0 * static_cast<double>(uint64_t{1} << (bits - 1))))
+        return invalid;
+    return static_cast<uint64_t>(units);
+}
+inline uint64_t Unsigned_Field(int bits, double value, double scale, uint64_t invalid) {
+    return Unsigned_Units(bits, value / scale, invalid);
+}
+
+inline Bit_Writer& Bit_Writer::Unsigned_Scaled(int bits, double value, double scale,
+                                               uint64_t invalid) {
+    return Unsigned(bits, Unsigned_Field(bits, value, scale, invalid));
+}
+
+inline Bit_Writer& Bit_Writer::Signed_Scaled(int bits, double value, double scale) {
+    const std::optional<int64_t> fit = Fit_Signed(bits, value, scale);
+    return Signed(bits, fit ? *fit : -(int64_t{1} << (bits - 1)));
+}
 
 }  // namespace rtcm

@@ -1,48 +1,66 @@
 #include "rtcm/frame.h"
 
 #include <array>
+#include <cstring>
 
 namespace rtcm {
 
 namespace {
 
-constexpr uint32_t POLYNOMIAL = 0x1864CFB;
+// The register is kept in the top 24 bits of 32, so that eight bytes are
+// taken at a time: TABLES[k][b] is the remainder of byte b followed by k
+// zero bytes.
+constexpr uint32_t POLYNOMIAL = 0x864CFB00;
 
-constexpr std::array<uint32_t, 256> Crc_Table() {
-    std::array<uint32_t, 256> table{};
+using Tables = std::array<std::array<uint32_t, 256>, 8>;
+
+constexpr Tables Crc_Tables() {
+    Tables t{};
     for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t crc = i << 16;
-        for (int bit = 0; bit < 8; ++bit) {
-            crc <<= 1;
-            if (crc & 0x1000000) crc ^= POLYNOMIAL;
-        }
-        table[i] = crc & 0xFFFFFF;
+        uint32_t crc = i << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000u) ? (crc << 1) ^ POLYNOMIAL : crc << 1;
+        t[0][i] = crc;
     }
-    return table;
+    for (size_t k = 1; k < t.size(); ++k)
+        for (uint32_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] << 8) ^ t[0][t[k - 1][i] >> 24];
+    return t;
 }
 
-constexpr std::array<uint32_t, 256> CRC_TABLE = Crc_Table();
+constexpr Tables TABLES = Crc_Tables();
+
+uint32_t Big_Endian_32(const uint8_t* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
+}
 
 }  // namespace
 
 uint32_t Crc24q(const uint8_t* data, size_t size) {
     uint32_t crc = 0;
-    for (size_t i = 0; i < size; ++i)
-        crc = ((crc << 8) & 0xFFFFFF) ^ CRC_TABLE[((crc >> 16) ^ data[i]) & 0xFF];
-    return crc;
+    for (; size >= 8; data += 8, size -= 8) {
+        const uint32_t a = crc ^ Big_Endian_32(data);
+        const uint32_t b = Big_Endian_32(data + 4);
+        crc = TABLES[7][a >> 24] ^ TABLES[6][(a >> 16) & 0xFF] ^ TABLES[5][(a >> 8) & 0xFF] ^
+              TABLES[4][a & 0xFF] ^ TABLES[3][b >> 24] ^ TABLES[2][(b >> 16) & 0xFF] ^
+              TABLES[1][(b >> 8) & 0xFF] ^ TABLES[0][b & 0xFF];
+    }
+    for (; size > 0; ++data, --size) crc = (crc << 8) ^ TABLES[0][(crc >> 24) ^ *data];
+    return crc >> 8;
 }
 
-bool Append_Frame(const std::vector<uint8_t>& body, std::vector<uint8_t>& out) {
-    if (body.size() > MAX_BODY) return false;
+bool Append_Frame(const uint8_t* body, size_t size, std::vector<uint8_t>& out) {
+    if (size > MAX_BODY) return false;
     const size_t start = out.size();
-    out.push_back(PREAMBLE);
-    out.push_back(static_cast<uint8_t>(body.size() >> 8));
-    out.push_back(static_cast<uint8_t>(body.size() & 0xFF));
-    out.insert(out.end(), body.begin(), body.end());
-    const uint32_t crc = Crc24q(out.data() + start, out.size() - start);
-    out.push_back(static_cast<uint8_t>(crc >> 16));
-    out.push_back(static_cast<uint8_t>(crc >> 8));
-    out.push_back(static_cast<uint8_t>(crc));
+    out.resize(start + 3 + size + 3);
+    uint8_t* frame = out.data() + start;
+    frame[0] = PREAMBLE;
+    frame[1] = static_cast<uint8_t>(size >> 8);
+    frame[2] = static_cast<uint8_t>(size & 0xFF);
+    if (size > 0) std::memcpy(frame + 3, body, size);
+    const uint32_t crc = Crc24q(frame, 3 + size);
+    frame[3 + size] = static_cast<uint8_t>(crc >> 16);
+    frame[4 + size] = static_cast<uint8_t>(crc >> 8);
+    frame[5 + size] = static_cast<uint8_t>(crc);
     return true;
 }
 

@@ -16,6 +16,9 @@ uint32_t Crc24q(const uint8_t* data, size_t size);
 
 // Appends the frame of a body to out. False (nothing appended) for a body
 // longer than a frame takes.
-bool Append_Frame(const std::vector<uint8_t>& body, std::vector<uint8_t>& out);
+bool Append_Frame(const uint8_t* body, size_t size, std::vector<uint8_t>& out);
+inline bool Append_Frame(const std::vector<uint8_t>& body, std::vector<uint8_t>& out) {
+    return Append_Frame(body.data(), body.size(), out);
+}
 
 }  // namespace rtcm

@@ -20,34 +20,36 @@ double Floor_Mod(double a, double b) {
     return r < 0.0 ? r + b : r;
 }
 
-// Satellites of one message, and the signals any of them has.
+// Satellites of one message (a run of the epoch's), and the signals any of
+// them has.
 struct Group {
-    std::vector<const Sat_Cells*> sats;
+    const Sat_Cells* first = nullptr;
+    size_t count = 0;
     uint32_t signal_mask = 0;  // bit 31 - (id - 1) for signal id
-    int Signals() const { return __builtin_popcount(signal_mask); }
+    const Sat_Cells* begin() const { return first; }
+    const Sat_Cells* end() const { return first + count; }
 };
 
 uint32_t Signal_Bit(int id) {
     return 1u << (32 - id);
 }
 
-std::vector<Group> Groups_Of(const std::vector<Sat_Cells>& sats) {
-    std::vector<Group> groups;
+void Groups_Of(const std::vector<Sat_Cells>& sats, std::vector<Group>& groups) {
+    groups.clear();
     for (const Sat_Cells& sat : sats) {
         uint32_t mask = 0;
         for (const Cell& c : sat.cells) mask |= Signal_Bit(c.kind.msm_id);
         if (!groups.empty()) {
             Group& g = groups.back();
             const int signals = __builtin_popcount(g.signal_mask | mask);
-            if ((static_cast<int>(g.sats.size()) + 1) * signals <= MAX_CELLS) {
-                g.sats.push_back(&sat);
+            if ((static_cast<int>(g.count) + 1) * signals <= MAX_CELLS) {
+                ++g.count;
                 g.signal_mask |= mask;
                 continue;
             }
         }
-        groups.push_back({{&sat}, mask});
+        groups.push_back({&sat, 1, mask});
     }
-    return groups;
 }
 
 // The satellite's rough range in 2^-10 ms, from its first code (or phase).
@@ -73,26 +75,40 @@ std::optional<double> Rough_Rate(const Sat_Cells& sat) {
     return std::nullopt;
 }
 
-std::optional<double> Minus(const std::optional<double>& value, const std::optional<double>& ref,
-                            double scale) {
-    if (!value || !ref) return std::nullopt;
-    return (*value - *ref) / scale;
-}
+// A satellite of a message with its rough range and rate.
+struct Placed_Sat {
+    const Sat_Cells* sat = nullptr;
+    std::optional<int64_t> rough;  // 2^-10 ms
+    double rough_m = 0.0;
+    std::optional<double> rough_rate;
+};
 
-struct Placed {
-    const Cell* cell;
-    std::optional<double> rough_m, rough_rate;
+// The fields of a cell as they are written: computed in one pass, so that
+// the divisions of the cells overlap, then written column by column.
+struct Cell_Fields {
+    int64_t code, phase, rate;
+    uint64_t lock, cnr;
+    bool half_cycle;
 };
 
 // What a message is put together in, kept from one to the next.
 struct Scratch {
-    std::vector<const Sat_Cells*> sats;
-    std::vector<int> ids;
-    std::vector<Placed> cells;
-    std::vector<std::optional<int64_t>> rough;
-    std::vector<std::optional<double>> rough_rate;
+    std::vector<Placed_Sat> sats;
+    std::vector<Cell_Fields> cells;
     Bit_Writer writer;
 };
+
+// value / scale rounded into a signed field, or the field's invalid pattern.
+int64_t Signed_Field(int bits, const std::optional<double>& value, double scale) {
+    const std::optional<int64_t> fit = value ? Fit_Signed(bits, *value, scale) : std::nullopt;
+    return fit ? *fit : -(int64_t{1} << (bits - 1));
+}
+// The same with the inverse of a scale that is a power of two: a product
+// instead of a division, the same value.
+int64_t Signed_Field_Times(int bits, const std::optional<double>& value, double inverse) {
+    const std::optional<int64_t> fit = value ? Fit_Units(bits, *value * inverse) : std::nullopt;
+    return fit ? *fit : -(int64_t{1} << (bits - 1));
+}
 
 void Write_Group(const Observation_Epoch& epoch, char system, const Msm_Settings& settings,
                  int leap_seconds, bool more, const Group& group, std::vector<uint8_t>& out) {
@@ -108,68 +124,79 @@ void Write_Group(const Observation_Epoch& epoch, char system, const Msm_Settings
     w.Unsigned(2, epoch.clock_steered ? 1 : 0).Unsigned(2, 0);  // internal clock
     w.Unsigned(1, 0).Unsigned(3, 0);  // no divergence-free smoothing stated
     uint64_t sat_mask = 0;
-    for (const Sat_Cells* s : group.sats) sat_mask |= uint64_t{1} << (64 - s->number);
+    for (const Sat_Cells& s : group) sat_mask |= uint64_t{1} << (64 - s.number);
     w.Unsigned(64, sat_mask).Unsigned(32, group.signal_mask);
     // Satellites go in number order, as their mask does.
-    std::vector<const Sat_Cells*>& sats = scratch.sats;
-    sats.assign(group.sats.begin(), group.sats.end());
-    std::sort(sats.begin(), sats.end(),
-              [](const Sat_Cells* a, const Sat_Cells* b) { return a->number < b->number; });
-    std::vector<int>& ids = scratch.ids;
-    ids.clear();
-    for (int id = 1; id <= 32; ++id)
-        if (group.signal_mask & Signal_Bit(id)) ids.push_back(id);
-    std::vector<Placed>& cells = scratch.cells;
+    std::vector<Placed_Sat>& sats = scratch.sats;
+    sats.clear();
+    for (const Sat_Cells& s : group) {
+        Placed_Sat& p = sats.emplace_back();
+        p.sat = &s;
+        p.rough = Rough_Range(s);
+        p.rough_rate = Rough_Rate(s);
+        if (p.rough) p.rough_m = static_cast<double>(*p.rough) / 1024.0 * RANGE_MS_M;
+    }
+    std::sort(sats.begin(), sats.end(), [](const Placed_Sat& a, const Placed_Sat& b) {
+        return a.sat->number < b.sat->number;
+    });
+    // The cells, satellite by satellite over the message's signals in
+    // signal-number order (the mask's highest bit first); the cell mask is
+    // at most 64 bits.
+    const int code_bits = seven ? 20 : 15, phase_bits = seven ? 24 : 22;
+    // The inverses of the fine fields' scales (2^-29 or 2^-24 ms, 2^-31 or
+    // 2^-29 ms) and of the strength's (1/16 or 1 dB-Hz).
+    const double per_code = seven ? 0x1p29 : 0x1p24, per_phase = seven ? 0x1p31 : 0x1p29;
+    const double per_cnr = seven ? 16.0 : 1.0;
+    std::vector<Cell_Fields>& cells = scratch.cells;
     cells.clear();
-    std::vector<std::optional<int64_t>>& rough = scratch.rough;
-    std::vector<std::optional<double>>& rough_rate = scratch.rough_rate;
-    rough.assign(sats.size(), std::nullopt);
-    rough_rate.assign(sats.size(), std::nullopt);
-    for (size_t i = 0; i < sats.size(); ++i) {
-        rough[i] = Rough_Range(*sats[i]);
-        rough_rate[i] = Rough_Rate(*sats[i]);
-        const std::optional<double> rough_m =
-            rough[i] ? std::optional<double>(*rough[i] / 1024.0 * RANGE_MS_M) : std::nullopt;
-        for (int id : ids) {
+    uint64_t cell_mask = 0;
+    int cell_bits = 0;
+    for (const Placed_Sat& p : sats) {
+        for (uint32_t mask = group.signal_mask; mask != 0; ++cell_bits) {
+            const int id = __builtin_clz(mask) + 1;
+            mask &= ~Signal_Bit(id);
             const Cell* found = nullptr;
-            for (const Cell& c : sats[i]->cells)
+            for (const Cell& c : p.sat->cells)
                 if (c.kind.msm_id == id) found = &c;
-            w.Unsigned(1, found ? 1 : 0);
-            if (found) cells.push_back({found, rough_m, rough_rate[i]});
+            cell_mask = cell_mask << 1 | (found ? 1 : 0);
+            if (!found) continue;
+            std::optional<double> code_ms, phase_ms, rate_mps;
+            if (p.rough) {
+                if (found->code_m) code_ms = (*found->code_m - p.rough_m) / RANGE_MS_M;
+                if (found->phase_m) phase_ms = (*found->phase_m - p.rough_m) / RANGE_MS_M;
+            }
+            if (found->rate_mps && p.rough_rate) rate_mps = *found->rate_mps - *p.rough_rate;
+            Cell_Fields& f = cells.emplace_back();
+            f.code = Signed_Field_Times(code_bits, code_ms, per_code);
+            f.phase = Signed_Field_Times(phase_bits, phase_ms, per_phase);
+            f.rate = seven ? Signed_Field(15, rate_mps, 0.0001) : 0;
+            f.lock = static_cast<uint64_t>(seven ? Msm_Lock_Indicator_Extended(found->lock_s)
+                                                 : Msm_Lock_Indicator(found->lock_s));
+            f.cnr = Unsigned_Units(seven ? 10 : 6, found->cnr_dbhz * per_cnr, 0);
+            f.half_cycle = found->half_cycle;
         }
     }
-    for (size_t i = 0; i < sats.size(); ++i)
-        w.Unsigned(8, rough[i] ? static_cast<uint64_t>(*rough[i] >> 10) : ROUGH_INVALID);
+    w.Unsigned(cell_bits, cell_mask);
+    for (const Placed_Sat& p : sats)
+        w.Unsigned(8, p.rough ? static_cast<uint64_t>(*p.rough >> 10) : ROUGH_INVALID);
     if (seven)
-        for (const Sat_Cells* s : sats)
-            w.Unsigned(4, system == 'R' ? (s->channel && *s->channel >= -7 && *s->channel <= 6
-                                               ? *s->channel + 7
-                                               : 15)
-                                        : 0);
-    for (size_t i = 0; i < sats.size(); ++i)
-        w.Unsigned(10, rough[i] ? static_cast<uint64_t>(*rough[i] & 1023) : 0);
+        for (const Placed_Sat& p : sats) {
+            const std::optional<int>& k = p.sat->channel;
+            w.Unsigned(4, system == 'R' ? (k && *k >= -7 && *k <= 6 ? *k + 7 : 15) : 0);
+        }
+    for (const Placed_Sat& p : sats)
+        w.Unsigned(10, p.rough ? static_cast<uint64_t>(*p.rough & 1023) : 0);
     if (seven)
-        for (size_t i = 0; i < sats.size(); ++i) w.Signed_Scaled(14, rough_rate[i], 1.0);
-    const double code_scale = std::ldexp(1.0, seven ? -29 : -24);
-    const double phase_scale = std::ldexp(1.0, seven ? -31 : -29);
-    for (const Placed& p : cells)
-        w.Signed_Scaled(seven ? 20 : 15, Minus(p.cell->code_m, p.rough_m, RANGE_MS_M), code_scale);
-    for (const Placed& p : cells)
-        w.Signed_Scaled(seven ? 24 : 22, Minus(p.cell->phase_m, p.rough_m, RANGE_MS_M),
-                        phase_scale);
-    for (const Placed& p : cells)
-        w.Unsigned(seven ? 10 : 4, seven ? Msm_Lock_Indicator_Extended(p.cell->lock_s)
-                                         : Msm_Lock_Indicator(p.cell->lock_s));
-    for (const Placed& p : cells) w.Unsigned(1, p.cell->half_cycle ? 1 : 0);
-    for (const Placed& p : cells)
-        if (seven)
-            w.Unsigned_Scaled(10, p.cell->cnr_dbhz, 1.0 / 16.0, 0);
-        else
-            w.Unsigned_Scaled(6, p.cell->cnr_dbhz, 1.0, 0);
+        for (const Placed_Sat& p : sats) w.Signed_Scaled(14, p.rough_rate, 1.0);
+    for (const Cell_Fields& f : cells) w.Signed(code_bits, f.code);
+    for (const Cell_Fields& f : cells) w.Signed(phase_bits, f.phase);
+    for (const Cell_Fields& f : cells) w.Unsigned(seven ? 10 : 4, f.lock);
+    for (const Cell_Fields& f : cells) w.Unsigned(1, f.half_cycle ? 1 : 0);
+    for (const Cell_Fields& f : cells) w.Unsigned(seven ? 10 : 6, f.cnr);
     if (seven)
-        for (const Placed& p : cells)
-            w.Signed_Scaled(15, Minus(p.cell->rate_mps, p.rough_rate, 1.0), 0.0001);
-    Append_Frame(w.Bytes(), out);
+        for (const Cell_Fields& f : cells) w.Signed(15, f.rate);
+    w.Pad();
+    Append_Frame(w.Data(), w.Size(), out);
 }
 
 }  // namespace
@@ -212,7 +239,8 @@ int Msm_Lock_Indicator_Extended(double lock_s) {
 
 int Append_Msm(const Observation_Epoch& epoch, char system, const Msm_Settings& settings,
                int leap_seconds, bool more_follow, std::vector<uint8_t>& out) {
-    const std::vector<Group> groups = Groups_Of(system == 'G' ? epoch.gps : epoch.glonass);
+    thread_local std::vector<Group> groups;
+    Groups_Of(system == 'G' ? epoch.gps : epoch.glonass, groups);
     for (size_t i = 0; i < groups.size(); ++i)
         Write_Group(epoch, system, settings, leap_seconds, more_follow || i + 1 < groups.size(),
                     groups[i], out);

@@ -56,7 +56,8 @@ void Cell_Builder::Build(const Raw_Epoch& raw, const observables::Epoch& epoch,
         for (int i = 0; i < raw.count && !record; ++i)
             if (raw.records[i].svprn == sat.svprn && raw.records[i].channel == sat.channel)
                 record = &raw.records[i];
-        Sat_Cells cells;
+        std::vector<Sat_Cells>& list = gps ? out.gps : out.glonass;
+        Sat_Cells& cells = list.emplace_back();
         cells.number = sat.number;
         if (!gps) {
             const auto found = channels.find(sat.number);
@@ -69,7 +70,9 @@ void Cell_Builder::Build(const Raw_Epoch& raw, const observables::Epoch& epoch,
         for (const Signal_Kind& kind : gps ? GPS_SIGNALS : GLONASS_SIGNALS) {
             const observables::Signal& s = sat.signals[kind.block];
             if (!s.present || (kind.block != observables::CA && !epoch.dual)) continue;
-            Cell cell;
+            // Filled in place (a copy of a cell just written field by field
+            // waits for those writes).
+            Cell& cell = cells.cells.Next();
             cell.kind = kind;
             cell.wavelength_m = Wavelength(sat.system, kind.frequency, cells.channel);
             if (s.has_code) cell.code_m = s.code_m;
@@ -77,42 +80,51 @@ void Cell_Builder::Build(const Raw_Epoch& raw, const observables::Epoch& epoch,
             // The receiver says 0 while the phase's sign is still open.
             cell.half_cycle = record && record->obs[kind.block].polarity_known == 0;
             const int key = Arc_Key(sat.system, sat.number, kind.block);
+            Arc& arc = arcs_[static_cast<size_t>(key)];
             if (s.has_phase && cell.wavelength_m > 0.0 && reference) {
                 const double lambda = cell.wavelength_m;
                 const double near_m = cell.code_m ? *cell.code_m : *reference;
-                auto arc = arcs_.find(key);
-                bool fresh = arc == arcs_.end() || (s.lli & LLI_SLIP) || arc->second.last_s >= now;
+                bool fresh = !arc.live || (s.lli & LLI_SLIP) || arc.last_s >= now;
                 double phase_m = 0.0;
                 if (!fresh) {
-                    phase_m = (s.phase_cycles - arc->second.cycles_removed) * lambda;
+                    phase_m = (s.phase_cycles - arc.cycles_removed) * lambda;
                     fresh = std::fabs(phase_m - *reference) > PHASE_RANGE_REACH_M;
                 }
                 if (fresh) {
-                    Arc a;
-                    a.start_s = now;
-                    a.cycles_removed = std::nearbyint(s.phase_cycles - near_m / lambda);
-                    arc = arcs_.insert_or_assign(key, a).first;
-                    phase_m = (s.phase_cycles - a.cycles_removed) * lambda;
+                    if (!arc.live) live_.push_back(key);
+                    arc.live = true;
+                    arc.start_s = now;
+                    arc.cycles_removed = std::nearbyint(s.phase_cycles - near_m / lambda);
+                    phase_m = (s.phase_cycles - arc.cycles_removed) * lambda;
                 }
-                arc->second.last_s = now;
+                arc.last_s = now;
                 cell.phase_m = phase_m;
-                cell.lock_s = now - arc->second.start_s;
+                cell.lock_s = now - arc.start_s;
                 // The P1 block's Doppler is the C/A block's: the receiver
                 // measures the L1 carrier once.
                 if (s.has_doppler && !(gps && kind.block == observables::P1))
                     cell.rate_mps = -s.doppler_hz * lambda;
             } else {
-                arcs_.erase(key);
+                arc.live = false;
             }
             if (!cell.code_m && !cell.phase_m) continue;
-            cells.cells.push_back(cell);
+            cells.cells.Keep();
         }
-        if (cells.cells.empty()) continue;
-        (gps ? out.gps : out.glonass).push_back(cells);
+        if (cells.cells.empty()) list.pop_back();
     }
     // Arcs of satellites no longer seen end.
-    for (auto it = arcs_.begin(); it != arcs_.end();)
-        it = it->second.last_s < now ? arcs_.erase(it) : std::next(it);
+    size_t kept = 0;
+    for (const int key : live_) {
+        Arc& arc = arcs_[static_cast<size_t>(key)];
+        if (arc.live && arc.last_s < now) arc.live = false;
+        if (arc.live) live_[kept++] = key;
+    }
+    live_.resize(kept);
+}
+
+void Cell_Builder::Restart() {
+    for (const int key : live_) arcs_[static_cast<size_t>(key)].live = false;
+    live_.clear();
 }
 
 }  // namespace rtcm

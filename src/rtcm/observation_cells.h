@@ -21,10 +21,10 @@ namespace rtcm {
 
 // The signals, with their signal numbers of the multiple-signal messages.
 struct Signal_Kind {
-    int msm_id;     // 2 1C, 3 1P, 4 1W, 8 2C, 9 2P, 10 2W
-    int frequency;  // 1 (L1) or 2 (L2)
-    bool p_code;    // a P-code signal (the legacy messages' code indicator)
-    observables::Block block;
+    int msm_id = 0;       // 2 1C, 3 1P, 4 1W, 8 2C, 9 2P, 10 2W
+    int frequency = 0;    // 1 (L1) or 2 (L2)
+    bool p_code = false;  // a P-code signal (the legacy messages' code indicator)
+    observables::Block block = observables::CA;
 };
 
 struct Cell {
@@ -37,10 +37,26 @@ struct Cell {
 };
 
 // The cells of one satellite: at most one per signal block, kept in place.
+// Constructed without clearing the cells as a whole (each takes its
+// defaults); only the first `count` are set.
 struct Cell_List {
-    std::array<Cell, 3> items{};
+    Cell_List() {}
+    std::array<Cell, 3> items;
     size_t count = 0;
     void push_back(const Cell& c) { items[count++] = c; }
+    // The next cell, cleared, to be filled in place and then kept or not.
+    Cell& Next() {
+        Cell& c = items[count];
+        c.wavelength_m = 0.0;
+        c.code_m.reset();
+        c.phase_m.reset();
+        c.rate_mps.reset();
+        c.cnr_dbhz = 0.0;
+        c.lock_s = 0.0;
+        c.half_cycle = false;
+        return c;
+    }
+    void Keep() { ++count; }
     bool empty() const { return count == 0; }
     size_t size() const { return count; }
     const Cell* begin() const { return items.data(); }
@@ -48,6 +64,7 @@ struct Cell_List {
 };
 
 struct Sat_Cells {
+    Sat_Cells() {}
     int number = 0;              // PRN or slot
     std::optional<int> channel;  // GLONASS frequency number
     Cell_List cells;             // in signal-number order
@@ -78,15 +95,18 @@ class Cell_Builder {
                const std::map<int, int>& channels, bool clock_steered, bool smoothed,
                Observation_Epoch& out);
     // A new output: every arc starts again.
-    void Restart() { arcs_.clear(); }
+    void Restart();
 
   private:
     struct Arc {
+        bool live = false;
         double start_s = 0.0;
         double last_s = 0.0;
         double cycles_removed = 0.0;
     };
-    std::map<int, Arc> arcs_;  // by system, satellite and block
+    static constexpr size_t ARC_KEYS = 2 * 64 * 4;
+    std::array<Arc, ARC_KEYS> arcs_{};  // by system, satellite and block
+    std::vector<int> live_;             // the keys of the arcs that are live
 };
 
 }  // namespace rtcm

@@ -65,6 +65,7 @@ void Writer::Raw_Glonass_Ephemeris(const GlonassEph& eph) {
     const std::optional<int> leap = Leap_Seconds();
     std::vector<uint8_t> body = Glonass_Ephemeris_Body(eph, leap.value_or(eph.leap));
     if (Store(glonass_eph_, eph.slot, body)) Append_Frame(body, pending_);
+    Release_Held_When_Known();
 }
 
 void Writer::Raw_Glonass_Almanac_Channel(int slot, int channel) {
@@ -73,6 +74,7 @@ void Writer::Raw_Glonass_Almanac_Channel(int slot, int channel) {
     // channel numbering, no frequency number.
     if (slot >= 1 && slot <= 24 && channel >= -7 && channel <= 13)
         channels_.try_emplace(slot, channel);
+    Release_Held_When_Known();
 }
 
 void Writer::Raw_Utc(const UTCT& utc) {
@@ -106,10 +108,62 @@ void Writer::Append_Station(std::vector<uint8_t>& out) {
     if (station_.glonass) Append_Glonass_Biases(station_, out);
 }
 
+bool Writer::Lacks_Frequency_Number(const Raw_Epoch& raw) const {
+    const int count = raw.count < 0 ? 0 : raw.count > 24 ? 24 : raw.count;
+    for (int i = 0; i < count; ++i) {
+        char system = 'G';
+        int number = 0;
+        if (observables::Satellite_Of(raw.records[i].svprn, raw.blocks == 3, system, number) &&
+            system == 'R' && channels_.find(number) == channels_.end())
+            return true;
+    }
+    return false;
+}
+
+void Writer::Release_Held() {
+    std::vector<Held_Epoch> held;
+    held.swap(held_);
+    for (const Held_Epoch& h : held) {
+        Raw_Epoch e = h.epoch;
+        e.position = &h.position;
+        e.records = h.records.data();
+        Write_Epoch(e);
+    }
+}
+
+void Writer::Release_Held_When_Known() {
+    for (const Held_Epoch& h : held_) {
+        Raw_Epoch e = h.epoch;
+        e.records = h.records.data();
+        if (Lacks_Frequency_Number(e)) return;
+    }
+    Release_Held();
+}
+
 void Writer::Raw_Epoch_Closed(const Raw_Epoch& raw) {
     std::lock_guard<std::mutex> lock(mutex_);
     ++epochs_received_;
     if (!Wanted(raw)) return;
+    if (!written_any_) {
+        if (Lacks_Frequency_Number(raw) && held_.size() < MAX_HELD_EPOCHS &&
+            raw.position != nullptr) {
+            // The pointers are set again when the epoch is written.
+            Held_Epoch& h = held_.emplace_back();
+            h.epoch = raw;
+            h.position = *raw.position;
+            h.epoch.count = raw.count < 0 ? 0 : raw.count > 24 ? 24 : raw.count;
+            for (int i = 0; i < h.epoch.count; ++i) h.records[i] = raw.records[i];
+            h.epoch.position = nullptr;
+            h.epoch.records = nullptr;
+            return;
+        }
+        Release_Held();
+    }
+    Write_Epoch(raw);
+}
+
+void Writer::Write_Epoch(const Raw_Epoch& raw) {
+    if (written_any_ && raw.gps_seconds <= last_time_) return;
     const double now = raw.gps_seconds;
     converter_.Convert(raw, epoch_);
     if (epoch_.satellites.empty()) return;
@@ -166,6 +220,7 @@ void Writer::Raw_Epoch_Closed(const Raw_Epoch& raw) {
 
 void Writer::Finish() {
     std::lock_guard<std::mutex> lock(mutex_);
+    Release_Held();
     if (pending_.empty()) return;
     output_.Rtcm_Block(pending_.data(), pending_.size(), 0.0);
     pending_.clear();

@@ -1,6 +1,13 @@
 // The RTCM 3 writer: a raw-epoch sink that turns the decoder's epochs and
 // navigation records into RTCM 3 frames, handed on one block per epoch.
 //
+// GLONASS phase needs the satellite's frequency number, which comes with
+// its ephemeris or the almanac; a receiver sends those after its first
+// epochs. Until the first epoch is written, epochs whose GLONASS satellites
+// have no frequency number yet are held back (at most MAX_HELD_EPOCHS of
+// them) and written once the numbers are known; later, such a satellite goes
+// out with the frequency number "unknown" and without phase.
+//
 // A block holds, in this order: the ephemerides accepted since the epoch
 // before (1019, 1020), the station messages when due (1005/1006, 1033,
 // 1230), every ephemeris again when its interval is due, and the epoch's
@@ -67,8 +74,22 @@ class Writer : public Raw_Epoch_Sink {
     // Epochs whose GLONASS satellites were left out: leap seconds unknown.
     int Glonass_Epochs_Without_Leap_Seconds() const;
 
+    // Epochs that were held back at the start until their GLONASS
+    // satellites' frequency numbers came.
+    static constexpr size_t MAX_HELD_EPOCHS = 30;
+
   private:
+    // A copy of an epoch held back, with what its pointers point to.
+    struct Held_Epoch {
+        Raw_Epoch epoch;
+        PBN_RECORD position;
+        std::array<RAWDATA, 24> records;
+    };
     bool Wanted(const Raw_Epoch& epoch) const;
+    bool Lacks_Frequency_Number(const Raw_Epoch& epoch) const;
+    void Release_Held();
+    void Release_Held_When_Known();
+    void Write_Epoch(const Raw_Epoch& epoch);
     std::optional<int> Leap_Seconds() const;
     void Append_Station(std::vector<uint8_t>& out);
 
@@ -84,6 +105,7 @@ class Writer : public Raw_Epoch_Sink {
     std::map<int, int> channels_;                                // GLONASS slot: frequency
     std::optional<int> utc_leap_, eph_leap_;
     std::vector<uint8_t> pending_;  // frames not yet handed on
+    std::vector<Held_Epoch> held_;  // epochs before the first written
     std::vector<uint8_t> block_, glonass_block_;
     double position_sum_[3] = {};
     int positions_ = 0;

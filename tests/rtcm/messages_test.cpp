@@ -29,6 +29,28 @@ TEST(RtcmFrame, CrcAndFrameAsTheStandardDefines) {
     EXPECT_EQ(split.frames[1].body.size(), 1023u);
 }
 
+TEST(RtcmFrame, CrcOfAnyLengthAndFieldsOfAnyWidthMatchTheBitwiseReading) {
+    // The CRC takes eight bytes at a time and the writer 32 bits at a time:
+    // every length and alignment against the bit-by-bit forms.
+    std::vector<uint8_t> data(64);
+    uint32_t seed = 12345;
+    for (uint8_t& b : data) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+    for (size_t n = 0; n <= data.size(); ++n)
+        EXPECT_EQ(rtcm::Crc24q(data.data(), n), frame_reader::Crc24q_Bitwise(data.data(), n)) << n;
+    rtcm::Bit_Writer w;
+    for (int bits = 1; bits <= 64; ++bits) w.Unsigned(bits, ~uint64_t{0} >> (64 - bits) ^ 1u);
+    frame_reader::Bits b(w.Bytes());
+    for (int bits = 1; bits <= 64; ++bits)
+        EXPECT_EQ(b.U(bits), ~uint64_t{0} >> (64 - bits) ^ 1u) << bits;
+    // A body longer than a frame takes is refused whole.
+    rtcm::Bit_Writer big;
+    for (int i = 0; i < 1030; ++i) big.Unsigned(8, 0x55);
+    std::vector<uint8_t> out;
+    EXPECT_EQ(big.Bytes().size(), 1030u);
+    EXPECT_FALSE(rtcm::Append_Frame(big.Bytes(), out));
+    EXPECT_TRUE(out.empty());
+}
+
 TEST(RtcmFields, ValuesOutsideTheirFieldAreInvalidNeverWrapped) {
     struct Row {
         int bits;
@@ -43,6 +65,10 @@ TEST(RtcmFields, ValuesOutsideTheirFieldAreInvalidNeverWrapped) {
         {15, -16384.0, 1.0, -16384},  // the invalid pattern itself is no value
         {22, std::nan(""), 1.0, -(1 << 21)},
         {14, 2.5e-4, 0.0001, 2},  // scaled and rounded
+        {20, -2.5, 1.0, -2},      // halves to even on both sides of zero
+        {20, 1.5, 1.0, 2},
+        {20, -0.4, 1.0, 0},
+        {38, 1e17, 1.0, -(int64_t{1} << 37)},  // far beyond 2^51: invalid too
     };
     for (const Row& r : rows) {
         rtcm::Bit_Writer w;

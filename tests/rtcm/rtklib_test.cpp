@@ -10,6 +10,7 @@
 #include <set>
 
 #include "baseline.h"
+#include "frame_reader.h"
 #include "rinex/rinex_reader.h"
 #include "rtcm_run.h"
 
@@ -54,18 +55,13 @@ void Compare(const rinex_reader::Obs_File& ours, const rinex_reader::Obs_File& t
         ASSERT_NEAR(a.second + 60 * a.minute + 3600 * a.hour,
                     b.second + 60 * b.minute + 3600 * b.hour, 1e-6);
         // The first epoch comes before any GLONASS frequency number (the
-        // receiver sends its almanac and ephemerides after it): the legacy
-        // messages, which must carry it, leave those satellites out.
-        size_t left_out = 0;
+        // receiver sends its almanac and ephemerides after it), yet it is
+        // whole: phases and the legacy messages' satellites included.
         ASSERT_LE(b.satellites.size(), a.satellites.size()) << "epoch " << e;
         for (size_t s = 0; s < a.satellites.size(); ++s) {
             const auto& sa = a.satellites[s];
             auto sb = std::find_if(b.satellites.begin(), b.satellites.end(),
                                    [&](const auto& x) { return x.id == sa.id; });
-            if (sb == b.satellites.end() && legacy && e == 0 && sa.id[0] == 'R') {
-                ++left_out;
-                continue;
-            }
             ASSERT_NE(sb, b.satellites.end()) << sa.id << " epoch " << e;
             const char system = sa.id[0];
             for (size_t t = 0; t < ours.types.at(system).size(); ++t) {
@@ -79,10 +75,7 @@ void Compare(const rinex_reader::Obs_File& ours, const rinex_reader::Obs_File& t
                     EXPECT_FALSE(vb.present);
                     continue;
                 }
-                if (!vb.present) {
-                    EXPECT_TRUE(e == 0 && system == 'R' && type[0] != 'C' && type[0] != 'S');
-                    continue;
-                }
+                ASSERT_TRUE(vb.present);
                 switch (type[0]) {
                     case 'C':
                         EXPECT_NEAR(va.value, vb.value, tol.code_m);
@@ -114,7 +107,7 @@ void Compare(const rinex_reader::Obs_File& ours, const rinex_reader::Obs_File& t
                 }
             }
         }
-        EXPECT_EQ(a.satellites.size() - left_out, b.satellites.size()) << "epoch " << e;
+        EXPECT_EQ(a.satellites.size(), b.satellites.size()) << "epoch " << e;
     }
     EXPECT_GT(phases, 1000);
 }
@@ -380,6 +373,79 @@ TEST(RtcmRtklib, ADriftingClockOfARealReceiverIsRepairedAsInRinex) {
     const auto theirs = rinex_reader::Read_Obs(rinex_run::Read_Text(decoded.obs));
     ASSERT_GT(ours.epochs.size(), 500u);
     Compare(ours, theirs, {0.0012, 0.002, 0.0015, 0.07}, true, false);
+}
+
+// The first epochs of a GPS+GLONASS receiver come before any GLONASS
+// frequency number. They are held back and go out, in order, the moment the
+// numbers are known (a live caster does not wait for the next epoch); when
+// the numbers never come, the held epochs go out after a bound with the
+// frequency number "unknown" and no GLONASS phase.
+TEST(RtcmWriter, FirstEpochsWaitForTheGlonassFrequencyNumbers) {
+    test_support::Temp_Dir dir;
+    sample_streams::Plan plan;
+    plan.epochs = 40;
+    rtcm_run::Result source;
+    rtcm_run::Run("z18", sample_streams::Z18(plan), rinex_run::Options_For(dir.Path(), 3), {},
+                  source);
+    const auto& epochs = source.rinex.capture.epochs;
+    ASSERT_EQ(epochs.size(), 40u);
+    std::map<int, int> channels;
+    for (const GlonassEph& e : source.rinex.capture.glonass) channels[e.slot] = e.k;
+    ASSERT_FALSE(channels.empty());
+
+    struct Case {
+        size_t numbers_after;  // epochs fed before the frequency numbers; none: never
+        bool known;            // the first GLONASS message carries them
+    } cases[] = {{2, true}, {epochs.size(), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.numbers_after);
+        rtcm::Options options;
+        options.msm = 7;
+        rtcm_run::Collected out;
+        rtcm::Writer writer(options, out);
+        UTCT utc;
+        utc.dtLS = plan.leap_seconds;
+        writer.Raw_Utc(utc);
+        for (size_t i = 0; i < epochs.size(); ++i) {
+            if (i == c.numbers_after)
+                for (const auto& [slot, k] : channels) writer.Raw_Glonass_Almanac_Channel(slot, k);
+            // Held epochs go out as the numbers come, before the next epoch.
+            if (i == c.numbers_after) {
+                EXPECT_EQ(out.epoch_starts.size(), i);
+            }
+            const Raw_Epoch raw{epochs[i].week,
+                                epochs[i].gps_seconds,
+                                &epochs[i].position,
+                                epochs[i].records.data(),
+                                static_cast<int>(epochs[i].records.size()),
+                                epochs[i].blocks,
+                                0};
+            writer.Raw_Epoch_Closed(raw);
+        }
+        writer.Finish();
+        EXPECT_EQ(writer.Epochs_Written(), 40);
+        const frame_reader::Split split = frame_reader::Split_Frames(out.bytes);
+        ASSERT_EQ(split.error, "");
+        uint32_t last_gps = 0;
+        bool first_glonass = true;
+        for (const frame_reader::Frame& f : split.frames) {
+            if (f.number != 1077 && f.number != 1087) continue;
+            frame_reader::Msm m;
+            ASSERT_EQ(frame_reader::Read_Msm(f, m), "");
+            if (f.number == 1077) {
+                EXPECT_GT(m.epoch, last_gps);  // every epoch once, in order
+                last_gps = m.epoch;
+                continue;
+            }
+            if (!first_glonass) continue;
+            first_glonass = false;
+            for (size_t s = 0; s < m.satellites.size(); ++s)
+                EXPECT_EQ(m.extended[s], c.known ? channels.at(m.satellites[s]) + 7 : 15);
+            for (const int64_t phase : m.fine_phase)
+                EXPECT_EQ(phase == -(int64_t{1} << 23), !c.known);
+        }
+        EXPECT_FALSE(first_glonass);
+    }
 }
 
 }  // namespace
