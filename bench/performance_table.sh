@@ -84,7 +84,7 @@ t=$(best_of "${many[@]}" "$ashtech" "${jsonl_out[@]}" --threads "$threads")
 row "decode --format jsonl --threads $threads > /dev/null" "$t" "$bytes" \
   "$(measure "$bytes" "${many[@]}" "$ashtech" "${jsonl_out[@]}" --threads "$threads")"
 
-before_each() { rm -rf "$work/rinex"; }
+before_each() { rm -rf "$work/rinex" "$work/out.rtcm3"; }
 for version in 2 3; do
   rinex=(rinex --model z12 --rinex-version "$version" -o "$work/rinex" "$input")
   t=$(best_of "${one[@]}" "$ashtech" "${rinex[@]}")

@@ -19,6 +19,9 @@ core=${5:-0}
 
 source bench/timing.sh
 generated_stream rtcm_throughput
+# Each run writes a new file: replacing the last run's output would add the
+# file system's freeing of it to the conversion.
+before_each() { rm -f "$work/out.rtcm3"; }
 
 for msm in 4 7; do
   t=$(best_of "${pin[@]}" "$build/bin/ashtech" rtcm -q --model "$model" --msm "$msm" \

@@ -51,6 +51,11 @@ std::optional<int> Rtcm_Command::Run_If_Chosen() {
         return EXIT_USAGE;
     }
     Replacing_File file;
+    // As the data lines of `decode -o`: renamed into place without waiting
+    // for the disk (a fifth of the run's time for a large input); the rename
+    // after the last write still keeps a stopped run from leaving a
+    // half-written file.
+    file.Set_Sync_On_Commit(false);
     std::unique_ptr<File_Blocks> blocks;
     std::unique_ptr<rtcm::Writer> writer;
     const int status = Run_Recorded_Input(

@@ -1,6 +1,7 @@
 #include "rtcm/msm_messages.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "rtcm/bit_writer.h"
@@ -220,10 +221,9 @@ int Msm_Lock_Indicator(double lock_s) {
     if (!(ms >= 32.0)) return 0;
     if (ms >= 524288.0) return 15;
     // 32 x 2^(i-1) ms <= lock time < 32 x 2^i ms.
-    const auto whole = static_cast<long long>(ms) >> 5;
-    int indicator = 1;
-    while ((whole >> indicator) != 0) ++indicator;
-    return indicator;
+    // i is the bit width of the whole multiples of 32 ms (at least 1 here).
+    const auto whole = static_cast<unsigned long long>(ms) >> 5;
+    return std::bit_width(whole);
 }
 
 int Msm_Lock_Indicator_Extended(double lock_s) {
@@ -231,10 +231,11 @@ int Msm_Lock_Indicator_Extended(double lock_s) {
     if (lock_s >= 67108.864) return 704;
     const long long ms = static_cast<long long>(lock_s * 1000.0);
     if (ms < 64) return static_cast<int>(ms);
-    // From 2^(k+5) ms on, steps of 2^k ms, 32 indicators a step size.
-    for (int k = 1; k <= 20; ++k)
-        if (ms < (1LL << (k + 6))) return static_cast<int>((ms + k * (1LL << (k + 5))) >> k);
-    return 704;
+    // From 2^(k+5) ms on, steps of 2^k ms, 32 indicators a step size: k is
+    // the least with ms < 2^(k+6).
+    const int k = std::bit_width(static_cast<unsigned long long>(ms)) - 6;
+    if (k > 20) return 704;
+    return static_cast<int>((ms + k * (1LL << (k + 5))) >> k);
 }
 
 int Append_Msm(const Observation_Epoch& epoch, char system, const Msm_Settings& settings,

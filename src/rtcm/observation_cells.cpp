@@ -44,13 +44,18 @@ void Cell_Builder::Build(const Raw_Epoch& raw, const observables::Epoch& epoch,
     out.gps.clear();
     out.glonass.clear();
     const double now = epoch.gps_seconds;
+    uint64_t seen_gps = 0, seen_glonass = 0;  // bit n: satellite n has cells
     for (const observables::Satellite& sat : epoch.satellites) {
         if (sat.system != 'G' && sat.system != 'R') continue;
         const bool gps = sat.system == 'G';
-        // A satellite twice in one epoch: the first record counts.
-        bool again = false;
-        for (const Sat_Cells& seen : gps ? out.gps : out.glonass)
-            again = again || seen.number == sat.number;
+        // A satellite twice in one epoch: the first record with cells counts.
+        uint64_t& seen = gps ? seen_gps : seen_glonass;
+        const uint64_t bit = sat.number >= 0 && sat.number < 64 ? uint64_t{1} << sat.number : 0;
+        bool again = (seen & bit) != 0;
+        if (bit == 0) {
+            for (const Sat_Cells& other : gps ? out.gps : out.glonass)
+                again = again || other.number == sat.number;
+        }
         if (again) continue;
         const RAWDATA* record = nullptr;
         for (int i = 0; i < raw.count && !record; ++i)
@@ -110,7 +115,10 @@ void Cell_Builder::Build(const Raw_Epoch& raw, const observables::Epoch& epoch,
             if (!cell.code_m && !cell.phase_m) continue;
             cells.cells.Keep();
         }
-        if (cells.cells.empty()) list.pop_back();
+        if (cells.cells.empty())
+            list.pop_back();
+        else
+            seen |= bit;
     }
     // Arcs of satellites no longer seen end.
     size_t kept = 0;
