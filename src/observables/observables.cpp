@@ -53,11 +53,6 @@ int Strength_Dbhz(int ireg, Block block) {
     return (block == CA ? strength_tables::CA() : strength_tables::P())[ireg];
 }
 
-int Strength_Digit(double dbhz) {
-    const int digit = static_cast<int>(dbhz > 0.0 ? dbhz : 0.0) / 6;
-    return digit < 1 ? 1 : digit > 9 ? 9 : digit;
-}
-
 struct Converter::State {
     bool has_previous = false;
     bool seen[MAX_NUMBER] = {};  // satellites of the previous epoch

@@ -91,8 +91,12 @@ bool Satellite_Of(int svprn, bool dual, char& system, int& number);
 // The dB-Hz of a signal count for a block, by the receiver's tables.
 int Strength_Dbhz(int ireg, Block block);
 // The RINEX signal-strength digit of a strength in dB-Hz (the RINEX 3
-// table: dB-Hz div 6, from 1 to 9).
-int Strength_Digit(double dbhz);
+// table: dB-Hz div 6, from 1 to 9). Inline: every signal of every epoch
+// takes it.
+inline int Strength_Digit(double dbhz) {
+    const int digit = static_cast<int>(dbhz > 0.0 ? dbhz : 0.0) / 6;
+    return digit < 1 ? 1 : digit > 9 ? 9 : digit;
+}
 
 // Loss-of-lock bits.
 constexpr int LLI_SLIP = 1;
