@@ -74,12 +74,11 @@ char* Int(char* at, long long value, int width) {
 }
 
 char* Int_Zero(char* at, long long value, int width) {
-    if (value < 0) return Overflow(at, width);
-    char digits[24];
-    char* end = digits + sizeof digits;
-    const char* first = Digits_Back(end, static_cast<uint64_t>(value), width);
-    if (end - first > width) return Overflow(at, width);
-    std::memcpy(at, first, width);
+    if (value < 0 || width < 1) return Overflow(at, width);
+    uint64_t v = static_cast<uint64_t>(value);
+    if (width < 20 && v >= SCALED_LIMITS[width]) return Overflow(at, width);
+    // In place, right to left: no copy of a length known only here.
+    for (char* p = at + width; p > at; v /= 10) *--p = static_cast<char>('0' + v % 10);
     return at + width;
 }
 
