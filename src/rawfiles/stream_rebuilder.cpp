@@ -78,7 +78,8 @@ ashtech_messages::Signal Signal_Of(const CHAN_OBS& o) {
     int32_t cm = static_cast<int32_t>(LARGEST);
     if (centimetres < LARGEST) {  // rounded half away from zero, as lround (inline)
         cm = static_cast<int32_t>(centimetres);
-        if (centimetres - cm >= 0.5) ++cm;
+        // Without a branch: the fraction is as likely above a half as below.
+        cm += static_cast<int32_t>(centimetres - cm >= 0.5);
     }
     const bool negative = std::signbit(o.smoothing);
     s.smoothing_cm = negative ? -cm : cm;
