@@ -466,16 +466,17 @@ const Rebuilt_Fileset& Fileset_Stream::Info() const {
 
 size_t Fileset_Stream::Read(unsigned char* out, size_t max) {
     State& s = *state_;
+    // As many epochs as fit: the decoder takes them in one delivery.
+    size_t given = 0;
     for (;;) {
-        const size_t n = std::min(max, s.info.stream.size() - s.read_at);
-        if (n > 0) {
-            std::memcpy(out, s.info.stream.data() + s.read_at, n);
-            s.read_at += n;
-            return n;
-        }
+        const size_t n = std::min(max - given, s.info.stream.size() - s.read_at);
+        std::memcpy(out + given, s.info.stream.data() + s.read_at, n);
+        s.read_at += n;
+        given += n;
+        if (given == max) return given;
         s.info.stream.clear();
         s.read_at = 0;
-        if (s.finished) return 0;
+        if (s.finished) return given;
         s.Make_Next();
     }
 }
