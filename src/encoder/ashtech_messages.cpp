@@ -43,47 +43,38 @@ unsigned char* Big_Endian_32(unsigned char* p, uint32_t v) {
     return p + 4;
 }
 
-// Xor_Sum eight bytes at a time.
-unsigned char Xor_Sum_Wide(const unsigned char* p, size_t n) {
-    uint64_t wide = 0;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        wide ^= w;
-    }
-    wide ^= wide >> 32;
-    wide ^= wide >> 16;
-    wide ^= wide >> 8;
-    auto c = static_cast<unsigned char>(wide);
-    for (; i < n; ++i) c ^= p[i];
-    return c;
-}
-
-// The signal block as sent, written at p (SIGNAL_SIZE bytes).
-unsigned char* Put_Signal(unsigned char* p, const Signal& s) {
+// The signal block as sent, written at p (SIGNAL_SIZE bytes). The exclusive or
+// of its bytes goes into sum as the values they came from (the order of
+// bytes does not change it), so that the checksum need not read back what
+// was just stored a byte at a time.
+unsigned char* Put_Signal(unsigned char* p, const Signal& s, uint64_t& sum) {
     *p++ = s.warning;
     *p++ = s.good_bad;
     *p++ = s.polarity;
     *p++ = s.ireg;
     *p++ = s.phase_quality;
-    uint64_t raw;
-    std::memcpy(&raw, &s.phase, 8);
-    p = Big_Endian_64(p, raw);
-    std::memcpy(&raw, &s.range, 8);
-    p = Big_Endian_64(p, raw);
-    p = Big_Endian_32(p, static_cast<uint32_t>(s.doppler));
+    uint64_t phase, range;
+    std::memcpy(&phase, &s.phase, 8);
+    p = Big_Endian_64(p, phase);
+    std::memcpy(&range, &s.range, 8);
+    p = Big_Endian_64(p, range);
+    const auto doppler = static_cast<uint32_t>(s.doppler);
+    p = Big_Endian_32(p, doppler);
     uint32_t magnitude =
         static_cast<uint32_t>(s.smoothing_cm < 0 ? -s.smoothing_cm : s.smoothing_cm);
     uint32_t smoothing = (magnitude & 0x7FFFFFu) |
                          (s.smoothing_cm < 0 || s.smoothing_minus_zero ? 0x800000u : 0u) |
                          static_cast<uint32_t>(s.smooth_count) << 24;
+    sum ^= phase ^ range ^ (uint64_t{doppler} << 32 | smoothing) ^
+           (uint64_t{s.warning} | uint64_t{s.good_bad} << 8 | uint64_t{s.polarity} << 16 |
+            uint64_t{s.ireg} << 24 | uint64_t{s.phase_quality} << 32);
     return Big_Endian_32(p, smoothing);
 }
 
 void Put_Signal(wire::Bytes& b, const Signal& s) {
     unsigned char block[SIGNAL_SIZE];
-    Put_Signal(block, s);
+    uint64_t unused = 0;
+    Put_Signal(block, s, unused);
     b.insert(b.end(), block, block + SIGNAL_SIZE);
 }
 
@@ -98,15 +89,20 @@ unsigned char* Put_Observation(unsigned char* p, const char* lead, const Observa
         std::memcpy(p, lead, LEAD_SIZE);
         p += LEAD_SIZE;
     }
-    unsigned char* const body = p;
     p = Big_Endian(p, o.seq, 2);
     *p++ = o.left;
     *p++ = o.svprn;
     *p++ = o.elevation;
     *p++ = o.azimuth;
     *p++ = o.channel;
-    for (int k = 0; k < blocks && k < 3; ++k) p = Put_Signal(p, o.signals[k]);
-    const unsigned char c = Xor_Sum_Wide(body, static_cast<size_t>(p - body));
+    uint64_t wide = uint64_t{o.seq} | uint64_t{o.left} << 16 | uint64_t{o.svprn} << 24 |
+                    uint64_t{o.elevation} << 32 | uint64_t{o.azimuth} << 40 |
+                    uint64_t{o.channel} << 48;
+    for (int k = 0; k < blocks && k < 3; ++k) p = Put_Signal(p, o.signals[k], wide);
+    wide ^= wide >> 32;
+    wide ^= wide >> 16;
+    wide ^= wide >> 8;
+    const auto c = static_cast<unsigned char>(wide);
     *p++ = sum == Checksum::Good ? c : c ^ 0x5A;
     if (lead) {
         *p++ = '\r';

@@ -78,7 +78,8 @@ ashtech_messages::Signal Signal_Of(const CHAN_OBS& o) {
     int32_t cm = static_cast<int32_t>(LARGEST);
     if (centimetres < LARGEST) {  // rounded half away from zero, as lround (inline)
         cm = static_cast<int32_t>(centimetres);
-        if (centimetres - cm >= 0.5) ++cm;
+        // Without a branch: the fraction is as likely above a half as below.
+        cm += static_cast<int32_t>(centimetres - cm >= 0.5);
     }
     const bool negative = std::signbit(o.smoothing);
     s.smoothing_cm = negative ? -cm : cm;
@@ -465,16 +466,17 @@ const Rebuilt_Fileset& Fileset_Stream::Info() const {
 
 size_t Fileset_Stream::Read(unsigned char* out, size_t max) {
     State& s = *state_;
+    // As many epochs as fit: the decoder takes them in one delivery.
+    size_t given = 0;
     for (;;) {
-        const size_t n = std::min(max, s.info.stream.size() - s.read_at);
-        if (n > 0) {
-            std::memcpy(out, s.info.stream.data() + s.read_at, n);
-            s.read_at += n;
-            return n;
-        }
+        const size_t n = std::min(max - given, s.info.stream.size() - s.read_at);
+        std::memcpy(out + given, s.info.stream.data() + s.read_at, n);
+        s.read_at += n;
+        given += n;
+        if (given == max) return given;
         s.info.stream.clear();
         s.read_at = 0;
-        if (s.finished) return 0;
+        if (s.finished) return given;
         s.Make_Next();
     }
 }

@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace rinex::fields {
 
 namespace {
@@ -70,12 +74,11 @@ char* Int(char* at, long long value, int width) {
 }
 
 char* Int_Zero(char* at, long long value, int width) {
-    if (value < 0) return Overflow(at, width);
-    char digits[24];
-    char* end = digits + sizeof digits;
-    const char* first = Digits_Back(end, static_cast<uint64_t>(value), width);
-    if (end - first > width) return Overflow(at, width);
-    std::memcpy(at, first, width);
+    if (value < 0 || width < 1) return Overflow(at, width);
+    uint64_t v = static_cast<uint64_t>(value);
+    if (width < 20 && v >= SCALED_LIMITS[width]) return Overflow(at, width);
+    // In place, right to left: no copy of a length known only here.
+    for (char* p = at + width; p > at; v /= 10) *--p = static_cast<char>('0' + v % 10);
     return at + width;
 }
 
@@ -190,6 +193,51 @@ char* Fixed(char* at, double value, int width, int decimals) {
 
 namespace {
 
+#if defined(__SSE2__)
+
+// The digits of the two numbers below 10^8 in the 64-bit lanes of v as the
+// byte values 0-9, those of the low lane in bytes 0-7, the first digit in
+// the lowest byte. Each number is split into two halves of four digits,
+// each half copied to four 16-bit lanes and divided there by 1000, 100, 10
+// and 1 with multiplications; each lane less ten times the lane before it
+// is its digit.
+inline __m128i Sixteen_Digits(__m128i v) {
+    const __m128i upper = _mm_srli_epi64(_mm_mul_epu32(v, _mm_set1_epi32(-776530087)), 45);
+    const __m128i lower = _mm_sub_epi32(v, _mm_mul_epu32(upper, _mm_set1_epi32(10000)));
+    // 16-bit lanes: upper, upper, lower, lower of each number, times 4.
+    __m128i halves = _mm_or_si128(upper, _mm_slli_epi64(lower, 32));
+    halves = _mm_slli_epi32(_mm_or_si128(halves, _mm_slli_epi32(halves, 16)), 2);
+    // (x * 4 * 8389 >> 16) * 128 >> 16 = x / 1000, then with 5243 and 2048
+    // x / 100, with 13108 and 8192 x / 10, with 32768 twice x itself.
+    const __m128i divide = _mm_set_epi16(-32768, 13108, 5243, 8389, -32768, 13108, 5243, 8389);
+    const __m128i shift = _mm_set_epi16(-32768, 8192, 2048, 128, -32768, 8192, 2048, 128);
+    const __m128i ten = _mm_set1_epi16(10);
+    __m128i first = _mm_unpacklo_epi32(halves, halves), second = _mm_unpackhi_epi32(halves, halves);
+    first = _mm_mulhi_epu16(_mm_mulhi_epu16(first, divide), shift);
+    second = _mm_mulhi_epu16(_mm_mulhi_epu16(second, divide), shift);
+    first = _mm_sub_epi16(first, _mm_slli_epi64(_mm_mullo_epi16(first, ten), 16));
+    second = _mm_sub_epi16(second, _mm_slli_epi64(_mm_mullo_epi16(second, ten), 16));
+    return _mm_packus_epi16(first, second);
+}
+
+// Per count of leading blanks (0-9): the columns of F14.3 they cover, and
+// what goes in them, without and with a minus sign before the first digit.
+struct Lead_Masks {
+    alignas(16) char blank[10][16];
+    alignas(16) char fill[2][10][16];
+    constexpr Lead_Masks() : blank(), fill() {
+        for (int lead = 0; lead < 10; ++lead)
+            for (int column = 0; column < lead; ++column) {
+                blank[lead][column] = static_cast<char>(0xFF);
+                fill[0][lead][column] = fill[1][lead][column] = ' ';
+                if (column == lead - 1) fill[1][lead][column] = '-';
+            }
+    }
+};
+constexpr Lead_Masks LEAD_MASKS;
+
+#else
+
 // The eight decimal digits of v (below 10^8) as the byte values 0-9, the
 // first digit in the lowest byte: both halves of four digits at once, then
 // their pairs, then their digits.
@@ -201,17 +249,45 @@ inline uint64_t Eight_Digits(uint64_t v) {
     return tens | ((lanes - tens * 10) << 8);
 }
 
+#endif
+
 }  // namespace
 
 char* Fixed_14_3(char* at, double value) {
     if constexpr (std::endian::native != std::endian::little) return Fixed(at, value, 14, 3);
-    constexpr uint64_t ZEROS = 0x3030303030303030ull, BLANKS = 0x2020202020202020ull;
     // Without branches on the sign, which Dopplers change at random.
     const double scaled = std::fabs(value) * 1000.0 + 0.5;
     if (!(scaled < 1e13)) return Overflow(at, 14);
-    const uint64_t units = static_cast<uint64_t>(scaled);
-    const bool sign = std::signbit(value) && units != 0;
-    if (sign && units >= 1000000000000ull) return Overflow(at, 14);
+    const uint64_t units = static_cast<uint64_t>(static_cast<int64_t>(scaled));
+    const bool sign = std::signbit(value) & (units != 0);
+    if (units >= 1000000000000ull && sign) return Overflow(at, 14);
+#if defined(__SSE2__)
+    // Columns 0-7 are the digits of units / 10^5, columns 8-15 those of
+    // the rest (r) with a 0 where the point goes and two 0s after it:
+    // (r + 9000 * (r / 1000)) * 100, r = units - units / 10^5 * 10^5.
+    const uint64_t thousands = units / 1000, whole_digits = units / 100000;
+    const uint64_t pointed = 100 * units + 900000 * thousands - 100000000 * whole_digits;
+    const __m128i digits =
+        Sixteen_Digits(_mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<int64_t>(whole_digits)),
+                                          _mm_cvtsi64_si128(static_cast<int64_t>(pointed))));
+    // Leading zeros of the whole part (columns 0-8) become blanks, and the
+    // sign goes in the blank before the first digit; counted from units,
+    // beside the digits.
+    const int bits = 64 - __builtin_clzll(units | 1);
+    const int guess = (bits * 1233) >> 12;  // about bits * log10(2)
+    const int length = guess + 1 - (units < SCALED_LIMITS[guess] ? 1 : 0);
+    const int lead = length > 4 ? 13 - length : 9;
+    const __m128i text = _mm_or_si128(
+        _mm_andnot_si128(
+            _mm_load_si128(reinterpret_cast<const __m128i*>(LEAD_MASKS.blank[lead])),
+            _mm_add_epi8(digits, _mm_setr_epi8('0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
+                                               '.', '0', '0', '0', '0', '0'))),
+        _mm_load_si128(reinterpret_cast<const __m128i*>(LEAD_MASKS.fill[sign][lead])));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), text);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at + 6), _mm_srli_si128(text, 6));
+    return at + 14;
+#else
+    constexpr uint64_t ZEROS = 0x3030303030303030ull, BLANKS = 0x2020202020202020ull;
     // The 16 digits of units: high (the first 8, of which 3 are always
     // zero) and low; the field shows digits 3 to 12, the point, 13 to 15.
     const uint64_t high = units < 100000000 ? 0 : Eight_Digits(units / 100000000);
@@ -231,6 +307,7 @@ char* Fixed_14_3(char* at, double value) {
     std::memcpy(at, &head, 8);
     if (lead == 9) at[8] = sign ? '-' : ' ';
     return at + 14;
+#endif
 }
 
 char* Exponent(char* at, double value, int width, int decimals) {

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "rinex/calendar.h"
@@ -109,9 +111,17 @@ TEST(Fixed_Fields, ExponentAndIntegers) {
     EXPECT_EQ(s, "   -14");
     rinex::fields::Int(s.data(), 1234567, 6);
     EXPECT_EQ(s, "******");
-    std::string z(3, '?');
-    rinex::fields::Int_Zero(z.data(), 7, 3);
-    EXPECT_EQ(z, "007");
+    for (auto [value, width, text] : {std::tuple{7LL, 3, "007"},
+                                      {0LL, 2, "00"},
+                                      {99LL, 2, "99"},
+                                      {100LL, 2, "**"},
+                                      {-1LL, 2, "**"},
+                                      {2020LL, 4, "2020"},
+                                      {123456789012345678LL, 19, "0123456789012345678"}}) {
+        std::string z(static_cast<size_t>(width), '?');
+        EXPECT_EQ(rinex::fields::Int_Zero(z.data(), value, width), z.data() + width);
+        EXPECT_EQ(z, text) << value;
+    }
 }
 
 TEST(File_Names, ShortAndLong) {
