@@ -470,9 +470,11 @@ size_t Fileset_Stream::Read(unsigned char* out, size_t max) {
     size_t given = 0;
     for (;;) {
         const size_t n = std::min(max - given, s.info.stream.size() - s.read_at);
-        std::memcpy(out + given, s.info.stream.data() + s.read_at, n);
-        s.read_at += n;
-        given += n;
+        if (n > 0) {  // an empty stream has no data() to copy from
+            std::memcpy(out + given, s.info.stream.data() + s.read_at, n);
+            s.read_at += n;
+            given += n;
+        }
         if (given == max) return given;
         s.info.stream.clear();
         s.read_at = 0;
