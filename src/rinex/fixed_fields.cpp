@@ -268,8 +268,8 @@ char* Fixed_14_3(char* at, double value) {
     const uint64_t thousands = units / 1000, whole_digits = units / 100000;
     const uint64_t pointed = 100 * units + 900000 * thousands - 100000000 * whole_digits;
     const __m128i digits =
-        Sixteen_Digits(_mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<int64_t>(whole_digits)),
-                                          _mm_cvtsi64_si128(static_cast<int64_t>(pointed))));
+        Sixteen_Digits(_mm_set_epi64x(static_cast<int64_t>(pointed),  // 32-bit targets too
+                                      static_cast<int64_t>(whole_digits)));
     // Leading zeros of the whole part (columns 0-8) become blanks, and the
     // sign goes in the blank before the first digit; counted from units,
     // beside the digits.
