@@ -8,6 +8,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "types/eight_digits.h"
+
 namespace shortest_number {
 
 namespace {
@@ -49,15 +51,9 @@ int Digit_Count(uint64_t n) {
     return n == 0 ? 1 : guess + (n >= POWERS_OF_TEN[guess]);
 }
 
-// The eight digits of n (below 10^8), leading zeros included, at out: split
-// into halves, pairs and digits in the lanes of one 64-bit word.
+// The eight digits of n (below 10^8), leading zeros included, at out.
 void Put_Eight(char* out, uint32_t n) {
-    const uint64_t halves = (n / 10000) | (static_cast<uint64_t>(n % 10000) << 32);
-    const uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007FULL;
-    const uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
-    const uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;
-    const uint64_t digits = tens | ((pairs - tens * 10) << 8);
-    const uint64_t text = digits + 0x3030303030303030ULL;
+    const uint64_t text = Eight_Digits(n) + 0x3030303030303030ULL;
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(out, &text, 8);  // the first digit in the lowest byte
     } else {

@@ -10,6 +10,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "types/eight_digits.h"
+
 namespace rinex::fields {
 
 namespace {
@@ -237,17 +239,6 @@ struct Lead_Masks {
 constexpr Lead_Masks LEAD_MASKS;
 
 #else
-
-// The eight decimal digits of v (below 10^8) as the byte values 0-9, the
-// first digit in the lowest byte: both halves of four digits at once, then
-// their pairs, then their digits.
-inline uint64_t Eight_Digits(uint64_t v) {
-    uint64_t lanes = (v / 10000) | ((v % 10000) << 32);
-    const uint64_t hundreds = ((lanes * 10486) >> 20) & 0x0000007F0000007Full;
-    lanes = hundreds | ((lanes - hundreds * 100) << 16);
-    const uint64_t tens = ((lanes * 103) >> 10) & 0x000F000F000F000Full;
-    return tens | ((lanes - tens * 10) << 8);
-}
 
 #endif
 
