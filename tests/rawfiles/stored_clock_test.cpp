@@ -4,6 +4,7 @@
 // file's own figures (0.000250000000 s, not 0.000250000009).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +22,8 @@ using rawfiles::Stored_Clock_Queue;
 
 constexpr double SPEED_OF_LIGHT = 299792458.0;
 constexpr double OFFSET_M = 0.00025 * SPEED_OF_LIGHT;  // no float holds it
-constexpr double DRIFT = -0.299792458;                 // m/s, nor this
+// A Z-12's clock: about -1 us/s, 20 us between 20-s epochs.
+constexpr double DRIFT = -1e-6 * SPEED_OF_LIGHT;  // m/s, nor this
 
 TEST(Stored_Clock_Queue, GivesTheStoredValuesOfTheEpochWhoseFloatsTheMessageCarries) {
     Stored_Clock_Queue q;
@@ -48,12 +50,13 @@ TEST(Stored_Clock_Queue, GivesTheStoredValuesOfTheEpochWhoseFloatsTheMessageCarr
     EXPECT_EQ(q.Size(), Stored_Clock_Queue::LIMIT);
 }
 
-// A B file of 1 s epochs whose stored clock no float holds.
+// A B file as the maker's recorder writes it (header week 0, the week from
+// the name's date) of 20-s epochs whose drifting clock no float holds.
 std::string Fileset_With_Precise_Clock(const test_support::Temp_Dir& dir) {
-    rawfiles_test::B_File_Fixture b("Z-XII3", "1C00", "4PRT", 1459, 3);
+    rawfiles_test::B_File_Fixture b("Z-XII3", "1C00", "4PRT", 0, 3);
     for (int i = 0; i < 5; ++i) {
-        PBN_RECORD p = rawfiles_test::Position("MUC1", 3 * 86400.0 + 3600.0 + i);
-        p.clock_offset = OFFSET_M + i * 0.3;
+        PBN_RECORD p = rawfiles_test::Position("MUC1", 3 * 86400.0 + 3600.0 + 20.0 * i);
+        p.clock_offset = OFFSET_M + DRIFT * 20.0 * i;
         p.clock_drift = DRIFT;
         b.Epoch(p, {rawfiles_test::Satellite(5, 1), rawfiles_test::Satellite(12, 2),
                     rawfiles_test::Satellite(30, 3)});
@@ -79,8 +82,8 @@ TEST(Stored_Clock, RinexAndARecordingKeepTheBFilesDoubles) {
             if (line.rfind("> ", 0) == 0) epochs += line.substr(42) + "\n";
     }
     EXPECT_EQ(epochs,
-              "0.000250000000\n0.000250001001\n0.000250002001\n0.000250003002\n"
-              "0.000250004003\n");
+              "0.000250000000\n0.000230000000\n0.000210000000\n0.000190000000\n"
+              "0.000170000000\n");
 
     // Recorded again, the B file holds the same clock values.
     const auto raw = dir.Path() / "raw";
@@ -92,8 +95,11 @@ TEST(Stored_Clock, RinexAndARecordingKeepTheBFilesDoubles) {
     const std::vector<unsigned char> again =
         test_support::Temp_Dir::Read(rawfiles_test::File_Starting(raw, 'B'));
     const std::vector<unsigned char> original = test_support::Temp_Dir::Read(b_path);
+    // The records byte for byte; the recorder's header gives the week the
+    // maker's left 0.
     ASSERT_EQ(again.size(), original.size());
-    EXPECT_TRUE(again == original);
+    const auto records = B_Header_Layout::SIZE;
+    EXPECT_TRUE(std::equal(again.begin() + records, again.end(), original.begin() + records));
 }
 
 }  // namespace
