@@ -7,8 +7,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -30,6 +32,13 @@ class Bit_Writer {
     Bit_Writer& Signed(int bits, int64_t value) {
         return Unsigned(bits, static_cast<uint64_t>(value));
     }
+    // Fields of one width (1 to 32 bits) one after the other, from an array
+    // of unsigned or two's-complement values: the columns of the observation
+    // messages. The same bits as a call of Unsigned per value, with the
+    // writer's state kept in registers for the run (a byte written to the
+    // buffer could be any member else, so each field would load them anew).
+    template <class T>
+    Bit_Writer& Run(int bits, const T* values, size_t count);
     // A sign-magnitude field (GLONASS messages): the top bit is the sign.
     Bit_Writer& Sign_Magnitude(int bits, int64_t value);
 
@@ -91,16 +100,19 @@ class Bit_Writer {
         pending_ += bits;
         if (pending_ < 32) return;
         pending_ -= 32;
-        const auto word = static_cast<uint32_t>(held_ >> pending_);
-        if (size_ + 4 <= CAPACITY) {
-            buffer_[size_] = static_cast<uint8_t>(word >> 24);
-            buffer_[size_ + 1] = static_cast<uint8_t>(word >> 16);
-            buffer_[size_ + 2] = static_cast<uint8_t>(word >> 8);
-            buffer_[size_ + 3] = static_cast<uint8_t>(word);
-            size_ += 4;
-        } else {
-            for (int shift = 24; shift >= 0; shift -= 8) Out(static_cast<uint8_t>(word >> shift));
-        }
+        Store_Word(size_, static_cast<uint32_t>(held_ >> pending_));
+        size_ += 4;
+    }
+    // A 32-bit word at byte `at`, most significant byte first, in one store;
+    // what lies beyond the buffer is counted by the caller but not kept.
+    // Until the body is padded, words lie at multiples of four bytes, as the
+    // capacity ends, so a word is kept whole or not at all (and a body over
+    // the capacity is longer than any frame takes).
+    void Store_Word(size_t at, uint32_t word) {
+        static_assert(CAPACITY % 4 == 0);
+        if (at + 4 > CAPACITY) return;
+        if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap32(word);
+        std::memcpy(buffer_.data() + at, &word, 4);
     }
 
     std::array<uint8_t, CAPACITY> buffer_;
@@ -109,6 +121,26 @@ class Bit_Writer {
     int pending_ = 0;
     std::vector<uint8_t> bytes_;  // what Bytes() gave
 };
+
+template <class T>
+Bit_Writer& Bit_Writer::Run(int bits, const T* values, size_t count) {
+    const uint64_t mask = (uint64_t{1} << bits) - 1;
+    uint64_t held = held_;
+    int pending = pending_;
+    size_t size = size_;
+    for (size_t i = 0; i < count; ++i) {
+        held = (held << bits) | (static_cast<uint64_t>(values[i]) & mask);
+        pending += bits;
+        if (pending < 32) continue;
+        pending -= 32;
+        Store_Word(size, static_cast<uint32_t>(held >> pending));
+        size += 4;
+    }
+    held_ = held;
+    pending_ = pending;
+    size_ = size;
+    return *this;
+}
 
 // x rounded to a whole number, halves to even: std::nearbyint in the
 // default rounding mode, without a call (the sign of a zero aside).

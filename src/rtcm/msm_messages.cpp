@@ -1,6 +1,7 @@
 #include "rtcm/msm_messages.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 
@@ -42,7 +43,8 @@ void Groups_Of(const std::vector<Sat_Cells>& sats, std::vector<Group>& groups) {
         for (const Cell& c : sat.cells) mask |= Signal_Bit(c.kind.msm_id);
         if (!groups.empty()) {
             Group& g = groups.back();
-            const int signals = __builtin_popcount(g.signal_mask | mask);
+            // At least one: a message has at most 64 satellites too.
+            const int signals = std::max(__builtin_popcount(g.signal_mask | mask), 1);
             if ((static_cast<int>(g.count) + 1) * signals <= MAX_CELLS) {
                 ++g.count;
                 g.signal_mask |= mask;
@@ -53,16 +55,17 @@ void Groups_Of(const std::vector<Sat_Cells>& sats, std::vector<Group>& groups) {
     }
 }
 
-// The satellite's rough range in 2^-10 ms, from its first code (or phase).
-std::optional<int64_t> Rough_Range(const Sat_Cells& sat) {
+// The satellite's rough range in 2^-10 ms, from its first code (or phase);
+// -1 for none.
+int64_t Rough_Range(const Sat_Cells& sat) {
     std::optional<double> ref;
     for (const Cell& c : sat.cells)
         if (c.code_m && !ref) ref = c.code_m;
     for (const Cell& c : sat.cells)
         if (c.phase_m && !ref) ref = c.phase_m;
-    if (!ref) return std::nullopt;
-    const double units = std::nearbyint(*ref / RANGE_MS_M * 1024.0);
-    if (!(units >= 0.0 && units < 255.0 * 1024.0)) return std::nullopt;
+    if (!ref) return -1;
+    const double units = Round_Half_Even(*ref / RANGE_MS_M * 1024.0);
+    if (!(units >= 0.0 && units < 255.0 * 1024.0)) return -1;
     return static_cast<int64_t>(units);
 }
 
@@ -76,47 +79,40 @@ std::optional<double> Rough_Rate(const Sat_Cells& sat) {
     return std::nullopt;
 }
 
-// A satellite of a message with its rough range and rate.
-struct Placed_Sat {
-    const Sat_Cells* sat = nullptr;
-    std::optional<int64_t> rough;  // 2^-10 ms
-    double rough_m = 0.0;
-    std::optional<double> rough_rate;
-};
+constexpr size_t MAX_SATELLITES = 64;
 
-// The fields of a cell as they are written: computed in one pass, so that
-// the divisions of the cells overlap, then written column by column.
-struct Cell_Fields {
-    int64_t code, phase, rate;
-    uint64_t lock, cnr;
-    bool half_cycle;
-};
-
-// What a message is put together in, kept from one to the next.
-struct Scratch {
-    std::vector<Placed_Sat> sats;
-    std::vector<Cell_Fields> cells;
-    Bit_Writer writer;
+// A message's fields as they are written, column by column: computed in
+// one pass over the cells (so that their divisions overlap), then each
+// column written in one run.
+struct Columns {
+    std::array<const Sat_Cells*, MAX_SATELLITES> sats;
+    size_t sat_count = 0;
+    std::array<uint64_t, MAX_SATELLITES> rough_ms, rough_fine, channel;
+    std::array<int64_t, MAX_SATELLITES> rough_rate;
+    std::array<int64_t, MAX_CELLS> code, phase, rate;
+    std::array<uint64_t, MAX_CELLS> lock, half_cycle, cnr;
 };
 
 // value / scale rounded into a signed field, or the field's invalid pattern.
-int64_t Signed_Field(int bits, const std::optional<double>& value, double scale) {
-    const std::optional<int64_t> fit = value ? Fit_Signed(bits, *value, scale) : std::nullopt;
+int64_t Signed_Field(int bits, double value, double scale) {
+    const std::optional<int64_t> fit = Fit_Signed(bits, value, scale);
     return fit ? *fit : -(int64_t{1} << (bits - 1));
 }
 // The same with the inverse of a scale that is a power of two: a product
 // instead of a division, the same value.
-int64_t Signed_Field_Times(int bits, const std::optional<double>& value, double inverse) {
-    const std::optional<int64_t> fit = value ? Fit_Units(bits, *value * inverse) : std::nullopt;
+int64_t Signed_Field_Times(int bits, double value, double inverse) {
+    const std::optional<int64_t> fit = Fit_Units(bits, value * inverse);
     return fit ? *fit : -(int64_t{1} << (bits - 1));
 }
 
 void Write_Group(const Observation_Epoch& epoch, char system, const Msm_Settings& settings,
                  int leap_seconds, bool more, const Group& group, std::vector<uint8_t>& out) {
-    thread_local Scratch scratch;
+    thread_local Columns columns;
+    thread_local Bit_Writer writer;
+    Columns& f = columns;
     const bool seven = settings.level == 7;
     const int base = system == 'G' ? 1070 : 1080;
-    Bit_Writer& w = scratch.writer;
+    Bit_Writer& w = writer;
     w.Clear();
     w.Unsigned(12, base + settings.level).Unsigned(12, settings.station_id);
     w.Unsigned(30, system == 'G' ? Gps_Epoch_Time(epoch.seconds_of_week)
@@ -127,75 +123,81 @@ void Write_Group(const Observation_Epoch& epoch, char system, const Msm_Settings
     uint64_t sat_mask = 0;
     for (const Sat_Cells& s : group) sat_mask |= uint64_t{1} << (64 - s.number);
     w.Unsigned(64, sat_mask).Unsigned(32, group.signal_mask);
-    // Satellites go in number order, as their mask does.
-    std::vector<Placed_Sat>& sats = scratch.sats;
-    sats.clear();
-    for (const Sat_Cells& s : group) {
-        Placed_Sat& p = sats.emplace_back();
-        p.sat = &s;
-        p.rough = Rough_Range(s);
-        p.rough_rate = Rough_Rate(s);
-        if (p.rough) p.rough_m = static_cast<double>(*p.rough) / 1024.0 * RANGE_MS_M;
-    }
-    std::sort(sats.begin(), sats.end(), [](const Placed_Sat& a, const Placed_Sat& b) {
-        return a.sat->number < b.sat->number;
-    });
+    // Satellites go in number order, as their mask does (at most 64: one
+    // bit each).
+    f.sat_count = 0;
+    for (const Sat_Cells& s : group) f.sats[f.sat_count++] = &s;
+    std::sort(f.sats.begin(), f.sats.begin() + f.sat_count,
+              [](const Sat_Cells* a, const Sat_Cells* b) { return a->number < b->number; });
     // The cells, satellite by satellite over the message's signals in
-    // signal-number order (the mask's highest bit first); the cell mask is
-    // at most 64 bits.
+    // signal-number order (the mask's highest bit first): a satellite's
+    // cells are in that order already. The cell mask is at most 64 bits.
     const int code_bits = seven ? 20 : 15, phase_bits = seven ? 24 : 22;
     // The inverses of the fine fields' scales (2^-29 or 2^-24 ms, 2^-31 or
     // 2^-29 ms) and of the strength's (1/16 or 1 dB-Hz).
     const double per_code = seven ? 0x1p29 : 0x1p24, per_phase = seven ? 0x1p31 : 0x1p29;
     const double per_cnr = seven ? 16.0 : 1.0;
-    std::vector<Cell_Fields>& cells = scratch.cells;
-    cells.clear();
+    const int cnr_bits = seven ? 10 : 6;
+    const int64_t invalid_code = -(int64_t{1} << (code_bits - 1));
+    const int64_t invalid_phase = -(int64_t{1} << (phase_bits - 1));
     uint64_t cell_mask = 0;
     int cell_bits = 0;
-    for (const Placed_Sat& p : sats) {
+    size_t n = 0;
+    for (size_t i = 0; i < f.sat_count; ++i) {
+        const Sat_Cells& sat = *f.sats[i];
+        const int64_t rough = Rough_Range(sat);
+        // A value and a flag rather than an optional: the compiler cannot tell
+        // the optional is set where it is read.
+        const std::optional<double> rate_found = seven ? Rough_Rate(sat) : std::nullopt;
+        const bool has_rough_rate = rate_found.has_value();
+        const double rough_rate = rate_found.value_or(0.0);
+        const double rough_m = rough >= 0 ? static_cast<double>(rough) / 1024.0 * RANGE_MS_M : 0.0;
+        f.rough_ms[i] = rough >= 0 ? static_cast<uint64_t>(rough >> 10) : ROUGH_INVALID;
+        f.rough_fine[i] = rough >= 0 ? static_cast<uint64_t>(rough & 1023) : 0;
+        f.rough_rate[i] = has_rough_rate ? static_cast<int64_t>(rough_rate) : -(int64_t{1} << 13);
+        const std::optional<int>& k = sat.channel;
+        f.channel[i] = system == 'R' ? (k && *k >= -7 && *k <= 6 ? *k + 7 : 15) : 0;
+        uint32_t signals = 0;
+        for (const Cell& c : sat.cells) signals |= Signal_Bit(c.kind.msm_id);
         for (uint32_t mask = group.signal_mask; mask != 0; ++cell_bits) {
-            const int id = __builtin_clz(mask) + 1;
-            mask &= ~Signal_Bit(id);
-            const Cell* found = nullptr;
-            for (const Cell& c : p.sat->cells)
-                if (c.kind.msm_id == id) found = &c;
-            cell_mask = cell_mask << 1 | (found ? 1 : 0);
-            if (!found) continue;
-            std::optional<double> code_ms, phase_ms, rate_mps;
-            if (p.rough) {
-                if (found->code_m) code_ms = (*found->code_m - p.rough_m) / RANGE_MS_M;
-                if (found->phase_m) phase_ms = (*found->phase_m - p.rough_m) / RANGE_MS_M;
+            const uint32_t top = uint32_t{1} << (31 - __builtin_clz(mask));
+            mask &= ~top;
+            cell_mask = cell_mask << 1 | ((signals & top) ? 1 : 0);
+        }
+        for (const Cell& c : sat.cells) {
+            f.code[n] =
+                rough >= 0 && c.code_m
+                    ? Signed_Field_Times(code_bits, (*c.code_m - rough_m) / RANGE_MS_M, per_code)
+                    : invalid_code;
+            f.phase[n] =
+                rough >= 0 && c.phase_m
+                    ? Signed_Field_Times(phase_bits, (*c.phase_m - rough_m) / RANGE_MS_M, per_phase)
+                    : invalid_phase;
+            if (seven) {
+                f.rate[n] = c.rate_mps && has_rough_rate
+                                ? Signed_Field(15, *c.rate_mps - rough_rate, 0.0001)
+                                : -(int64_t{1} << 14);
+                f.lock[n] = static_cast<uint64_t>(Msm_Lock_Indicator_Extended(c.lock_s));
+            } else {
+                f.lock[n] = static_cast<uint64_t>(Msm_Lock_Indicator(c.lock_s));
             }
-            if (found->rate_mps && p.rough_rate) rate_mps = *found->rate_mps - *p.rough_rate;
-            Cell_Fields& f = cells.emplace_back();
-            f.code = Signed_Field_Times(code_bits, code_ms, per_code);
-            f.phase = Signed_Field_Times(phase_bits, phase_ms, per_phase);
-            f.rate = seven ? Signed_Field(15, rate_mps, 0.0001) : 0;
-            f.lock = static_cast<uint64_t>(seven ? Msm_Lock_Indicator_Extended(found->lock_s)
-                                                 : Msm_Lock_Indicator(found->lock_s));
-            f.cnr = Unsigned_Units(seven ? 10 : 6, found->cnr_dbhz * per_cnr, 0);
-            f.half_cycle = found->half_cycle;
+            f.cnr[n] = Unsigned_Units(cnr_bits, c.cnr_dbhz * per_cnr, 0);
+            f.half_cycle[n] = c.half_cycle ? 1 : 0;
+            ++n;
         }
     }
     w.Unsigned(cell_bits, cell_mask);
-    for (const Placed_Sat& p : sats)
-        w.Unsigned(8, p.rough ? static_cast<uint64_t>(*p.rough >> 10) : ROUGH_INVALID);
-    if (seven)
-        for (const Placed_Sat& p : sats) {
-            const std::optional<int>& k = p.sat->channel;
-            w.Unsigned(4, system == 'R' ? (k && *k >= -7 && *k <= 6 ? *k + 7 : 15) : 0);
-        }
-    for (const Placed_Sat& p : sats)
-        w.Unsigned(10, p.rough ? static_cast<uint64_t>(*p.rough & 1023) : 0);
-    if (seven)
-        for (const Placed_Sat& p : sats) w.Signed_Scaled(14, p.rough_rate, 1.0);
-    for (const Cell_Fields& f : cells) w.Signed(code_bits, f.code);
-    for (const Cell_Fields& f : cells) w.Signed(phase_bits, f.phase);
-    for (const Cell_Fields& f : cells) w.Unsigned(seven ? 10 : 4, f.lock);
-    for (const Cell_Fields& f : cells) w.Unsigned(1, f.half_cycle ? 1 : 0);
-    for (const Cell_Fields& f : cells) w.Unsigned(seven ? 10 : 6, f.cnr);
-    if (seven)
-        for (const Cell_Fields& f : cells) w.Signed(15, f.rate);
+    const size_t sats = f.sat_count;
+    w.Run(8, f.rough_ms.data(), sats);
+    if (seven) w.Run(4, f.channel.data(), sats);
+    w.Run(10, f.rough_fine.data(), sats);
+    if (seven) w.Run(14, f.rough_rate.data(), sats);
+    w.Run(code_bits, f.code.data(), n);
+    w.Run(phase_bits, f.phase.data(), n);
+    w.Run(seven ? 10 : 4, f.lock.data(), n);
+    w.Run(1, f.half_cycle.data(), n);
+    w.Run(cnr_bits, f.cnr.data(), n);
+    if (seven) w.Run(15, f.rate.data(), n);
     w.Pad();
     Append_Frame(w.Data(), w.Size(), out);
 }

@@ -42,9 +42,25 @@ TEST(RtcmFrame, CrcOfAnyLengthAndFieldsOfAnyWidthMatchTheBitwiseReading) {
     frame_reader::Bits b(w.Bytes());
     for (int bits = 1; bits <= 64; ++bits)
         EXPECT_EQ(b.U(bits), ~uint64_t{0} >> (64 - bits) ^ 1u) << bits;
+    // A column written in one run: the same bits as a field at a time, at
+    // every width and alignment, signed values as their two's complement.
+    for (int bits = 1; bits <= 32; ++bits)
+        for (int offset = 0; offset < 32; ++offset) {
+            std::vector<int64_t> values(9);
+            for (int64_t& v : values)
+                v = static_cast<int64_t>(seed = seed * 1103515245u + 12345u) - (1 << 30);
+            rtcm::Bit_Writer one, run;
+            one.Unsigned(offset, 0x5A5A5A5A);
+            run.Unsigned(offset, 0x5A5A5A5A);
+            for (int64_t v : values) one.Signed(bits, v);
+            run.Run(bits, values.data(), values.size());
+            EXPECT_EQ(run.Bytes(), one.Bytes()) << bits << " bits after " << offset;
+        }
     // A body longer than a frame takes is refused whole.
     rtcm::Bit_Writer big;
-    for (int i = 0; i < 1030; ++i) big.Unsigned(8, 0x55);
+    for (int i = 0; i < 1026; ++i) big.Unsigned(8, 0x55);
+    const uint64_t past_the_buffer[] = {0x55, 0x55, 0x55, 0x55};
+    big.Run(8, past_the_buffer, 4);
     std::vector<uint8_t> out;
     EXPECT_EQ(big.Bytes().size(), 1030u);
     EXPECT_FALSE(rtcm::Append_Frame(big.Bytes(), out));
