@@ -37,8 +37,8 @@ class Bit_Writer {
     // messages. The same bits as a call of Unsigned per value, with the
     // writer's state kept in registers for the run (a byte written to the
     // buffer could be any member else, so each field would load them anew).
-    template <class T>
-    Bit_Writer& Run(int bits, const T* values, size_t count);
+    template <int BITS, class T>
+    Bit_Writer& Run(const T* values, size_t count);
     // A sign-magnitude field (GLONASS messages): the top bit is the sign.
     Bit_Writer& Sign_Magnitude(int bits, int64_t value);
 
@@ -122,9 +122,11 @@ class Bit_Writer {
     std::vector<uint8_t> bytes_;  // what Bytes() gave
 };
 
-template <class T>
-Bit_Writer& Bit_Writer::Run(int bits, const T* values, size_t count) {
-    const uint64_t mask = (uint64_t{1} << bits) - 1;
+template <int BITS, class T>
+Bit_Writer& Bit_Writer::Run(const T* values, size_t count) {
+    static_assert(BITS >= 1 && BITS <= 32);
+    constexpr int bits = BITS;
+    constexpr uint64_t mask = (uint64_t{1} << bits) - 1;
     uint64_t held = held_;
     int pending = pending_;
     size_t size = size_;
@@ -142,12 +144,16 @@ Bit_Writer& Bit_Writer::Run(int bits, const T* values, size_t count) {
     return *this;
 }
 
+// x rounded to a whole number, halves to even, for |x| below 2^51.
+inline double Round_Half_Even_Below_2_51(double x) {
+    constexpr double SHIFT = 6755399441055744.0;  // 1.5 x 2^52: spacing 1 around it
+    return (x + SHIFT) - SHIFT;
+}
 // x rounded to a whole number, halves to even: std::nearbyint in the
 // default rounding mode, without a call (the sign of a zero aside).
 inline double Round_Half_Even(double x) {
-    constexpr double SHIFT = 6755399441055744.0;  // 1.5 x 2^52: spacing 1 around it
     if (!(std::fabs(x) < 2251799813685248.0)) return std::nearbyint(x);  // 2^51; NaN
-    return (x + SHIFT) - SHIFT;
+    return Round_Half_Even_Below_2_51(x);
 }
 
 // value / scale rounded when it fits a signed field of `bits` bits (the
@@ -171,6 +177,26 @@ inline uint64_t Unsigned_Units(int bits, double unrounded, uint64_t invalid) {
         return invalid;
     return static_cast<uint64_t>(units);
 }
+// The same as Fit_Units and Unsigned_Units for a field width known when
+// compiling (2 to 32 bits), with the invalid pattern in place of an absent
+// value: a value rounds into the field exactly when it lies below the limit
+// less a half (half below it rounds to the even limit), so one comparison
+// decides.
+template <int BITS>
+int64_t Signed_Units_Or_Invalid(double unrounded) {
+    static_assert(BITS >= 2 && BITS <= 32);
+    constexpr int64_t LIMIT = int64_t{1} << (BITS - 1);
+    if (!(std::fabs(unrounded) < static_cast<double>(LIMIT) - 0.5)) return -LIMIT;  // also NaN
+    return static_cast<int64_t>(Round_Half_Even_Below_2_51(unrounded));
+}
+template <int BITS>
+uint64_t Unsigned_Units_Or(double unrounded, uint64_t invalid) {
+    static_assert(BITS >= 2 && BITS <= 32);
+    constexpr double LIMIT = static_cast<double>(uint64_t{1} << BITS);
+    if (!(unrounded >= -0.5 && unrounded < LIMIT - 0.5)) return invalid;  // also NaN
+    return static_cast<uint64_t>(Round_Half_Even_Below_2_51(unrounded));
+}
+
 inline uint64_t Unsigned_Field(int bits, double value, double scale, uint64_t invalid) {
     return Unsigned_Units(bits, value / scale, invalid);
 }

@@ -36,7 +36,7 @@ uint32_t Signal_Bit(int id) {
     return 1u << (32 - id);
 }
 
-void Groups_Of(const std::vector<Sat_Cells>& sats, std::vector<Group>& groups) {
+void Groups_Of(const Sat_List& sats, std::vector<Group>& groups) {
     groups.clear();
     for (const Sat_Cells& sat : sats) {
         uint32_t mask = 0;
@@ -93,28 +93,33 @@ struct Columns {
     std::array<uint64_t, MAX_CELLS> lock, half_cycle, cnr;
 };
 
-// value / scale rounded into a signed field, or the field's invalid pattern.
-int64_t Signed_Field(int bits, double value, double scale) {
-    const std::optional<int64_t> fit = Fit_Signed(bits, value, scale);
-    return fit ? *fit : -(int64_t{1} << (bits - 1));
-}
-// The same with the inverse of a scale that is a power of two: a product
-// instead of a division, the same value.
-int64_t Signed_Field_Times(int bits, double value, double inverse) {
-    const std::optional<int64_t> fit = Fit_Units(bits, value * inverse);
-    return fit ? *fit : -(int64_t{1} << (bits - 1));
-}
+// The fields' widths and scales of MSM4 and MSM7.
+template <int LEVEL>
+struct Layout {
+    static constexpr bool SEVEN = LEVEL == 7;
+    static constexpr int CODE_BITS = SEVEN ? 20 : 15, PHASE_BITS = SEVEN ? 24 : 22;
+    static constexpr int LOCK_BITS = SEVEN ? 10 : 4, CNR_BITS = SEVEN ? 10 : 6;
+    static constexpr int RATE_BITS = 15, ROUGH_RATE_BITS = 14;
+    // The inverses of the fine fields' scales (2^-29 or 2^-24 ms, 2^-31 or
+    // 2^-29 ms) and of the strength's (1/16 or 1 dB-Hz): products instead
+    // of divisions by powers of two, the same values.
+    static constexpr double PER_CODE = SEVEN ? 0x1p29 : 0x1p24;
+    static constexpr double PER_PHASE = SEVEN ? 0x1p31 : 0x1p29;
+    static constexpr double PER_CNR = SEVEN ? 16.0 : 1.0;
+    static constexpr double RATE_SCALE = 0.0001;  // m/s
+};
 
+template <int LEVEL>
 void Write_Group(const Observation_Epoch& epoch, char system, const Msm_Settings& settings,
                  int leap_seconds, bool more, const Group& group, std::vector<uint8_t>& out) {
+    using L = Layout<LEVEL>;
     thread_local Columns columns;
     thread_local Bit_Writer writer;
     Columns& f = columns;
-    const bool seven = settings.level == 7;
     const int base = system == 'G' ? 1070 : 1080;
     Bit_Writer& w = writer;
     w.Clear();
-    w.Unsigned(12, base + settings.level).Unsigned(12, settings.station_id);
+    w.Unsigned(12, base + LEVEL).Unsigned(12, settings.station_id);
     w.Unsigned(30, system == 'G' ? Gps_Epoch_Time(epoch.seconds_of_week)
                                  : Glonass_Epoch_Time(epoch.seconds_of_week, leap_seconds));
     w.Unsigned(1, more ? 1 : 0).Unsigned(3, 0).Unsigned(7, 0);
@@ -132,14 +137,10 @@ void Write_Group(const Observation_Epoch& epoch, char system, const Msm_Settings
     // The cells, satellite by satellite over the message's signals in
     // signal-number order (the mask's highest bit first): a satellite's
     // cells are in that order already. The cell mask is at most 64 bits.
-    const int code_bits = seven ? 20 : 15, phase_bits = seven ? 24 : 22;
-    // The inverses of the fine fields' scales (2^-29 or 2^-24 ms, 2^-31 or
-    // 2^-29 ms) and of the strength's (1/16 or 1 dB-Hz).
-    const double per_code = seven ? 0x1p29 : 0x1p24, per_phase = seven ? 0x1p31 : 0x1p29;
-    const double per_cnr = seven ? 16.0 : 1.0;
-    const int cnr_bits = seven ? 10 : 6;
-    const int64_t invalid_code = -(int64_t{1} << (code_bits - 1));
-    const int64_t invalid_phase = -(int64_t{1} << (phase_bits - 1));
+    constexpr int64_t INVALID_CODE = -(int64_t{1} << (L::CODE_BITS - 1));
+    constexpr int64_t INVALID_PHASE = -(int64_t{1} << (L::PHASE_BITS - 1));
+    constexpr int64_t INVALID_RATE = -(int64_t{1} << (L::RATE_BITS - 1));
+    constexpr int64_t INVALID_ROUGH_RATE = -(int64_t{1} << (L::ROUGH_RATE_BITS - 1));
     uint64_t cell_mask = 0;
     int cell_bits = 0;
     size_t n = 0;
@@ -148,13 +149,13 @@ void Write_Group(const Observation_Epoch& epoch, char system, const Msm_Settings
         const int64_t rough = Rough_Range(sat);
         // A value and a flag rather than an optional: the compiler cannot tell
         // the optional is set where it is read.
-        const std::optional<double> rate_found = seven ? Rough_Rate(sat) : std::nullopt;
+        const std::optional<double> rate_found = L::SEVEN ? Rough_Rate(sat) : std::nullopt;
         const bool has_rough_rate = rate_found.has_value();
         const double rough_rate = rate_found.value_or(0.0);
         const double rough_m = rough >= 0 ? static_cast<double>(rough) / 1024.0 * RANGE_MS_M : 0.0;
         f.rough_ms[i] = rough >= 0 ? static_cast<uint64_t>(rough >> 10) : ROUGH_INVALID;
         f.rough_fine[i] = rough >= 0 ? static_cast<uint64_t>(rough & 1023) : 0;
-        f.rough_rate[i] = has_rough_rate ? static_cast<int64_t>(rough_rate) : -(int64_t{1} << 13);
+        f.rough_rate[i] = has_rough_rate ? static_cast<int64_t>(rough_rate) : INVALID_ROUGH_RATE;
         const std::optional<int>& k = sat.channel;
         f.channel[i] = system == 'R' ? (k && *k >= -7 && *k <= 6 ? *k + 7 : 15) : 0;
         uint32_t signals = 0;
@@ -165,39 +166,42 @@ void Write_Group(const Observation_Epoch& epoch, char system, const Msm_Settings
             cell_mask = cell_mask << 1 | ((signals & top) ? 1 : 0);
         }
         for (const Cell& c : sat.cells) {
-            f.code[n] =
-                rough >= 0 && c.code_m
-                    ? Signed_Field_Times(code_bits, (*c.code_m - rough_m) / RANGE_MS_M, per_code)
-                    : invalid_code;
-            f.phase[n] =
-                rough >= 0 && c.phase_m
-                    ? Signed_Field_Times(phase_bits, (*c.phase_m - rough_m) / RANGE_MS_M, per_phase)
-                    : invalid_phase;
-            if (seven) {
+            // The fine ranges' divisions by the light travel of a millisecond
+            // give the fields their exact values.
+            f.code[n] = rough >= 0 && c.code_m
+                            ? Signed_Units_Or_Invalid<L::CODE_BITS>((*c.code_m - rough_m) /
+                                                                    RANGE_MS_M * L::PER_CODE)
+                            : INVALID_CODE;
+            f.phase[n] = rough >= 0 && c.phase_m
+                             ? Signed_Units_Or_Invalid<L::PHASE_BITS>((*c.phase_m - rough_m) /
+                                                                      RANGE_MS_M * L::PER_PHASE)
+                             : INVALID_PHASE;
+            if constexpr (L::SEVEN) {
                 f.rate[n] = c.rate_mps && has_rough_rate
-                                ? Signed_Field(15, *c.rate_mps - rough_rate, 0.0001)
-                                : -(int64_t{1} << 14);
+                                ? Signed_Units_Or_Invalid<L::RATE_BITS>((*c.rate_mps - rough_rate) /
+                                                                        L::RATE_SCALE)
+                                : INVALID_RATE;
                 f.lock[n] = static_cast<uint64_t>(Msm_Lock_Indicator_Extended(c.lock_s));
             } else {
                 f.lock[n] = static_cast<uint64_t>(Msm_Lock_Indicator(c.lock_s));
             }
-            f.cnr[n] = Unsigned_Units(cnr_bits, c.cnr_dbhz * per_cnr, 0);
+            f.cnr[n] = Unsigned_Units_Or<L::CNR_BITS>(c.cnr_dbhz * L::PER_CNR, 0);
             f.half_cycle[n] = c.half_cycle ? 1 : 0;
             ++n;
         }
     }
     w.Unsigned(cell_bits, cell_mask);
     const size_t sats = f.sat_count;
-    w.Run(8, f.rough_ms.data(), sats);
-    if (seven) w.Run(4, f.channel.data(), sats);
-    w.Run(10, f.rough_fine.data(), sats);
-    if (seven) w.Run(14, f.rough_rate.data(), sats);
-    w.Run(code_bits, f.code.data(), n);
-    w.Run(phase_bits, f.phase.data(), n);
-    w.Run(seven ? 10 : 4, f.lock.data(), n);
-    w.Run(1, f.half_cycle.data(), n);
-    w.Run(cnr_bits, f.cnr.data(), n);
-    if (seven) w.Run(15, f.rate.data(), n);
+    w.template Run<8>(f.rough_ms.data(), sats);
+    if constexpr (L::SEVEN) w.template Run<4>(f.channel.data(), sats);
+    w.template Run<10>(f.rough_fine.data(), sats);
+    if constexpr (L::SEVEN) w.template Run<L::ROUGH_RATE_BITS>(f.rough_rate.data(), sats);
+    w.template Run<L::CODE_BITS>(f.code.data(), n);
+    w.template Run<L::PHASE_BITS>(f.phase.data(), n);
+    w.template Run<L::LOCK_BITS>(f.lock.data(), n);
+    w.template Run<1>(f.half_cycle.data(), n);
+    w.template Run<L::CNR_BITS>(f.cnr.data(), n);
+    if constexpr (L::SEVEN) w.template Run<L::RATE_BITS>(f.rate.data(), n);
     w.Pad();
     Append_Frame(w.Data(), w.Size(), out);
 }
@@ -245,8 +249,10 @@ int Append_Msm(const Observation_Epoch& epoch, char system, const Msm_Settings& 
     thread_local std::vector<Group> groups;
     Groups_Of(system == 'G' ? epoch.gps : epoch.glonass, groups);
     for (size_t i = 0; i < groups.size(); ++i)
-        Write_Group(epoch, system, settings, leap_seconds, more_follow || i + 1 < groups.size(),
-                    groups[i], out);
+        (settings.level == 7 ? Write_Group<7>
+                             : Write_Group<4>)(epoch, system, settings, leap_seconds,
+                                               more_follow || i + 1 < groups.size(), groups[i],
+                                               out);
     return static_cast<int>(groups.size());
 }
 

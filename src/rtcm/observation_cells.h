@@ -70,12 +70,40 @@ struct Sat_Cells {
     Cell_List cells;             // in signal-number order
 };
 
+// The satellites of one system in an epoch, kept from epoch to epoch: a
+// satellite's storage is taken again instead of constructed anew (its
+// cells take their defaults one at a time as they are filled).
+class Sat_List {
+  public:
+    // The next satellite, with no cells, to be filled in place and then
+    // kept or not.
+    Sat_Cells& Next() {
+        if (count_ == items_.size()) items_.emplace_back();
+        Sat_Cells& s = items_[count_];
+        s.number = 0;
+        s.channel.reset();
+        s.cells.count = 0;
+        return s;
+    }
+    void Keep() { ++count_; }
+    void clear() { count_ = 0; }
+    bool empty() const { return count_ == 0; }
+    size_t size() const { return count_; }
+    const Sat_Cells* begin() const { return items_.data(); }
+    const Sat_Cells* end() const { return items_.data() + count_; }
+    const Sat_Cells& operator[](size_t i) const { return items_[i]; }
+
+  private:
+    std::vector<Sat_Cells> items_;
+    size_t count_ = 0;
+};
+
 struct Observation_Epoch {
     int week = 0;
     double seconds_of_week = 0.0;  // GPS time of the epoch (after clock repair)
     bool clock_steered = false;    // the clock repair is on
     bool smoothed = false;         // codes carry the receiver's smoothing
-    std::vector<Sat_Cells> gps, glonass;
+    Sat_List gps, glonass;
 };
 
 // The carrier's wavelength of a signal; 0 for a GLONASS signal of unknown

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "frame_reader.h"
 #include "rtcm/bit_writer.h"
@@ -44,7 +45,7 @@ TEST(RtcmFrame, CrcOfAnyLengthAndFieldsOfAnyWidthMatchTheBitwiseReading) {
         EXPECT_EQ(b.U(bits), ~uint64_t{0} >> (64 - bits) ^ 1u) << bits;
     // A column written in one run: the same bits as a field at a time, at
     // every width and alignment, signed values as their two's complement.
-    for (int bits = 1; bits <= 32; ++bits)
+    auto run_of = [&]<int BITS>(std::integral_constant<int, BITS>) {
         for (int offset = 0; offset < 32; ++offset) {
             std::vector<int64_t> values(9);
             for (int64_t& v : values)
@@ -52,15 +53,20 @@ TEST(RtcmFrame, CrcOfAnyLengthAndFieldsOfAnyWidthMatchTheBitwiseReading) {
             rtcm::Bit_Writer one, run;
             one.Unsigned(offset, 0x5A5A5A5A);
             run.Unsigned(offset, 0x5A5A5A5A);
-            for (int64_t v : values) one.Signed(bits, v);
-            run.Run(bits, values.data(), values.size());
-            EXPECT_EQ(run.Bytes(), one.Bytes()) << bits << " bits after " << offset;
+            for (int64_t v : values) one.Signed(BITS, v);
+            run.Run<BITS>(values.data(), values.size());
+            EXPECT_EQ(run.Bytes(), one.Bytes()) << BITS << " bits after " << offset;
         }
+    };
+    [&]<int... WIDTH>(std::integer_sequence<int, WIDTH...>) {
+        (run_of(std::integral_constant<int, WIDTH + 1>{}), ...);
+    }
+    (std::make_integer_sequence<int, 32>{});
     // A body longer than a frame takes is refused whole.
     rtcm::Bit_Writer big;
     for (int i = 0; i < 1026; ++i) big.Unsigned(8, 0x55);
     const uint64_t past_the_buffer[] = {0x55, 0x55, 0x55, 0x55};
-    big.Run(8, past_the_buffer, 4);
+    big.Run<8>(past_the_buffer, 4);
     std::vector<uint8_t> out;
     EXPECT_EQ(big.Bytes().size(), 1030u);
     EXPECT_FALSE(rtcm::Append_Frame(big.Bytes(), out));
@@ -92,6 +98,29 @@ TEST(RtcmFields, ValuesOutsideTheirFieldAreInvalidNeverWrapped) {
         frame_reader::Bits b(w.Bytes());
         EXPECT_EQ(b.S(r.bits), r.expected) << r.value << " in " << r.bits << " bits";
     }
+    // Fields whose width is known when compiling decide with one comparison:
+    // the same as rounding first, at the limits, halves and past them.
+    auto fixed_width = [&]<int BITS>(std::integral_constant<int, BITS>) {
+        const double limit = std::ldexp(1.0, BITS - 1);
+        for (double edge : {0.0, 0.5, 1.5, limit - 1.5, limit - 0.5, limit, 2.0 * limit - 0.5,
+                            2.0 * limit, 1e300})
+            for (double v : {edge, std::nextafter(edge, 0.0), std::nextafter(edge, 1e308)})
+                for (double x : {v, -v}) {
+                    const std::optional<int64_t> fit = rtcm::Fit_Units(BITS, x);
+                    EXPECT_EQ(rtcm::Signed_Units_Or_Invalid<BITS>(x),
+                              fit ? *fit : -static_cast<int64_t>(limit))
+                        << x << " in " << BITS << " bits";
+                    EXPECT_EQ(rtcm::Unsigned_Units_Or<BITS>(x, 99),
+                              rtcm::Unsigned_Units(BITS, x, 99))
+                        << x << " in " << BITS << " unsigned bits";
+                }
+        EXPECT_EQ(rtcm::Signed_Units_Or_Invalid<BITS>(std::nan("")), -static_cast<int64_t>(limit));
+        EXPECT_EQ(rtcm::Unsigned_Units_Or<BITS>(std::nan(""), 99), 99u);
+    };
+    [&]<int... WIDTH>(std::integer_sequence<int, WIDTH...>) {
+        (fixed_width(std::integral_constant<int, WIDTH>{}), ...);
+    }
+    (std::integer_sequence<int, 2, 4, 6, 10, 14, 15, 20, 22, 24, 32>{});
     rtcm::Bit_Writer w;
     w.Unsigned_Scaled(6, 64.0, 1.0, 0)
         .Unsigned_Scaled(6, -1.0, 1.0, 0)
