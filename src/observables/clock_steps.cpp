@@ -28,20 +28,63 @@ void Clock_Step_Detector::Restart() {
     *this = Clock_Step_Detector{};
 }
 
+namespace {
+
+// The value at position `middle` of the values in order, as std::nth_element
+// puts it there: for a few values, the one with as many below it (counted
+// without branches, which a selection's comparisons of measurements take at
+// random); NaN or many values go to nth_element.
+double Middle_Value(std::vector<double>& values, std::size_t middle) {
+    constexpr std::size_t FEW = 32;
+    const std::size_t n = values.size();
+    bool numbers = n <= FEW;
+    for (std::size_t i = 0; i < n && numbers; ++i) numbers = !std::isnan(values[i]);
+    if (numbers) {
+        for (std::size_t i = 0; i < n; ++i) {
+            std::size_t below = 0, not_above = 0;
+            for (std::size_t j = 0; j < n; ++j) {
+                below += values[j] < values[i];
+                not_above += values[j] <= values[i];
+            }
+            if (below <= middle && middle < not_above) return values[i];
+        }
+    }
+    const auto at = values.begin() + static_cast<std::ptrdiff_t>(middle);
+    std::nth_element(values.begin(), at, values.end());
+    return *at;
+}
+
+}  // namespace
+
+const Range_Sample* Clock_Step_Detector::Previous_Sample(int key) const {
+    if (key >= 0 && key < SMALL_KEYS)
+        return (previous_small_keys_ >> key & 1) ? &previous_ranges_[previous_index_[key]]
+                                                 : nullptr;
+    for (const Range_Sample& before : previous_ranges_)
+        if (before.key == key) return &before;
+    return nullptr;
+}
+
+void Clock_Step_Detector::Keep_Previous(const std::vector<Range_Sample>& ranges) {
+    previous_ranges_.assign(ranges.begin(), ranges.end());
+    previous_small_keys_ = 0;
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        const int key = ranges[i].key;
+        if (key < 0 || key >= SMALL_KEYS || (previous_small_keys_ >> key & 1)) continue;
+        previous_small_keys_ |= uint64_t{1} << key;
+        previous_index_[key] = static_cast<uint32_t>(i);
+    }
+}
+
 std::optional<int> Clock_Step_Detector::Observed_Step(const Clock_Reading& reading) {
     changes_.clear();
     if (!has_previous_) return std::nullopt;
     for (const Range_Sample& now : reading.ranges)
-        for (const Range_Sample& before : previous_ranges_)
-            if (before.key == now.key) {
-                changes_.push_back(((now.code_m - now.phase_m) - (before.code_m - before.phase_m)) /
-                                   C_MS);
-                break;
-            }
+        if (const Range_Sample* before = Previous_Sample(now.key))
+            changes_.push_back(((now.code_m - now.phase_m) - (before->code_m - before->phase_m)) /
+                               C_MS);
     if (changes_.empty()) return std::nullopt;
-    const auto middle = changes_.begin() + static_cast<std::ptrdiff_t>(changes_.size() / 2);
-    std::nth_element(changes_.begin(), middle, changes_.end());
-    const double median = *middle;
+    const double median = Middle_Value(changes_, changes_.size() / 2);
     if (!(std::fabs(median) < 1e6)) return std::nullopt;
     const double whole = std::nearbyint(median);
     std::size_t agreeing = 0;
@@ -113,7 +156,7 @@ Clock_Finding Clock_Step_Detector::Next(const Clock_Reading& reading) {
     } else {
         steps_since_offset_ += found.step_ms;
     }
-    previous_ranges_.assign(reading.ranges.begin(), reading.ranges.end());
+    Keep_Previous(reading.ranges);
     has_previous_ = true;
     return found;
 }

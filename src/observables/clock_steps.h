@@ -17,6 +17,8 @@
 // jump: left as it is, and reported.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -55,8 +57,17 @@ class Clock_Step_Detector {
     // The drift seen over an interval without a step (the change less the steps).
     void Learn_Rate(double drifted_s, double dt);
 
+    // The first sample of a satellite at the epoch before.
+    const Range_Sample* Previous_Sample(int key) const;
+    void Keep_Previous(const std::vector<Range_Sample>& ranges);
+
     bool has_previous_ = false;
     std::vector<Range_Sample> previous_ranges_;
+    // Where the first sample of each key below SMALL_KEYS lies in it (the
+    // satellites' keys are), found without a search.
+    static constexpr int SMALL_KEYS = 64;
+    uint64_t previous_small_keys_ = 0;  // bit k: a sample with key k
+    std::array<uint32_t, SMALL_KEYS> previous_index_{};
     std::vector<double> changes_;  // scratch: code-minus-phase changes, ms
     // The last epoch with an offset, and the steps found since.
     std::optional<double> last_offset_s_;

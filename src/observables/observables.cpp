@@ -80,7 +80,10 @@ namespace {
 
 // Every field of s from one signal block, in place (the epoch's storage is
 // reused from epoch to epoch).
-void Convert_Signal(const CHAN_OBS& o, Block block, bool raw_strength, double leap_s, Signal& s) {
+// strengths: the block's table of Strength_Dbhz, or null when the counts are
+// already dB-Hz.
+void Convert_Signal(const CHAN_OBS& o, Block block, const unsigned char* strengths, double leap_s,
+                    Signal& s) {
     s.present = true;
     s.warning = o.warning;
     s.good_bad = o.good_bad;
@@ -89,7 +92,7 @@ void Convert_Signal(const CHAN_OBS& o, Block block, bool raw_strength, double le
     s.has_code = o.raw_range != 0.0 && !(o.warning & CODE_QUESTIONABLE);
     s.code_m = s.has_code ? (o.raw_range - leap_s) * SPEED_OF_LIGHT : 0.0;
     s.has_snr = o.ireg > 0;
-    s.snr_dbhz = !s.has_snr ? 0.0 : raw_strength ? o.ireg : Strength_Dbhz(o.ireg, block);
+    s.snr_dbhz = !s.has_snr ? 0.0 : strengths ? strengths[o.ireg] : o.ireg;
     const bool phase = o.phase != 0.0 && !(o.warning & PHASE_QUESTIONABLE);
     s.has_phase = phase;
     s.phase_cycles = phase ? o.phase : 0.0;
@@ -177,6 +180,11 @@ void Converter::Convert(const Raw_Epoch& raw, Epoch& e) {
     bool seen_now[MAX_NUMBER] = {};
     const int count = raw.count < 0 ? 0 : raw.count > 24 ? 24 : raw.count;
     const int blocks = e.dual ? 3 : 1;
+    // The strength tables by block (a count is a byte: every count has its entry).
+    static_assert(sizeof(CHAN_OBS::ireg) == 1);
+    const unsigned char* strengths[3] = {strength_tables::CA(), strength_tables::P(),
+                                         strength_tables::P()};
+    if (options_.raw_signal_strength) strengths[0] = strengths[1] = strengths[2] = nullptr;
     // The satellites' storage is kept: every field of each is set below.
     if (e.satellites.size() < static_cast<size_t>(count)) e.satellites.resize(count);
     size_t used = 0;
@@ -198,8 +206,7 @@ void Converter::Convert(const Raw_Epoch& raw, Epoch& e) {
         for (int b = 0; b < blocks; ++b) {
             Signal& s = sat.signals[b];
             const CHAN_OBS& o = r.obs[b];
-            Convert_Signal(o, static_cast<Block>(b), options_.raw_signal_strength,
-                           leap_s > 0.0 ? leap_s : 0.0, s);
+            Convert_Signal(o, static_cast<Block>(b), strengths[b], leap_s > 0.0 ? leap_s : 0.0, s);
             if (s.has_code) {
                 if (options_.code == Code_Mode::Smoothed) s.code_m -= o.smoothing;
                 s.code_m += shift_s * SPEED_OF_LIGHT;

@@ -160,6 +160,43 @@ TEST(Clock_Step_Detector, FindsTheStepsWhateverTheIntervalAndDrift) {
     }
 }
 
+// The observations alone (no fix): a step is the change of code minus phase
+// that most satellites share, whatever their keys (numbers past 64, a
+// satellite sent twice) and with some of them slipping (a slip moves one
+// phase by any amount).
+TEST(Clock_Step_Detector, ObservedStepIsTheChangeMostSatellitesShare) {
+    struct Row {
+        const char* name;
+        std::vector<int> keys;
+        std::vector<double> slips_ms;  // each satellite's phase jump at the step
+        int step_ms;                   // what must be found
+    } rows[] = {
+        {"satellite numbers", {3, 9, 14, 22, 31}, {0, 0, 0, 0, 0}, 1},
+        {"keys past 64", {70, 100, 3, 200}, {0, 0, 0, 0}, 1},
+        {"a satellite twice", {5, 5, 6, 7}, {0, 0, 0, 0}, 1},
+        {"two of five slipping", {1, 2, 3, 4, 5}, {0, 37.2, 0, -12.6, 0}, 1},
+        {"three of five slipping", {1, 2, 3, 4, 5}, {5.5, 37.2, 0, -12.6, 0}, 0},
+        {"half slipping alike", {1, 2, 3, 4}, {2, 0, 2, 0}, 0},
+        {"the first of three slipping by the step", {1, 2, 3}, {1, 0, 0}, 1},
+    };
+    for (const Row& row : rows) {
+        Clock_Step_Detector detector;
+        for (int n = 0; n < 2; ++n) {
+            Clock_Reading r;
+            r.time = 100000.0 + n;
+            for (size_t i = 0; i < row.keys.size(); ++i) {
+                const double geometry = 2.1e7 + 1e5 * static_cast<double>(i) + 700.0 * n;
+                r.ranges.push_back({row.keys[i], geometry + C * 1e-3 * n,
+                                    geometry + C * 1e-3 * row.slips_ms[i] * n});
+            }
+            const auto found = detector.Next(r);
+            if (n == 1) {
+                EXPECT_EQ(found.step_ms, row.step_ms) << row.name;
+            }
+        }
+    }
+}
+
 // Without a fix and without observations nothing can be told: no step, no
 // jump, and the next offset is read against the last one known.
 TEST(Clock_Step_Detector, NothingKnownNothingFound) {
