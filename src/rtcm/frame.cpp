@@ -38,11 +38,16 @@ uint32_t Big_Endian_32(const uint8_t* p) {
 uint32_t Crc24q(const uint8_t* data, size_t size) {
     uint32_t crc = 0;
     for (; size >= 8; data += 8, size -= 8) {
-        const uint32_t a = crc ^ Big_Endian_32(data);
+        // The second word's part does not wait for the register: only the
+        // first word's four lookups and two XORs lie on the path from one
+        // step to the next.
         const uint32_t b = Big_Endian_32(data + 4);
-        crc = TABLES[7][a >> 24] ^ TABLES[6][(a >> 16) & 0xFF] ^ TABLES[5][(a >> 8) & 0xFF] ^
-              TABLES[4][a & 0xFF] ^ TABLES[3][b >> 24] ^ TABLES[2][(b >> 16) & 0xFF] ^
-              TABLES[1][(b >> 8) & 0xFF] ^ TABLES[0][b & 0xFF];
+        const uint32_t later = (TABLES[3][b >> 24] ^ TABLES[2][(b >> 16) & 0xFF]) ^
+                               (TABLES[1][(b >> 8) & 0xFF] ^ TABLES[0][b & 0xFF]);
+        const uint32_t a = crc ^ Big_Endian_32(data);
+        const uint32_t high = TABLES[7][a >> 24] ^ TABLES[6][(a >> 16) & 0xFF];
+        const uint32_t low = TABLES[5][(a >> 8) & 0xFF] ^ TABLES[4][a & 0xFF];
+        crc = (high ^ low) ^ later;
     }
     for (; size > 0; ++data, --size) crc = (crc << 8) ^ TABLES[0][(crc >> 24) ^ *data];
     return crc >> 8;
