@@ -36,6 +36,14 @@ uint32_t Signal_Bit(int id) {
     return 1u << (32 - id);
 }
 
+// The bits set in a signal mask (a few): without the library call that
+// std::popcount is on targets without the instruction.
+int Signals_In(uint32_t mask) {
+    int n = 0;
+    for (; mask != 0; mask &= mask - 1) ++n;
+    return n;
+}
+
 void Groups_Of(const Sat_List& sats, std::vector<Group>& groups) {
     groups.clear();
     for (const Sat_Cells& sat : sats) {
@@ -44,7 +52,7 @@ void Groups_Of(const Sat_List& sats, std::vector<Group>& groups) {
         if (!groups.empty()) {
             Group& g = groups.back();
             // At least one: a message has at most 64 satellites too.
-            const int signals = std::max(__builtin_popcount(g.signal_mask | mask), 1);
+            const int signals = std::max(Signals_In(g.signal_mask | mask), 1);
             if ((static_cast<int>(g.count) + 1) * signals <= MAX_CELLS) {
                 ++g.count;
                 g.signal_mask |= mask;
