@@ -7,12 +7,12 @@ namespace rtcm {
 
 namespace {
 
-// The register is kept in the top 24 bits of 32, so that eight bytes are
+// The register is kept in the top 24 bits of 32, so that sixteen bytes are
 // taken at a time: TABLES[k][b] is the remainder of byte b followed by k
 // zero bytes.
 constexpr uint32_t POLYNOMIAL = 0x864CFB00;
 
-using Tables = std::array<std::array<uint32_t, 256>, 8>;
+using Tables = std::array<std::array<uint32_t, 256>, 16>;
 
 constexpr Tables Crc_Tables() {
     Tables t{};
@@ -36,19 +36,22 @@ uint32_t Big_Endian_32(const uint8_t* p) {
 }  // namespace
 
 uint32_t Crc24q(const uint8_t* data, size_t size) {
+    // The four bytes of a word looked up in the tables of its place.
+    auto word = [](uint32_t w, size_t place) {
+        const auto& t = TABLES;
+        return (t[place + 3][w >> 24] ^ t[place + 2][(w >> 16) & 0xFF]) ^
+               (t[place + 1][(w >> 8) & 0xFF] ^ t[place][w & 0xFF]);
+    };
     uint32_t crc = 0;
-    for (; size >= 8; data += 8, size -= 8) {
-        // The second word's part does not wait for the register: only the
-        // first word's four lookups and two XORs lie on the path from one
-        // step to the next.
-        const uint32_t b = Big_Endian_32(data + 4);
-        const uint32_t later = (TABLES[3][b >> 24] ^ TABLES[2][(b >> 16) & 0xFF]) ^
-                               (TABLES[1][(b >> 8) & 0xFF] ^ TABLES[0][b & 0xFF]);
-        const uint32_t a = crc ^ Big_Endian_32(data);
-        const uint32_t high = TABLES[7][a >> 24] ^ TABLES[6][(a >> 16) & 0xFF];
-        const uint32_t low = TABLES[5][(a >> 8) & 0xFF] ^ TABLES[4][a & 0xFF];
-        crc = (high ^ low) ^ later;
+    for (; size >= 16; data += 16, size -= 16) {
+        // The last three words do not wait for the register: only the first
+        // word's lookups and a few XORs lie between one step and the next.
+        const uint32_t later =
+            (word(Big_Endian_32(data + 4), 8) ^ word(Big_Endian_32(data + 8), 4)) ^
+            word(Big_Endian_32(data + 12), 0);
+        crc = word(crc ^ Big_Endian_32(data), 12) ^ later;
     }
+    for (; size >= 4; data += 4, size -= 4) crc = word(crc ^ Big_Endian_32(data), 0);
     for (; size > 0; ++data, --size) crc = (crc << 8) ^ TABLES[0][(crc >> 24) ^ *data];
     return crc >> 8;
 }
