@@ -32,10 +32,6 @@ struct Group {
     const Sat_Cells* end() const { return first + count; }
 };
 
-uint32_t Signal_Bit(int id) {
-    return 1u << (32 - id);
-}
-
 // The bits set in a signal mask (a few): without the library call that
 // std::popcount is on targets without the instruction.
 int Signals_In(uint32_t mask) {
@@ -47,8 +43,7 @@ int Signals_In(uint32_t mask) {
 void Groups_Of(const Sat_List& sats, std::vector<Group>& groups) {
     groups.clear();
     for (const Sat_Cells& sat : sats) {
-        uint32_t mask = 0;
-        for (const Cell& c : sat.cells) mask |= Signal_Bit(c.kind.msm_id);
+        const uint32_t mask = sat.cells.msm_signals;
         if (!groups.empty()) {
             Group& g = groups.back();
             // At least one: a message has at most 64 satellites too.
@@ -166,8 +161,7 @@ void Write_Group(const Observation_Epoch& epoch, char system, const Msm_Settings
         f.rough_rate[i] = has_rough_rate ? static_cast<int64_t>(rough_rate) : INVALID_ROUGH_RATE;
         const std::optional<int>& k = sat.channel;
         f.channel[i] = system == 'R' ? (k && *k >= -7 && *k <= 6 ? *k + 7 : 15) : 0;
-        uint32_t signals = 0;
-        for (const Cell& c : sat.cells) signals |= Signal_Bit(c.kind.msm_id);
+        const uint32_t signals = sat.cells.msm_signals;
         for (uint32_t mask = group.signal_mask; mask != 0; ++cell_bits) {
             const uint32_t top = uint32_t{1} << (31 - __builtin_clz(mask));
             mask &= ~top;

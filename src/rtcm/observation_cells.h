@@ -43,7 +43,13 @@ struct Cell_List {
     Cell_List() {}
     std::array<Cell, 3> items;
     size_t count = 0;
-    void push_back(const Cell& c) { items[count++] = c; }
+    // The signals of the cells as the multiple-signal messages' signal mask
+    // has them: bit 32 - id for signal id.
+    uint32_t msm_signals = 0;
+    void push_back(const Cell& c) {
+        items[count] = c;
+        Keep();
+    }
     // The next cell, cleared, to be filled in place and then kept or not.
     Cell& Next() {
         Cell& c = items[count];
@@ -56,7 +62,14 @@ struct Cell_List {
         c.half_cycle = false;
         return c;
     }
-    void Keep() { ++count; }
+    void Keep() {
+        msm_signals |= 1u << (32 - items[count].kind.msm_id);
+        ++count;
+    }
+    void clear() {
+        count = 0;
+        msm_signals = 0;
+    }
     bool empty() const { return count == 0; }
     size_t size() const { return count; }
     const Cell* begin() const { return items.data(); }
@@ -82,7 +95,7 @@ class Sat_List {
         Sat_Cells& s = items_[count_];
         s.number = 0;
         s.channel.reset();
-        s.cells.count = 0;
+        s.cells.clear();
         return s;
     }
     void Keep() { ++count_; }
