@@ -300,4 +300,27 @@ TEST(RtcmMsm, LockTimeRestartsAtALossOfLockAndMessagesSplitAt64Cells) {
     EXPECT_EQ(fourth[0].lock[1], 7u);  // 3 s, the P1 signal kept its lock
 }
 
+// The half-cycle indication comes from each satellite's own record, with the
+// records out of number order and a satellite sent twice (its first record
+// blanked, so that the second one's cells count).
+TEST(RtcmMsm, HalfCycleFlagsFollowEachSatellitesOwnRecord) {
+    Epochs out;
+    rtcm::Writer writer(rtcm::Options{}, out);
+    Raw_Sky sky;
+    sky.Add(20, 0.071);
+    sky.Add(3, 0.072);
+    sky.Add(9, 0.073, 0x08 | 0x04);  // code and phase questionable: no cells
+    sky.Add(9, 0.074);
+    sky.Add(14, 0.075);
+    for (size_t i : {1u, 3u})  // PRN 3 and the second PRN 9: the phase's sign still open
+        for (CHAN_OBS& o : sky.records[i].obs) o.polarity_known = 0;
+    writer.Raw_Epoch_Closed(sky.Epoch(300.0));
+    const auto msms = out.Msms(0);
+    ASSERT_EQ(msms.size(), 1u);
+    EXPECT_EQ(msms[0].satellites, (std::vector<int>{3, 9, 14, 20}));
+    EXPECT_EQ(msms[0].rough_ms, (std::vector<uint64_t>{72, 74, 75, 71}));
+    const std::vector<uint64_t> three_cells_each = {1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(msms[0].half_cycle, three_cells_each);
+}
+
 }  // namespace
