@@ -16,7 +16,6 @@
 #include "platform/terminal.h"
 #include "qc_command.h"
 #include "rawfiles/input_plan.h"
-#include "replacing_file.h"
 #include "rinex_command.h"
 #include "rtcm_command.h"
 #include "serve_command.h"
@@ -189,8 +188,6 @@ int main(int argc, char** argv) {
                      "threads that format the records, 1 to 64 (default 1); the output is the "
                      "same whatever the count")
         ->check(CLI::Range(1u, 64u));
-    bool defer_sync = false;  // a batch's children: the batch flushes its folder at the end
-    cmd_decode->add_flag("--defer-sync", defer_sync)->group("");
     Add_Recording_Options(*cmd_decode, decode.recording);
     Add_Rinex_Output_Options(*cmd_decode, decode.rinex);
     Batch_Request batch;
@@ -313,7 +310,6 @@ int main(int argc, char** argv) {
         decode.rinex.to_text = dc.to;
         if (cmd_decode->count("--antenna-height"))
             decode.recording.antenna_height = decode.rinex.writer.header.antenna_height;
-        Replacing_File::Defer_Sync(defer_sync);
         if (!Resolve_Model(dc.model, false, decode.model_type) ||
             !Resolve_Week(dc.week_ref, decode.week_reference))
             return EXIT_USAGE;
