@@ -13,6 +13,7 @@
 #include "gps_calendar.h"
 #include "platform/clock.h"
 #include "platform/process.h"
+#include "platform/processors.h"
 #include "progress.h"
 
 namespace batch {
@@ -47,10 +48,26 @@ Result Run(std::vector<rawfiles::Fileset> sets, const Job& job, const Options& o
     for (const rawfiles::Fileset& s : result.sets)
         total_bytes += sizes.emplace_back(rawfiles::Fileset_Bytes(s));
 
-    unsigned workers =
-        options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+    // The largest filesets first, so that the last ones to start are the
+    // shortest and the jobs end close together.
+    std::vector<size_t> order(result.sets.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return sizes[a] > sizes[b]; });
+
+    // By default a job per processor this process may use (under `taskset`
+    // or in a container fewer than the machine has).
+    const std::vector<int> processors = platform::Usable_Processors();
+    const unsigned usable = processors.empty() ? std::thread::hardware_concurrency()
+                                               : static_cast<unsigned>(processors.size());
+    unsigned workers = options.jobs ? options.jobs : std::max(1u, usable);
     workers =
         static_cast<unsigned>(std::min<size_t>(workers, std::max<size_t>(result.sets.size(), 1)));
+    // With a processor for each worker, a worker's children run on its own:
+    // the threads of a child then hand each other its records within one
+    // core's caches (across cores a child took some 8 % more CPU).
+    const bool own_processor = workers <= processors.size();
+    std::vector<char> started(result.sets.size(), 0);
     std::atomic<size_t> next{0}, done{0};
     std::atomic<unsigned long long> bytes_done{0};
     std::atomic<unsigned long> epochs_done{0};
@@ -59,9 +76,12 @@ Result Run(std::vector<rawfiles::Fileset> sets, const Job& job, const Options& o
     std::mutex ended_mutex;
     std::condition_variable ended_changed;
     unsigned ended = 0;
-    auto work = [&] {
-        for (size_t i; (i = next++) < result.sets.size();) {
+    auto work = [&](unsigned worker) {
+        if (own_processor) platform::Keep_Thread_On(processors[worker]);
+        for (size_t n; (n = next++) < order.size();) {
             if (platform::Stop_Requested()) break;
+            const size_t i = order[n];
+            started[i] = 1;  // each slot written by one worker only
             Outcome outcome = job(result.sets[i]);
             epochs_done += static_cast<unsigned long>(outcome.epochs);
             result.outcomes[i] = std::move(outcome);  // each slot written by one worker only
@@ -74,7 +94,7 @@ Result Run(std::vector<rawfiles::Fileset> sets, const Job& job, const Options& o
         ended_changed.notify_all();
     };
     std::vector<std::thread> threads;
-    for (unsigned w = 0; w < workers; ++w) threads.emplace_back(work);
+    for (unsigned w = 0; w < workers; ++w) threads.emplace_back(work, w);
 
     if (options.show_progress) {
         // Redrawn when a fileset is done and a few times a second between.
@@ -91,9 +111,8 @@ Result Run(std::vector<rawfiles::Fileset> sets, const Job& job, const Options& o
     }
     for (std::thread& t : threads) t.join();
     if (options.show_progress) std::fputs("\r\033[K", stderr);
-    for (size_t i = done; i < result.sets.size(); ++i)
-        if (!result.outcomes[i].ok && result.outcomes[i].problems.empty())
-            result.outcomes[i].problems.push_back("not converted: stopped");
+    for (size_t i = 0; i < result.sets.size(); ++i)
+        if (!started[i]) result.outcomes[i].problems.push_back("not converted: stopped");
     return result;
 }
 
