@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "batch_decode.h"
 #include "cli_help.h"
 #include "command_guards.h"
@@ -160,6 +164,12 @@ bool Resolve_Week(const std::string& text, std::optional<int>& week) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // The decoder's thread fills its heap with blocks before the host takes
+    // them; grown and trimmed a page at a time, that cost a run of an hour's
+    // fileset (a batch's child) 4 % of its time in the system's calls.
+    mallopt(M_TOP_PAD, 16 << 20);
+#endif
     CLI::App app{
         "Decodes (decode), logs (log) and replays (replay) Ashtech GPS and GPS+GLONASS receiver "
         "data, converts it to RINEX (rinex) and checks its quality (qc).\n"
