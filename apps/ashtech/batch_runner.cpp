@@ -39,6 +39,9 @@ bool Result::Any_Failed() const {
     return std::any_of(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return !o.ok; });
 }
 
+// Beyond this a conversion gains little from more threads.
+constexpr unsigned MAX_TAIL_THREADS = 4;
+
 Result Run(std::vector<rawfiles::Fileset> sets, const Job& job, const Options& options) {
     Result result;
     result.sets = std::move(sets);
@@ -77,12 +80,19 @@ Result Run(std::vector<rawfiles::Fileset> sets, const Job& job, const Options& o
     std::condition_variable ended_changed;
     unsigned ended = 0;
     auto work = [&](unsigned worker) {
-        if (own_processor) platform::Keep_Thread_On(processors[worker]);
+        if (own_processor) platform::Keep_Thread_On({processors[worker]});
         for (size_t n; (n = next++) < order.size();) {
             if (platform::Stop_Requested()) break;
             const size_t i = order[n];
             started[i] = 1;  // each slot written by one worker only
-            Outcome outcome = job(result.sets[i]);
+            // The last filesets share the processors that the workers without
+            // one leave idle: each of them may use the batch's processors.
+            const size_t left = order.size() - n;  // this one included
+            const unsigned threads =
+                left < workers ? std::min(MAX_TAIL_THREADS, static_cast<unsigned>(workers / left))
+                               : 1;
+            if (threads > 1 && own_processor) platform::Keep_Thread_On(processors);
+            Outcome outcome = job(result.sets[i], threads);
             epochs_done += static_cast<unsigned long>(outcome.epochs);
             result.outcomes[i] = std::move(outcome);  // each slot written by one worker only
             bytes_done += sizes[i];

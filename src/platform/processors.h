@@ -12,7 +12,7 @@ namespace platform {
 std::vector<int> Usable_Processors();
 
 // Keeps the calling thread, and every program it starts from now on, on
-// processor. False where the system cannot.
-bool Keep_Thread_On(int processor);
+// the processors given. False where the system cannot.
+bool Keep_Thread_On(const std::vector<int>& processors);
 
 }  // namespace platform

@@ -29,7 +29,7 @@ TEST(BatchOrder, LargestFilesetsStartFirstAndOutcomesKeepTheInputsOrder) {
         options.jobs = jobs;
         const batch::Result result = batch::Run(
             sets,
-            [&](const rawfiles::Fileset& set) {
+            [&](const rawfiles::Fileset& set, unsigned) {
                 {
                     std::lock_guard<std::mutex> lock(mutex);
                     started.push_back(set.b);

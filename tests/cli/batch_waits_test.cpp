@@ -47,7 +47,7 @@ TEST(BatchWaits, AChildStartedFromAThreadKeptOnOneProcessorRunsThere) {
     test_support::Temp_Dir dir;
     const std::string out = dir.File("out");
     std::thread worker([&] {
-        ASSERT_TRUE(platform::Keep_Thread_On(last));
+        ASSERT_TRUE(platform::Keep_Thread_On({last}));
         EXPECT_EQ(platform::Usable_Processors(), std::vector<int>{last});
         EXPECT_EQ(platform::Run_Child({"/bin/sh", "-c", "grep Cpus_allowed_list /proc/self/status"},
                                       out, ""),
@@ -58,7 +58,7 @@ TEST(BatchWaits, AChildStartedFromAThreadKeptOnOneProcessorRunsThere) {
     EXPECT_EQ(std::string(text.begin(), text.end()),
               "Cpus_allowed_list:\t" + std::to_string(last) + "\n");
     EXPECT_EQ(platform::Usable_Processors(), processors) << "the other threads are left alone";
-    EXPECT_FALSE(platform::Keep_Thread_On(-1));
+    EXPECT_FALSE(platform::Keep_Thread_On({-1}));
 }
 #endif
 

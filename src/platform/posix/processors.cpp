@@ -18,15 +18,17 @@ std::vector<int> Usable_Processors() {
     return processors;
 }
 
-bool Keep_Thread_On(int processor) {
+bool Keep_Thread_On(const std::vector<int>& processors) {
 #ifdef __linux__
-    if (processor < 0 || processor >= CPU_SETSIZE) return false;
     cpu_set_t set;
     CPU_ZERO(&set);
-    CPU_SET(processor, &set);
+    for (int processor : processors) {
+        if (processor < 0 || processor >= CPU_SETSIZE) return false;
+        CPU_SET(processor, &set);
+    }
     return ::sched_setaffinity(0, sizeof set, &set) == 0;  // 0: the calling thread
 #else
-    (void)processor;
+    (void)processors;
     return false;
 #endif
 }

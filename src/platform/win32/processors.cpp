@@ -8,7 +8,7 @@ std::vector<int> Usable_Processors() {
     return {};
 }
 
-bool Keep_Thread_On(int) {
+bool Keep_Thread_On(const std::vector<int>&) {
     return false;
 }
 
