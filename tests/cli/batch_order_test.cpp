@@ -1,5 +1,6 @@
 // The order a batch starts its filesets in: the largest first, so that the
-// short ones fill the end; the table keeps the order of the inputs.
+// short ones fill the end, where the last ones share the idle processors;
+// the table keeps the order of the inputs.
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -25,14 +26,16 @@ TEST(BatchOrder, LargestFilesetsStartFirstAndOutcomesKeepTheInputsOrder) {
         SCOPED_TRACE(jobs);
         std::mutex mutex;
         std::vector<std::string> started;
+        std::vector<unsigned> threads(sets.size(), 0);
         batch::Options options;
         options.jobs = jobs;
         const batch::Result result = batch::Run(
             sets,
-            [&](const rawfiles::Fileset& set, unsigned) {
+            [&](const rawfiles::Fileset& set, unsigned may_use) {
                 {
                     std::lock_guard<std::mutex> lock(mutex);
                     started.push_back(set.b);
+                    threads[static_cast<size_t>(set.b.back() - '0')] = may_use;
                 }
                 batch::Outcome o;
                 o.ok = true;
@@ -51,6 +54,11 @@ TEST(BatchOrder, LargestFilesetsStartFirstAndOutcomesKeepTheInputsOrder) {
             EXPECT_EQ(started, largest_first);
         }
         EXPECT_EQ(started.size(), sets.size());
+        // Three jobs: the last fileset to start has the batch's three
+        // processors; the one before it, with two left for three jobs, one.
+        const std::vector<unsigned> expected =
+            jobs == 1 ? std::vector<unsigned>{1, 1, 1, 1, 1} : std::vector<unsigned>{1, 1, 3, 1, 1};
+        EXPECT_EQ(threads, expected);
         EXPECT_FALSE(result.Any_Failed());
     }
 }
