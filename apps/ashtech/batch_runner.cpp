@@ -63,13 +63,15 @@ Result Run(std::vector<rawfiles::Fileset> sets, const Job& job, const Options& o
     const std::vector<int> processors = platform::Usable_Processors();
     const unsigned usable = processors.empty() ? std::thread::hardware_concurrency()
                                                : static_cast<unsigned>(processors.size());
-    unsigned workers = options.jobs ? options.jobs : std::max(1u, usable);
-    workers =
-        static_cast<unsigned>(std::min<size_t>(workers, std::max<size_t>(result.sets.size(), 1)));
-    // With a processor for each worker, a worker's children run on its own:
-    // the threads of a child then hand each other its records within one
-    // core's caches (across cores a child took some 8 % more CPU).
-    const bool own_processor = workers <= processors.size();
+    const unsigned jobs = options.jobs ? options.jobs : std::max(1u, usable);
+    const unsigned workers =
+        static_cast<unsigned>(std::min<size_t>(jobs, std::max<size_t>(result.sets.size(), 1)));
+    // With a job for each processor, a worker's children run on its own: the
+    // threads of a child then hand each other its records within one core's
+    // caches (across cores a child took some 8 % more CPU). Fewer jobs than
+    // processors are left to the system to place: two batches side by side
+    // would otherwise share the first processors and leave the others idle.
+    const bool own_processor = jobs == processors.size();
     std::vector<char> started(result.sets.size(), 0);
     std::atomic<size_t> next{0}, done{0};
     std::atomic<unsigned long long> bytes_done{0};
