@@ -119,7 +119,7 @@ cpu1=$(/usr/bin/time -f "%U %S" -o "$work/time" taskset -c "$core" "$ashtech" "$
 before_each
 read -r single_cpu _ < <(single_runs "$core")
 t8=$(best_of taskset -c "$core-$((core + 7))" "$ashtech" "${batch[@]}" --jobs 8 "$work/archive")
-# The same in memory: what the disk's flush of the outputs adds at 8 jobs.
+# The same in memory: what writing the outputs to the disk adds at 8 jobs.
 in_memory=""
 if [[ -d /dev/shm && -w /dev/shm ]]; then
   shm=$(mktemp -d /dev/shm/performance_table.XXXXXX)

@@ -8,7 +8,7 @@
 #    cores from CORE on: seconds, MB/s of B files, the speed-up over one job,
 #    and the batch's wall time over the single runs' CPU;
 #  - at 8 jobs once more with the outputs in memory (/dev/shm), which shows
-#    what the disk's flush of the outputs adds.
+#    what writing the outputs to the disk's file system adds.
 # The best of RUNS runs is reported.
 #
 #   bash bench/rawfiles_batch.sh [BUILD_DIR] [FILESETS] [RUNS] [CORE]

@@ -5,7 +5,6 @@
 #include <map>
 
 #include "batch_child.h"
-#include "batch_flush.h"
 #include "batch_places.h"
 #include "command_guards.h"
 #include "platform/child_process.h"
@@ -26,11 +25,15 @@ const char* Model_Name(int type) {
 
 // The child's command line for one fileset.
 std::vector<std::string> Child_Arguments(const Decode_Options& o, const Batch_Request& request,
-                                         const std::string& b_file, const std::string& output) {
-    std::vector<std::string> a = {platform::Executable_Path(), "decode", "-o", output, "--format",
-                                  o.session.format == Output_Format::Text ? "text" : "jsonl",
-                                  // The batch flushes the output when the child has ended.
-                                  "--defer-sync"};
+                                         const std::string& b_file, const std::string& output,
+                                         unsigned threads) {
+    std::vector<std::string> a = {platform::Executable_Path(),
+                                  "decode",
+                                  "-o",
+                                  output,
+                                  "--format",
+                                  o.session.format == Output_Format::Text ? "text" : "jsonl"};
+    if (threads > 1) a.insert(a.end(), {"--threads", std::to_string(threads)});
     if (o.session.reports_in_output) a.push_back("--reports");
     if (o.week_reference) a.insert(a.end(), {"--week-ref", std::to_string(*o.week_reference)});
     if (const char* model = Model_Name(o.model_type)) a.insert(a.end(), {"--model", model});
@@ -50,18 +53,14 @@ std::string Extension(const Decode_Options& options) {
 
 batch::Outcome Decode_One(const Decode_Options& options, const Batch_Request& request,
                           const fs::path& out_dir, const rawfiles::Fileset& set,
-                          const std::string& place, batch::Background_Flush& flush) {
+                          const std::string& place, unsigned threads) {
     const std::string output = (out_dir / (place + Extension(options))).string();
     const std::string log = (out_dir / (place + ".log")).string();
     std::error_code ec;
     fs::create_directories(fs::path(output).parent_path(), ec);
-    batch::Outcome outcome =
-        batch::Run_Child_For(set, options.week_reference,
-                             Child_Arguments(options, request, set.b, output), log, output, false);
-    std::vector<std::string> written = outcome.files_written;
-    if (fs::exists(log, ec)) written.push_back(log);  // kept when there were problems
-    flush.Add(written);
-    return outcome;
+    return batch::Run_Child_For(set, options.week_reference,
+                                Child_Arguments(options, request, set.b, output, threads), log,
+                                output, false);
 }
 
 }  // namespace
@@ -87,17 +86,12 @@ int Run_Batch_Decode(const Decode_Options& options, const Batch_Request& request
     run.jobs = request.jobs;
     run.show_progress = !options.session.quiet && platform::Stderr_Is_Terminal();
     const std::map<std::string, std::string> place_of = batch::Place_Of_Each(sets, places);
-    batch::Background_Flush flush;
     const batch::Result result = batch::Run(
         std::move(sets),
-        [&](const rawfiles::Fileset& s) {
-            return Decode_One(options, request, out_dir, s, place_of.at(s.b), flush);
+        [&](const rawfiles::Fileset& s, unsigned threads) {
+            return Decode_One(options, request, out_dir, s, place_of.at(s.b), threads);
         },
         run);
-    if (!flush.Finish(error)) {
-        std::fprintf(stderr, "ashtech: %s\n", error.c_str());
-        return EXIT_FAILED;
-    }
     if (!options.session.quiet || result.Any_Failed())
         std::fputs(batch::Summary_Table(result).c_str(), stderr);
     return stop_signals::Exit_Status(result.Any_Failed() ? EXIT_FAILED : EXIT_OK);

@@ -13,6 +13,7 @@
 #include "gps_calendar.h"
 #include "platform/clock.h"
 #include "platform/process.h"
+#include "platform/processors.h"
 #include "progress.h"
 
 namespace batch {
@@ -38,6 +39,9 @@ bool Result::Any_Failed() const {
     return std::any_of(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return !o.ok; });
 }
 
+// Beyond this a conversion gains little from more threads.
+constexpr unsigned MAX_TAIL_THREADS = 4;
+
 Result Run(std::vector<rawfiles::Fileset> sets, const Job& job, const Options& options) {
     Result result;
     result.sets = std::move(sets);
@@ -47,10 +51,28 @@ Result Run(std::vector<rawfiles::Fileset> sets, const Job& job, const Options& o
     for (const rawfiles::Fileset& s : result.sets)
         total_bytes += sizes.emplace_back(rawfiles::Fileset_Bytes(s));
 
-    unsigned workers =
-        options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
-    workers =
-        static_cast<unsigned>(std::min<size_t>(workers, std::max<size_t>(result.sets.size(), 1)));
+    // The largest filesets first, so that the last ones to start are the
+    // shortest and the jobs end close together.
+    std::vector<size_t> order(result.sets.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return sizes[a] > sizes[b]; });
+
+    // By default a job per processor this process may use (under `taskset`
+    // or in a container fewer than the machine has).
+    const std::vector<int> processors = platform::Usable_Processors();
+    const unsigned usable = processors.empty() ? std::thread::hardware_concurrency()
+                                               : static_cast<unsigned>(processors.size());
+    const unsigned jobs = options.jobs ? options.jobs : std::max(1u, usable);
+    const unsigned workers =
+        static_cast<unsigned>(std::min<size_t>(jobs, std::max<size_t>(result.sets.size(), 1)));
+    // With a job for each processor, a worker's children run on its own: the
+    // threads of a child then hand each other its records within one core's
+    // caches (across cores a child took some 8 % more CPU). Fewer jobs than
+    // processors are left to the system to place: two batches side by side
+    // would otherwise share the first processors and leave the others idle.
+    const bool own_processor = jobs == processors.size();
+    std::vector<char> started(result.sets.size(), 0);
     std::atomic<size_t> next{0}, done{0};
     std::atomic<unsigned long long> bytes_done{0};
     std::atomic<unsigned long> epochs_done{0};
@@ -59,10 +81,20 @@ Result Run(std::vector<rawfiles::Fileset> sets, const Job& job, const Options& o
     std::mutex ended_mutex;
     std::condition_variable ended_changed;
     unsigned ended = 0;
-    auto work = [&] {
-        for (size_t i; (i = next++) < result.sets.size();) {
+    auto work = [&](unsigned worker) {
+        if (own_processor) platform::Keep_Thread_On({processors[worker]});
+        for (size_t n; (n = next++) < order.size();) {
             if (platform::Stop_Requested()) break;
-            Outcome outcome = job(result.sets[i]);
+            const size_t i = order[n];
+            started[i] = 1;  // each slot written by one worker only
+            // The last filesets share the processors that the workers without
+            // one leave idle: each of them may use the batch's processors.
+            const size_t left = order.size() - n;  // this one included
+            const unsigned threads =
+                left < workers ? std::min(MAX_TAIL_THREADS, static_cast<unsigned>(workers / left))
+                               : 1;
+            if (threads > 1 && own_processor) platform::Keep_Thread_On(processors);
+            Outcome outcome = job(result.sets[i], threads);
             epochs_done += static_cast<unsigned long>(outcome.epochs);
             result.outcomes[i] = std::move(outcome);  // each slot written by one worker only
             bytes_done += sizes[i];
@@ -74,7 +106,7 @@ Result Run(std::vector<rawfiles::Fileset> sets, const Job& job, const Options& o
         ended_changed.notify_all();
     };
     std::vector<std::thread> threads;
-    for (unsigned w = 0; w < workers; ++w) threads.emplace_back(work);
+    for (unsigned w = 0; w < workers; ++w) threads.emplace_back(work, w);
 
     if (options.show_progress) {
         // Redrawn when a fileset is done and a few times a second between.
@@ -91,9 +123,8 @@ Result Run(std::vector<rawfiles::Fileset> sets, const Job& job, const Options& o
     }
     for (std::thread& t : threads) t.join();
     if (options.show_progress) std::fputs("\r\033[K", stderr);
-    for (size_t i = done; i < result.sets.size(); ++i)
-        if (!result.outcomes[i].ok && result.outcomes[i].problems.empty())
-            result.outcomes[i].problems.push_back("not converted: stopped");
+    for (size_t i = 0; i < result.sets.size(); ++i)
+        if (!started[i]) result.outcomes[i].problems.push_back("not converted: stopped");
     return result;
 }
 

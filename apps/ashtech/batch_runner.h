@@ -24,8 +24,10 @@ struct Outcome {
     std::vector<std::string> problems;  // one line each
 };
 
-// Converts one fileset; called on a worker thread, several at once.
-using Job = std::function<Outcome(const rawfiles::Fileset&)>;
+// Converts one fileset; called on a worker thread, several at once. threads:
+// how many threads the conversion may use, more than one at the end of a
+// batch, when fewer filesets are left than jobs run and processors fall idle.
+using Job = std::function<Outcome(const rawfiles::Fileset&, unsigned threads)>;
 
 struct Options {
     unsigned jobs = 0;  // 0: the number of cores

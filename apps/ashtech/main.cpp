@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "batch_decode.h"
 #include "cli_help.h"
 #include "command_guards.h"
@@ -16,7 +20,6 @@
 #include "platform/terminal.h"
 #include "qc_command.h"
 #include "rawfiles/input_plan.h"
-#include "replacing_file.h"
 #include "rinex_command.h"
 #include "rtcm_command.h"
 #include "serve_command.h"
@@ -161,6 +164,12 @@ bool Resolve_Week(const std::string& text, std::optional<int>& week) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // The decoder's thread fills its heap with blocks before the host takes
+    // them; grown and trimmed a page at a time, that cost a run of an hour's
+    // fileset (a batch's child) 4 % of its time in the system's calls.
+    mallopt(M_TOP_PAD, 16 << 20);
+#endif
     CLI::App app{
         "Decodes (decode), logs (log) and replays (replay) Ashtech GPS and GPS+GLONASS receiver "
         "data, converts it to RINEX (rinex) and checks its quality (qc).\n"
@@ -189,8 +198,6 @@ int main(int argc, char** argv) {
                      "threads that format the records, 1 to 64 (default 1); the output is the "
                      "same whatever the count")
         ->check(CLI::Range(1u, 64u));
-    bool defer_sync = false;  // a batch's children: the batch flushes its folder at the end
-    cmd_decode->add_flag("--defer-sync", defer_sync)->group("");
     Add_Recording_Options(*cmd_decode, decode.recording);
     Add_Rinex_Output_Options(*cmd_decode, decode.rinex);
     Batch_Request batch;
@@ -313,7 +320,6 @@ int main(int argc, char** argv) {
         decode.rinex.to_text = dc.to;
         if (cmd_decode->count("--antenna-height"))
             decode.recording.antenna_height = decode.rinex.writer.header.antenna_height;
-        Replacing_File::Defer_Sync(defer_sync);
         if (!Resolve_Model(dc.model, false, decode.model_type) ||
             !Resolve_Week(dc.week_ref, decode.week_reference))
             return EXIT_USAGE;

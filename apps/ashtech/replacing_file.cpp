@@ -2,15 +2,12 @@
 
 #include <sys/stat.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/replaceable_file.h"
 
 namespace {
-
-std::atomic<bool> sync_deferred{false};
 
 std::string Failure(const std::string& target, int error_number) {
     return "cannot write " + target + ": " + std::strerror(error_number);
@@ -29,10 +26,6 @@ Replacing_File::Identity Replacing_File::Identity_Of(const std::string& path) {
     return {true, static_cast<unsigned long long>(st.st_dev),
             static_cast<unsigned long long>(st.st_ino),
             static_cast<long long>(st.st_mtime) * 1000000000LL + nanoseconds};
-}
-
-void Replacing_File::Defer_Sync(bool defer) {
-    sync_deferred.store(defer && platform::CAN_SYNC_FOLDER);
 }
 
 Replacing_File::~Replacing_File() {
@@ -66,8 +59,7 @@ bool Replacing_File::Commit(std::string& error) {
     if (!file_) return true;
     bool ok = std::fflush(file_) == 0;
     int saved = errno;
-    if (ok && !temporary_.empty() && sync_on_commit_ && !sync_deferred.load() &&
-        !platform::Sync_To_Disk(file_)) {
+    if (ok && !temporary_.empty() && sync_on_commit_ && !platform::Sync_To_Disk(file_)) {
         ok = false;
         saved = errno;
     }

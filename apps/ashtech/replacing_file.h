@@ -26,9 +26,6 @@ class Replacing_File {
 
     const std::string& Target() const { return target_; }
 
-    // Leave the flush to the disk to the caller of this process (a batch,
-    // which flushes its output folder once when every child has ended).
-    static void Defer_Sync(bool defer);
     // Whether Commit flushes the file to the disk before the rename (the
     // default). Without it a stopped process still leaves only complete
     // files; only a power cut soon after the run can lose the new contents.

@@ -83,7 +83,7 @@ int Run_Rinex_Batch(const Rinex_Command_Options& options, const rawfiles::Input_
     run.show_progress = !options.quiet && platform::Stderr_Is_Terminal();
     const batch::Result result = batch::Run(
         std::move(sets),
-        [&](const rawfiles::Fileset& set) {
+        [&](const rawfiles::Fileset& set, unsigned) {  // a conversion of one thread
             const fs::path place(place_of.at(set.b));
             const fs::path folder = out_dir / place.parent_path();
             std::error_code ec;

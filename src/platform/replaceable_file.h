@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 namespace platform {
 
@@ -17,19 +16,6 @@ std::FILE* Create_Beside(const std::string& target, std::string& path);
 bool Take_Mode_Of(std::FILE* file, const std::string& target);
 // Flushes what the system holds of file to the disk. False with errno set.
 bool Sync_To_Disk(std::FILE* file);
-// Flushes the files (or folders, for the names in them) to the disk, every
-// one's write-out under way at once: the files child processes wrote when
-// they skipped Sync_To_Disk. False with errno set when one
-// fails. Where a
-// system cannot flush a file by its name (Windows), files are never left
-// unsynced and this does nothing. failed gets the path that failed.
-bool Sync_Paths(const std::vector<std::string>& paths, std::string& failed);
-constexpr bool CAN_SYNC_FOLDER =
-#ifdef _WIN32
-    false;
-#else
-    true;
-#endif
 // Puts from in the place of to, replacing a file there. False with errno set.
 bool Replace_With(const std::string& from, const std::string& to);
 

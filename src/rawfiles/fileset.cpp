@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "rawfiles/gps_dates.h"
@@ -29,26 +30,64 @@ bool Same_Ignoring_Case(const std::string& a, const std::string& b) {
                                               [](char x, char y) { return Upper(x) == Upper(y); });
 }
 
-// The file beside path whose name, ignoring case, is wanted.
-std::string Beside(const fs::path& folder, const std::string& wanted) {
-    std::error_code ec;
-    std::string found;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (!Same_Ignoring_Case(name, wanted) || !it->is_regular_file(ec)) continue;
-        // The exact spelling first, else the first in name order.
-        if (name == wanted) return it->path().string();
-        if (found.empty() || it->path().string() < found) found = it->path().string();
-    }
-    return found;
-}
-
 std::string Two(int v) {
     const char t[] = {static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10), 0};
     return t;
 }
 std::string Three(int v) {
     return std::to_string(v / 100 % 10) + Two(v % 100);
+}
+
+// A folder's regular files, in the order the folder lists them: listed once
+// for all the siblings of a fileset, and once for every fileset of a folder.
+using Listing = std::vector<fs::path>;
+
+Listing List_Folder(const fs::path& folder) {
+    Listing files;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (std::error_code type_error; it->is_regular_file(type_error))
+            files.push_back(it->path());
+    return files;
+}
+
+// The file of listing whose name, ignoring case, is wanted.
+std::string Beside(const Listing& listing, const std::string& wanted) {
+    std::string found;
+    for (const fs::path& path : listing) {
+        const std::string name = path.filename().string();
+        if (!Same_Ignoring_Case(name, wanted)) continue;
+        // The exact spelling first, else the first in name order.
+        if (name == wanted) return path.string();
+        if (found.empty() || path.string() < found) found = path.string();
+    }
+    return found;
+}
+
+fs::path Folder_Of(const fs::path& path) {
+    return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
+// The fileset of b_path, its siblings taken from its folder's listing.
+Fileset Fileset_Listed(const std::string& b_path, const Listing& listing) {
+    Fileset set;
+    set.b = b_path;
+    const std::string file_name = fs::path(b_path).filename().string();
+    const std::optional<Raw_File_Name> name = Parse_Raw_File_Name(file_name);
+    if (!name) return set;
+    set.name = *name;
+    set.named = true;
+    for (char kind : {'E', 'S'}) {
+        std::string sibling = file_name;
+        sibling[0] = kind;
+        std::string& slot = kind == 'E' ? set.e : set.s;
+        slot = Beside(listing, sibling);
+        if (slot.empty())
+            Report_At(__LINE__).Print_Out(REPORT_WARNING, 0,
+                                          CST(SIBLING_MISSING, b_path, std::string(1, kind)));
+    }
+    set.alm = Beside(listing, "ALM" + Two(name->year % 100) + "." + Three(name->day));
+    return set;
 }
 
 }  // namespace
@@ -75,26 +114,9 @@ bool Is_Almanac_File_Name(const std::string& n) {
 }
 
 Fileset Fileset_Of(const std::string& b_path) {
-    Fileset set;
-    set.b = b_path;
-    const fs::path path(b_path);
-    const std::string file_name = path.filename().string();
-    const std::optional<Raw_File_Name> name = Parse_Raw_File_Name(file_name);
-    if (!name) return set;
-    set.name = *name;
-    set.named = true;
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    for (char kind : {'E', 'S'}) {
-        std::string sibling = file_name;
-        sibling[0] = kind;
-        std::string& slot = kind == 'E' ? set.e : set.s;
-        slot = Beside(folder, sibling);
-        if (slot.empty())
-            Report_At(__LINE__).Print_Out(REPORT_WARNING, 0,
-                                          CST(SIBLING_MISSING, b_path, std::string(1, kind)));
-    }
-    set.alm = Beside(folder, "ALM" + Two(name->year % 100) + "." + Three(name->day));
-    return set;
+    if (!Parse_Raw_File_Name(fs::path(b_path).filename().string()))
+        return Fileset_Listed(b_path, {});
+    return Fileset_Listed(b_path, List_Folder(Folder_Of(b_path)));
 }
 
 std::vector<Fileset> Filesets_In(const std::string& folder, bool recursive) {
@@ -122,7 +144,13 @@ std::vector<Fileset> Filesets_In(const std::string& folder, bool recursive) {
     std::sort(b_files.begin(), b_files.end());
     std::vector<Fileset> sets;
     sets.reserve(b_files.size());
-    for (const std::string& b : b_files) sets.push_back(Fileset_Of(b));
+    std::map<fs::path, Listing> listings;  // the folders of the B files, each listed once
+    for (const std::string& b : b_files) {
+        const fs::path folder = Folder_Of(b);
+        auto listed = listings.find(folder);
+        if (listed == listings.end()) listed = listings.emplace(folder, List_Folder(folder)).first;
+        sets.push_back(Fileset_Listed(b, listed->second));
+    }
     return sets;
 }
 

@@ -1,16 +1,14 @@
 // What a batch waits for: a child process's end (its exit status, or none
-// when a signal ended it or it never started), and the flush of the files
-// its children wrote, where a file that cannot be flushed fails the batch
-// by name.
+// when a signal ended it or it never started), what it wrote, and the
+// processor it runs on.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "batch_flush.h"
 #include "platform/child_process.h"
+#include "platform/processors.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -39,30 +37,29 @@ TEST(BatchWaits, AChildsEndGivesItsStatusAndItsOutputs) {
     }
 }
 
-TEST(BatchWaits, EveryFileOfEveryFolderIsFlushedAndAFailureNamesItsFile) {
+#ifdef __linux__
+// A batch's worker keeps its children on its processor: a program started
+// from a thread kept on one processor runs there too.
+TEST(BatchWaits, AChildStartedFromAThreadKeptOnOneProcessorRunsThere) {
+    const std::vector<int> processors = platform::Usable_Processors();
+    ASSERT_FALSE(processors.empty());
+    const int last = processors.back();
     test_support::Temp_Dir dir;
-    const std::string a = dir.Write("a.jsonl", "{}\n");
-    std::filesystem::create_directories(dir.Path() / "day1/deeper");
-    const std::string b = dir.Write("day1/deeper/b.jsonl", "{}\n");
-    {
-        batch::Background_Flush flush;
-        // From several workers at once, as a batch's jobs end.
-        std::thread one([&] { flush.Add({a}); });
-        std::thread two([&] { flush.Add({b, a}); });
-        one.join();
-        two.join();
-        std::string error;
-        EXPECT_TRUE(flush.Finish(error)) << error;
-        EXPECT_EQ(error, "");
-    }
-    batch::Background_Flush flush;
-    const std::string gone = dir.File("gone.jsonl");  // removed after its child put it there
-    flush.Add({a, gone});
-    flush.Add({b});
-    std::string error;
-    EXPECT_FALSE(flush.Finish(error));
-    EXPECT_EQ(error, "cannot flush " + gone + " to the disk: No such file or directory");
-    EXPECT_FALSE(flush.Finish(error)) << "a second Finish says it again";
+    const std::string out = dir.File("out");
+    std::thread worker([&] {
+        ASSERT_TRUE(platform::Keep_Thread_On({last}));
+        EXPECT_EQ(platform::Usable_Processors(), std::vector<int>{last});
+        EXPECT_EQ(platform::Run_Child({"/bin/sh", "-c", "grep Cpus_allowed_list /proc/self/status"},
+                                      out, ""),
+                  0);
+    });
+    worker.join();
+    const std::vector<unsigned char> text = test_support::Temp_Dir::Read(out);
+    EXPECT_EQ(std::string(text.begin(), text.end()),
+              "Cpus_allowed_list:\t" + std::to_string(last) + "\n");
+    EXPECT_EQ(platform::Usable_Processors(), processors) << "the other threads are left alone";
+    EXPECT_FALSE(platform::Keep_Thread_On({-1}));
 }
+#endif
 
 }  // namespace

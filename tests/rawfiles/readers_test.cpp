@@ -3,6 +3,8 @@
 // siblings found in either case.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "rawfiles/b_file_fixture.h"
 #include "rawfiles/e_file.h"
 #include "rawfiles/fileset.h"
@@ -191,6 +193,45 @@ TEST(Fileset_Names, SiblingsAreFoundInEitherCase) {
         EXPECT_EQ(set.alm, dir.File("alm94.075"));
         EXPECT_EQ(set.name.year, 1994);
         EXPECT_EQ(set.name.day, 75);
+    }
+}
+
+// A folder's filesets take their siblings from one listing of each folder:
+// the same files as each B file looked up alone, and never a sibling of a
+// folder beside its own.
+TEST(Fileset_Siblings, AFolderOfFilesetsFindsEachOnesOwnSiblings) {
+    test_support::Temp_Dir dir;
+    std::filesystem::create_directories(dir.Path() / "day1");
+    std::filesystem::create_directories(dir.Path() / "day2");
+    dir.Write("day1/B0810A94.075", "Version:");
+    dir.Write("day1/e0810a94.075", "");
+    dir.Write("day1/E0810B94.075", "");
+    dir.Write("day1/B0810B94.075", "Version:");
+    dir.Write("day1/s0810b94.075", "");
+    dir.Write("day1/S0810B94.075", "");  // the exact spelling wins
+    dir.Write("day1/alm94.075", "");
+    dir.Write("day2/B0810A94.075", "Version:");  // same name, no siblings here
+    dir.Write("day2/ALM94.076", "");             // another day's almanac
+    const std::vector<rawfiles::Fileset> sets = rawfiles::Filesets_In(dir.Path().string(), true);
+    ASSERT_EQ(sets.size(), 3u);
+    const struct {
+        std::string b, e, s, alm;
+    } expected[] = {
+        {dir.File("day1/B0810A94.075"), dir.File("day1/e0810a94.075"), "",
+         dir.File("day1/alm94.075")},
+        {dir.File("day1/B0810B94.075"), dir.File("day1/E0810B94.075"),
+         dir.File("day1/S0810B94.075"), dir.File("day1/alm94.075")},
+        {dir.File("day2/B0810A94.075"), "", "", ""},
+    };
+    for (size_t i = 0; i < sets.size(); ++i) {
+        SCOPED_TRACE(expected[i].b);
+        const rawfiles::Fileset alone = rawfiles::Fileset_Of(sets[i].b);
+        for (const rawfiles::Fileset& set : {sets[i], alone}) {
+            EXPECT_EQ(set.b, expected[i].b);
+            EXPECT_EQ(set.e, expected[i].e);
+            EXPECT_EQ(set.s, expected[i].s);
+            EXPECT_EQ(set.alm, expected[i].alm);
+        }
     }
 }
 

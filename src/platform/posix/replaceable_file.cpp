@@ -1,12 +1,10 @@
 #include "platform/replaceable_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <utility>
 #include <vector>
 
 namespace platform {
@@ -52,36 +50,6 @@ bool Take_Mode_Of(std::FILE* file, const std::string& target) {
 
 bool Sync_To_Disk(std::FILE* file) {
     return ::fsync(::fileno(file)) == 0;
-}
-
-bool Sync_Paths(const std::vector<std::string>& paths, std::string& failed) {
-    std::vector<std::pair<int, const std::string*>> open_files;
-    bool ok = true;
-    int saved = 0;
-    for (const std::string& path : paths) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            ok = false;
-            saved = errno;
-            failed = path;
-            break;
-        }
-        open_files.emplace_back(fd, &path);
-#ifdef __linux__
-        // Every file's write-out under way at once, not one after another.
-        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
-    }
-    for (const auto& [fd, path] : open_files) {
-        if (ok && ::fsync(fd) != 0) {
-            ok = false;
-            saved = errno;
-            failed = *path;
-        }
-        ::close(fd);
-    }
-    if (!ok) errno = saved;
-    return ok;
 }
 
 bool Replace_With(const std::string& from, const std::string& to) {

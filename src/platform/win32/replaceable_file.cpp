@@ -47,10 +47,6 @@ bool Sync_To_Disk(std::FILE* file) {
     return ::_commit(::_fileno(file)) == 0;
 }
 
-bool Sync_Paths(const std::vector<std::string>&, std::string&) {
-    return true;  // no deferring here: each file was committed on its own
-}
-
 bool Replace_With(const std::string& from, const std::string& to) {
     if (::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
