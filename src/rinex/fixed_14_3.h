@@ -24,31 +24,31 @@ namespace f14_3 {
 
 // The digits of the two numbers in the 64-bit lanes of v as the byte
 // values 0-9, those of the low lane in bytes 0-7, the first digit in the
-// lowest byte: the low lane below 10^8, split into halves of four digits
+// lowest byte: the low lane below 10^8, split into groups of four digits
 // (n / 10^4, n % 10^4), the high lane below 10^5, split at its third digit
-// (n / 10^3, n % 10^3, each half a group of four with its leading zeros).
-// Each half is copied to four 16-bit lanes and divided there by 1000, 100,
-// 10 and 1 with multiplications; each lane less ten times the lane before
-// it is its digit.
+// (n / 10^3, n % 10^3, each a group of four with its leading zeros). Each
+// group is split into its two pairs of digits in 16-bit lanes, and each
+// pair into its two digits in bytes, all lanes at once, with
+// multiplications instead of divisions.
 inline __m128i Sixteen_Digits(__m128i v) {
     // n * ceil(2^41 / d) >> 41 is n / d for the ranges above (d = 10^4, 10^3).
     const __m128i upper =
         _mm_srli_epi64(_mm_mul_epu32(v, _mm_set_epi32(0, -2095944040, 0, 219902326)), 41);
     const __m128i lower = _mm_sub_epi32(v, _mm_mul_epu32(upper, _mm_set_epi32(0, 1000, 0, 10000)));
-    // 16-bit lanes: upper, upper, lower, lower of each number, times 4.
-    __m128i halves = _mm_or_si128(upper, _mm_slli_epi64(lower, 32));
-    halves = _mm_slli_epi32(_mm_or_si128(halves, _mm_slli_epi32(halves, 16)), 2);
-    // (x * 4 * 8389 >> 16) * 128 >> 16 = x / 1000, then with 5243 and 2048
-    // x / 100, with 13108 and 8192 x / 10, with 32768 twice x itself.
-    const __m128i divide = _mm_set_epi16(-32768, 13108, 5243, 8389, -32768, 13108, 5243, 8389);
-    const __m128i shift = _mm_set_epi16(-32768, 8192, 2048, 128, -32768, 8192, 2048, 128);
-    const __m128i ten = _mm_set1_epi16(10);
-    __m128i first = _mm_unpacklo_epi32(halves, halves), second = _mm_unpackhi_epi32(halves, halves);
-    first = _mm_mulhi_epu16(_mm_mulhi_epu16(first, divide), shift);
-    second = _mm_mulhi_epu16(_mm_mulhi_epu16(second, divide), shift);
-    first = _mm_sub_epi16(first, _mm_slli_epi64(_mm_mullo_epi16(first, ten), 16));
-    second = _mm_sub_epi16(second, _mm_slli_epi64(_mm_mullo_epi16(second, ten), 16));
-    return _mm_packus_epi16(first, second);
+    // 32-bit lanes: the four groups, the first in the lowest lane.
+    const __m128i groups = _mm_or_si128(upper, _mm_slli_epi64(lower, 32));
+    // x * 5243 >> 19 is x / 100 below 10^4: the first pair of each group in
+    // its lower 16 bits, the second in the upper.
+    const __m128i first_pairs = _mm_srli_epi16(_mm_mulhi_epu16(groups, _mm_set1_epi32(5243)), 3);
+    const __m128i pairs = _mm_or_si128(
+        first_pairs,
+        _mm_slli_epi32(_mm_sub_epi16(groups, _mm_mullo_epi16(first_pairs, _mm_set1_epi16(100))),
+                       16));
+    // x * 6554 >> 16 is x / 10 below 100: the tens in the lower byte of each
+    // pair, the units in the upper.
+    const __m128i tens = _mm_mulhi_epu16(pairs, _mm_set1_epi16(6554));
+    return _mm_or_si128(
+        tens, _mm_slli_epi16(_mm_sub_epi16(pairs, _mm_mullo_epi16(tens, _mm_set1_epi16(10))), 8));
 }
 
 // The byte of the digits above that shows column c of F14.3: columns 0-7

@@ -184,9 +184,11 @@ bool Ashtech::Read_Observation(Byte_Server& source, bool dual) {
         pbn_record.raw_count = 0;
     }
 
+    // Every byte of the record is written below (the blocks a message has
+    // not, as zeros), without a string instruction over the whole record.
     RAWDATA& raw = raw_records[pbn_record.raw_count];
-    std::memset(&raw, 0, sizeof raw);
     raw.svprn = svprn;
+    for (int k = format.blocks; k < 3; ++k) raw.obs[k] = CHAN_OBS{};
     if (avail < LEADING_SIZE) {
         source.Skip(avail);
         return false;
@@ -216,13 +218,12 @@ bool Ashtech::Read_Observation(Byte_Server& source, bool dual) {
     last_obs_time[prn] = static_cast<int>(static_cast<uint32_t>(seconds));
 
     // The flags act on a copy: the raw record keeps the phase as received.
-    CHAN_OBS checked[3] = {};
+    CHAN_OBS checked[3];
     short flags[3] = {};
     unsigned failed = 0;
-    for (int k = 0; k < format.blocks; ++k) {
-        checked[k] = raw.obs[k];
+    for (int k = 0; k < 3; ++k) checked[k] = raw.obs[k];
+    for (int k = 0; k < format.blocks; ++k)
         if (CheckFlags(checked[k], flags[k])) failed |= 1u << k;
-    }
     if (failed)
         Report_Rejected(failed, dual ? svprn : prn, checked);
     else
@@ -278,8 +279,6 @@ void Ashtech::Store_Satellite(bool dual, int prn, const RAWDATA& raw, const CHAN
 
     const bool glonass = prn >= GLONASS_FIRST;
     const bool raw_strength = raw_signal_strength != 0;
-    const unsigned char* const ca_table = CA_table();
-    const unsigned char* const p_table = P_table();
     double* const v = e.Entry_Values(i);
     uint64_t types = Type_Bit(NUMBER);
     v[NUMBER] = static_cast<uint8_t>(prn);
@@ -293,7 +292,7 @@ void Ashtech::Store_Satellite(bool dual, int prn, const RAWDATA& raw, const CHAN
         types |= Type_Bit(CODE + k) | Type_Bit(PHASE + k) | Type_Bit(DOPPLER + k);
         if (!epoch_read) continue;
         v[FLAG + k] = static_cast<uint8_t>(flags[k]);
-        const unsigned char* table = k == 0 ? ca_table : p_table;
+        const unsigned char* table = k == 0 ? CA_table() : P_table();
         v[STRENGTH + k] = static_cast<float>(raw_strength ? o.ireg : table[o.ireg]);
         if (o.warning & 0x10) any_warning_bit4 = 1;
         types |= Type_Bit(FLAG + k) | Type_Bit(STRENGTH + k);
