@@ -1,6 +1,7 @@
 // The observation messages MPC (C/A, L1, L2) and MCA (C/A only): one
 // satellite per message, kept raw for the B file and added to the epoch being
 // assembled; the epoch is closed after its last message and handed on.
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -65,12 +66,17 @@ constexpr long SIGNAL_BLOCK_SIZE = 29;
 constexpr long NUMBER_SIZE = 4;
 constexpr long LEADING_SIZE = 7;
 
-uint32_t Big_Endian_32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-           static_cast<uint32_t>(p[2]) << 8 | p[3];
+// Big-endian fields, each in one load.
+inline uint32_t Big_Endian_32(const unsigned char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+    return v;
 }
-double Big_Endian_Double(const unsigned char* p) {
-    const uint64_t bits = static_cast<uint64_t>(Big_Endian_32(p)) << 32 | Big_Endian_32(p + 4);
+inline double Big_Endian_Double(const unsigned char* p) {
+    uint64_t bits;
+    std::memcpy(&bits, p, sizeof bits);
+    if constexpr (std::endian::native == std::endian::little) bits = __builtin_bswap64(bits);
     double v;
     std::memcpy(&v, &bits, sizeof v);
     return v;
@@ -85,6 +91,16 @@ unsigned char Xor_Of(const unsigned char* p, size_t n) {
         uint64_t w;
         std::memcpy(&w, p + i, sizeof w);
         words ^= w;
+    }
+    // The bytes left are the last ones of the eight before the end, which
+    // were not counted yet: that word with the others shifted out.
+    if constexpr (std::endian::native == std::endian::little) {
+        if (i < n && n >= 8) {
+            uint64_t w;
+            std::memcpy(&w, p + n - 8, sizeof w);
+            words ^= w >> (8 * (8 - (n - i)));
+            i = n;
+        }
     }
     words ^= words >> 32;
     words ^= words >> 16;
