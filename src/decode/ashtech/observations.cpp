@@ -1,7 +1,6 @@
 // The observation messages MPC (C/A, L1, L2) and MCA (C/A only): one
 // satellite per message, kept raw for the B file and added to the epoch being
 // assembled; the epoch is closed after its last message and handed on.
-#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -65,22 +64,6 @@ constexpr long SIGNAL_BLOCK_SIZE = 29;
 // elevation, azimuth and channel.
 constexpr long NUMBER_SIZE = 4;
 constexpr long LEADING_SIZE = 7;
-
-// Big-endian fields, each in one load.
-inline uint32_t Big_Endian_32(const unsigned char* p) {
-    uint32_t v;
-    std::memcpy(&v, p, sizeof v);
-    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
-    return v;
-}
-inline double Big_Endian_Double(const unsigned char* p) {
-    uint64_t bits;
-    std::memcpy(&bits, p, sizeof bits);
-    if constexpr (std::endian::native == std::endian::little) bits = __builtin_bswap64(bits);
-    double v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
 
 // The XOR checksum of n bytes, eight at a time: the XOR of the bytes is the
 // XOR of the eight bytes of the words' XOR.
@@ -339,9 +322,9 @@ bool Ashtech::Elevation_Azimuth_Channel(const unsigned char* bytes, RAWDATA& raw
 }
 
 void Ashtech::Signal_Block(const unsigned char* b, CHAN_OBS& obs) {
-    const uint32_t smoothing = Big_Endian_32(b + 25);
+    const uint32_t smoothing = big_endian::U32(b + 25);
     const double magnitude = static_cast<double>(smoothing & 0x7FFFFFu) * 0.01;
-    obs.raw_range = Big_Endian_Double(b + 13);
+    obs.raw_range = big_endian::Double(b + 13);
     obs.smoothing = static_cast<float>(smoothing & 0x800000u ? -magnitude : magnitude);
     obs.smooth_count = static_cast<uint16_t>(smoothing >> 24 & 0xFFu);
     obs.polarity_known = b[2];
@@ -349,8 +332,8 @@ void Ashtech::Signal_Block(const unsigned char* b, CHAN_OBS& obs) {
     obs.good_bad = b[1];
     obs.ireg = b[3];
     obs.phase_quality = b[4];
-    obs.doppler = static_cast<int32_t>(Big_Endian_32(b + 21));
-    obs.phase = Big_Endian_Double(b + 5);
+    obs.doppler = static_cast<int32_t>(big_endian::U32(b + 21));
+    obs.phase = big_endian::Double(b + 5);
 }
 
 bool Ashtech::CheckFlags(CHAN_OBS& obs, short& flag) {
