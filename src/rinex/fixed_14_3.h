@@ -14,6 +14,7 @@
 #endif
 
 #include "rinex/fixed_fields.h"
+#include "rinex/powers_of_ten.h"
 #include "types/eight_digits.h"
 
 namespace rinex::fields {
@@ -79,28 +80,6 @@ inline constexpr Lead_Masks LEAD_MASKS;
 
 #endif
 
-// 10^n up to 10^19, for the length of a scaled value.
-inline constexpr uint64_t LIMITS[] = {1ull,
-                                      10ull,
-                                      100ull,
-                                      1000ull,
-                                      10000ull,
-                                      100000ull,
-                                      1000000ull,
-                                      10000000ull,
-                                      100000000ull,
-                                      1000000000ull,
-                                      10000000000ull,
-                                      100000000000ull,
-                                      1000000000000ull,
-                                      10000000000000ull,
-                                      100000000000000ull,
-                                      1000000000000000ull,
-                                      10000000000000000ull,
-                                      100000000000000000ull,
-                                      1000000000000000000ull,
-                                      10000000000000000000ull};
-
 inline char* Overflow(char* at) {
     std::memset(at, '*', 14);
     return at + 14;
@@ -128,7 +107,7 @@ inline char* Fixed_14_3(char* at, double value) {
     // beside the digits.
     const int bits = 64 - __builtin_clzll(units | 1);
     const int guess = (bits * 1233) >> 12;  // about bits * log10(2)
-    const int length = guess + 1 - (units < LIMITS[guess] ? 1 : 0);
+    const int length = guess + 1 - (units < POWERS_OF_TEN[guess] ? 1 : 0);
     const int lead = length > 4 ? 13 - length : 9;
     const __m128i text = _mm_or_si128(
         _mm_andnot_si128(

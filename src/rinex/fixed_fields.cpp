@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "rinex/powers_of_ten.h"
+
 namespace rinex::fields {
 
 namespace {
@@ -12,28 +14,6 @@ namespace {
 constexpr int64_t POWERS[] = {1,           10,           100,          1000,      10000,
                               100000,      1000000,      10000000,     100000000, 1000000000,
                               10000000000, 100000000000, 1000000000000};
-
-// The same up to 10^19, for the fit of a scaled value.
-constexpr uint64_t SCALED_LIMITS[] = {1ull,
-                                      10ull,
-                                      100ull,
-                                      1000ull,
-                                      10000ull,
-                                      100000ull,
-                                      1000000ull,
-                                      10000000ull,
-                                      100000000ull,
-                                      1000000000ull,
-                                      10000000000ull,
-                                      100000000000ull,
-                                      1000000000000ull,
-                                      10000000000000ull,
-                                      100000000000000ull,
-                                      1000000000000000ull,
-                                      10000000000000000ull,
-                                      100000000000000000ull,
-                                      1000000000000000000ull,
-                                      10000000000000000000ull};
 
 char* Overflow(char* at, int width) {
     std::memset(at, '*', width);
@@ -71,7 +51,7 @@ char* Int(char* at, long long value, int width) {
 char* Int_Zero(char* at, long long value, int width) {
     if (value < 0 || width < 1) return Overflow(at, width);
     uint64_t v = static_cast<uint64_t>(value);
-    if (width < 20 && v >= SCALED_LIMITS[width]) return Overflow(at, width);
+    if (width < 20 && v >= POWERS_OF_TEN[width]) return Overflow(at, width);
     // In place, right to left: no copy of a length known only here.
     for (char* p = at + width; p > at; v /= 10) *--p = static_cast<char>('0' + v % 10);
     return at + width;
@@ -130,7 +110,7 @@ char* Fixed_Of(char* at, double value, int width) {
     // The digits left for the whole part: it fits when below 10^room,
     // that is the scaled value below 10^(room + DECIMALS).
     const int room = width - (DECIMALS > 0 ? DECIMALS + 1 : 0) - (sign ? 1 : 0);
-    if (room < 1 || (room + DECIMALS < 20 && units >= SCALED_LIMITS[room + DECIMALS]))
+    if (room < 1 || (room + DECIMALS < 20 && units >= POWERS_OF_TEN[room + DECIMALS]))
         return Overflow(at, width);
     Blank_Field(at, width);
     char* p = at + width;
