@@ -31,6 +31,15 @@ namespace f14_3 {
 // group is split into its two pairs of digits in 16-bit lanes, and each
 // pair into its two digits in bytes, all lanes at once, with
 // multiplications instead of divisions.
+// A vector constant the compiler does not see through: a multiplication by
+// it stays one instruction instead of becoming shifts and additions.
+inline __m128i Opaque(__m128i v) {
+#if defined(__GNUC__)
+    asm("" : "+x"(v));
+#endif
+    return v;
+}
+
 inline __m128i Sixteen_Digits(__m128i v) {
     // n * ceil(2^41 / d) >> 41 is n / d for the ranges above (d = 10^4, 10^3).
     const __m128i upper =
@@ -43,13 +52,14 @@ inline __m128i Sixteen_Digits(__m128i v) {
     const __m128i first_pairs = _mm_srli_epi16(_mm_mulhi_epu16(groups, _mm_set1_epi32(5243)), 3);
     const __m128i pairs = _mm_or_si128(
         first_pairs,
-        _mm_slli_epi32(_mm_sub_epi16(groups, _mm_mullo_epi16(first_pairs, _mm_set1_epi16(100))),
-                       16));
+        _mm_slli_epi32(
+            _mm_sub_epi16(groups, _mm_mullo_epi16(first_pairs, Opaque(_mm_set1_epi16(100)))), 16));
     // x * 6554 >> 16 is x / 10 below 100: the tens in the lower byte of each
     // pair, the units in the upper.
     const __m128i tens = _mm_mulhi_epu16(pairs, _mm_set1_epi16(6554));
     return _mm_or_si128(
-        tens, _mm_slli_epi16(_mm_sub_epi16(pairs, _mm_mullo_epi16(tens, _mm_set1_epi16(10))), 8));
+        tens,
+        _mm_slli_epi16(_mm_sub_epi16(pairs, _mm_mullo_epi16(tens, Opaque(_mm_set1_epi16(10)))), 8));
 }
 
 // The byte of the digits above that shows column c of F14.3: columns 0-7
