@@ -1,16 +1,11 @@
 #include "rinex/fixed_fields.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include "types/eight_digits.h"
+#include "rinex/powers_of_ten.h"
 
 namespace rinex::fields {
 
@@ -19,28 +14,6 @@ namespace {
 constexpr int64_t POWERS[] = {1,           10,           100,          1000,      10000,
                               100000,      1000000,      10000000,     100000000, 1000000000,
                               10000000000, 100000000000, 1000000000000};
-
-// The same up to 10^19, for the fit of a scaled value.
-constexpr uint64_t SCALED_LIMITS[] = {1ull,
-                                      10ull,
-                                      100ull,
-                                      1000ull,
-                                      10000ull,
-                                      100000ull,
-                                      1000000ull,
-                                      10000000ull,
-                                      100000000ull,
-                                      1000000000ull,
-                                      10000000000ull,
-                                      100000000000ull,
-                                      1000000000000ull,
-                                      10000000000000ull,
-                                      100000000000000ull,
-                                      1000000000000000ull,
-                                      10000000000000000ull,
-                                      100000000000000000ull,
-                                      1000000000000000000ull,
-                                      10000000000000000000ull};
 
 char* Overflow(char* at, int width) {
     std::memset(at, '*', width);
@@ -78,7 +51,7 @@ char* Int(char* at, long long value, int width) {
 char* Int_Zero(char* at, long long value, int width) {
     if (value < 0 || width < 1) return Overflow(at, width);
     uint64_t v = static_cast<uint64_t>(value);
-    if (width < 20 && v >= SCALED_LIMITS[width]) return Overflow(at, width);
+    if (width < 20 && v >= POWERS_OF_TEN[width]) return Overflow(at, width);
     // In place, right to left: no copy of a length known only here.
     for (char* p = at + width; p > at; v /= 10) *--p = static_cast<char>('0' + v % 10);
     return at + width;
@@ -137,7 +110,7 @@ char* Fixed_Of(char* at, double value, int width) {
     // The digits left for the whole part: it fits when below 10^room,
     // that is the scaled value below 10^(room + DECIMALS).
     const int room = width - (DECIMALS > 0 ? DECIMALS + 1 : 0) - (sign ? 1 : 0);
-    if (room < 1 || (room + DECIMALS < 20 && units >= SCALED_LIMITS[room + DECIMALS]))
+    if (room < 1 || (room + DECIMALS < 20 && units >= POWERS_OF_TEN[room + DECIMALS]))
         return Overflow(at, width);
     Blank_Field(at, width);
     char* p = at + width;
@@ -191,114 +164,6 @@ char* Fixed(char* at, double value, int width, int decimals) {
         default:
             return Overflow(at, width);
     }
-}
-
-namespace {
-
-#if defined(__SSE2__)
-
-// The digits of the two numbers below 10^8 in the 64-bit lanes of v as the
-// byte values 0-9, those of the low lane in bytes 0-7, the first digit in
-// the lowest byte. Each number is split into two halves of four digits,
-// each half copied to four 16-bit lanes and divided there by 1000, 100, 10
-// and 1 with multiplications; each lane less ten times the lane before it
-// is its digit.
-inline __m128i Sixteen_Digits(__m128i v) {
-    const __m128i upper = _mm_srli_epi64(_mm_mul_epu32(v, _mm_set1_epi32(-776530087)), 45);
-    const __m128i lower = _mm_sub_epi32(v, _mm_mul_epu32(upper, _mm_set1_epi32(10000)));
-    // 16-bit lanes: upper, upper, lower, lower of each number, times 4.
-    __m128i halves = _mm_or_si128(upper, _mm_slli_epi64(lower, 32));
-    halves = _mm_slli_epi32(_mm_or_si128(halves, _mm_slli_epi32(halves, 16)), 2);
-    // (x * 4 * 8389 >> 16) * 128 >> 16 = x / 1000, then with 5243 and 2048
-    // x / 100, with 13108 and 8192 x / 10, with 32768 twice x itself.
-    const __m128i divide = _mm_set_epi16(-32768, 13108, 5243, 8389, -32768, 13108, 5243, 8389);
-    const __m128i shift = _mm_set_epi16(-32768, 8192, 2048, 128, -32768, 8192, 2048, 128);
-    const __m128i ten = _mm_set1_epi16(10);
-    __m128i first = _mm_unpacklo_epi32(halves, halves), second = _mm_unpackhi_epi32(halves, halves);
-    first = _mm_mulhi_epu16(_mm_mulhi_epu16(first, divide), shift);
-    second = _mm_mulhi_epu16(_mm_mulhi_epu16(second, divide), shift);
-    first = _mm_sub_epi16(first, _mm_slli_epi64(_mm_mullo_epi16(first, ten), 16));
-    second = _mm_sub_epi16(second, _mm_slli_epi64(_mm_mullo_epi16(second, ten), 16));
-    return _mm_packus_epi16(first, second);
-}
-
-// Per count of leading blanks (0-9): the columns of F14.3 they cover, and
-// what goes in them, without and with a minus sign before the first digit.
-struct Lead_Masks {
-    alignas(16) char blank[10][16];
-    alignas(16) char fill[2][10][16];
-    constexpr Lead_Masks() : blank(), fill() {
-        for (int lead = 0; lead < 10; ++lead)
-            for (int column = 0; column < lead; ++column) {
-                blank[lead][column] = static_cast<char>(0xFF);
-                fill[0][lead][column] = fill[1][lead][column] = ' ';
-                if (column == lead - 1) fill[1][lead][column] = '-';
-            }
-    }
-};
-constexpr Lead_Masks LEAD_MASKS;
-
-#else
-
-#endif
-
-}  // namespace
-
-char* Fixed_14_3(char* at, double value) {
-    if constexpr (std::endian::native != std::endian::little) return Fixed(at, value, 14, 3);
-    // Without branches on the sign, which Dopplers change at random.
-    const double scaled = std::fabs(value) * 1000.0 + 0.5;
-    if (!(scaled < 1e13)) return Overflow(at, 14);
-    const uint64_t units = static_cast<uint64_t>(static_cast<int64_t>(scaled));
-    const bool sign = std::signbit(value) & (units != 0);
-    if (units >= 1000000000000ull && sign) return Overflow(at, 14);
-#if defined(__SSE2__)
-    // Columns 0-7 are the digits of units / 10^5, columns 8-15 those of
-    // the rest (r) with a 0 where the point goes and two 0s after it:
-    // (r + 9000 * (r / 1000)) * 100, r = units - units / 10^5 * 10^5.
-    const uint64_t thousands = units / 1000, whole_digits = units / 100000;
-    const uint64_t pointed = 100 * units + 900000 * thousands - 100000000 * whole_digits;
-    const __m128i digits =
-        Sixteen_Digits(_mm_set_epi64x(static_cast<int64_t>(pointed),  // 32-bit targets too
-                                      static_cast<int64_t>(whole_digits)));
-    // Leading zeros of the whole part (columns 0-8) become blanks, and the
-    // sign goes in the blank before the first digit; counted from units,
-    // beside the digits.
-    const int bits = 64 - __builtin_clzll(units | 1);
-    const int guess = (bits * 1233) >> 12;  // about bits * log10(2)
-    const int length = guess + 1 - (units < SCALED_LIMITS[guess] ? 1 : 0);
-    const int lead = length > 4 ? 13 - length : 9;
-    const __m128i text = _mm_or_si128(
-        _mm_andnot_si128(
-            _mm_load_si128(reinterpret_cast<const __m128i*>(LEAD_MASKS.blank[lead])),
-            _mm_add_epi8(digits, _mm_setr_epi8('0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
-                                               '.', '0', '0', '0', '0', '0'))),
-        _mm_load_si128(reinterpret_cast<const __m128i*>(LEAD_MASKS.fill[sign][lead])));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), text);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(at + 6), _mm_srli_si128(text, 6));
-    return at + 14;
-#else
-    constexpr uint64_t ZEROS = 0x3030303030303030ull, BLANKS = 0x2020202020202020ull;
-    // The 16 digits of units: high (the first 8, of which 3 are always
-    // zero) and low; the field shows digits 3 to 12, the point, 13 to 15.
-    const uint64_t high = units < 100000000 ? 0 : Eight_Digits(units / 100000000);
-    const uint64_t low = Eight_Digits(units % 100000000);
-    const uint64_t first = (high >> 24) | (low << 40);  // digits 3-10: columns 0-7
-    // Columns 6-13: digits 9-12, the point, digits 13-15.
-    const uint64_t last = ((low >> 8) & 0xFFFFFFFFull) | (low & 0xFFFFFF0000000000ull);
-    // Leading zeros of the whole part (columns 0-8) become blanks.
-    int lead = first != 0 ? __builtin_ctzll(first) / 8 : ((low >> 24) & 0xFF) != 0 ? 8 : 9;
-    const uint64_t blank = lead >= 8 ? ~0ull : (1ull << (8 * lead)) - 1;
-    uint64_t head = ((first + ZEROS) & ~blank) | (BLANKS & blank);
-    // The sign in the blank before the first digit (there is one when it has a sign).
-    const uint64_t minus = sign ? uint64_t{'-' ^ ' '} : 0;
-    if (lead < 9) head ^= minus << (8 * (lead > 0 ? lead - 1 : 0));
-    const uint64_t tail = (last + (ZEROS & ~0xFF00000000ull)) | (uint64_t{'.'} << 32);
-    std::memcpy(at + 6, &tail, 8);
-    std::memcpy(at, &head, 8);
-    if (lead == 9) at[8] = sign ? '-' : ' ';
-    return at + 14;
-#endif
 }
 
 char* Exponent(char* at, double value, int width, int decimals) {

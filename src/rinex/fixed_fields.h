@@ -15,9 +15,8 @@ char* Int(char* at, long long value, int width);
 char* Int_Zero(char* at, long long value, int width);
 // Fw.d: fixed point, rounded half away from zero.
 char* Fixed(char* at, double value, int width, int decimals);
-// F14.3, the field of every observation: the same as Fixed(at, value, 14, 3),
-// its digits made eight at a time.
-char* Fixed_14_3(char* at, double value);
+// F14.3, the field of every observation (the same as Fixed(at, value, 14, 3)),
+// is inline in rinex/fixed_14_3.h.
 // Dw.d: "-1.234567890123D+04" (one digit before the point), right-aligned.
 char* Exponent(char* at, double value, int width, int decimals);
 // Aw: left-aligned text, cut or padded with blanks.

@@ -13,7 +13,7 @@
 #include "platform/replaceable_file.h"
 #include "rinex/calendar.h"
 #include "rinex/file_names.h"
-#include "rinex/fixed_fields.h"
+#include "rinex/fixed_14_3.h"
 #include "rinex/header_lines.h"
 
 namespace rinex {
@@ -33,45 +33,6 @@ inline bool Fits_14_3(double v) {
     return v < 0 ? -v + 0.0005 < 1e9 : v + 0.0005 < 1e10;
 }
 
-// The 16 characters of one observation: F14.3, loss of lock (the bits
-// lli_bits lets through), strength.
-char* Value(char* p, const observables::Signal& s, Quantity q, int lli_bits, bool& wrapped) {
-    double v = 0.0;
-    int lli = 0, ssi = 0;
-    bool has = false;
-    switch (q) {
-        case Quantity::Code:
-            has = s.has_code;
-            v = s.code_m;
-            lli = s.code_lli;
-            break;
-        case Quantity::Phase:
-            has = s.has_phase;
-            v = s.phase_cycles;
-            lli = s.lli;
-            ssi = s.ssi;
-            if (has && !Fits_14_3(v)) {
-                v -= std::trunc(v / PHASE_WRAP) * PHASE_WRAP;
-                wrapped = true;
-            }
-            break;
-        case Quantity::Doppler:
-            has = s.has_doppler;
-            v = s.doppler_hz;
-            break;
-        case Quantity::Strength:
-            has = s.has_snr;
-            v = s.snr_dbhz;
-            break;
-    }
-    if (!has || !s.present) return fields::Blanks(p, 16);
-    lli &= lli_bits;
-    p = fields::Fixed_14_3(p, v);
-    *p++ = lli > 0 && lli <= 9 ? static_cast<char>('0' + lli) : ' ';
-    *p++ = ssi > 0 && ssi <= 9 ? static_cast<char>('0' + ssi) : ' ';
-    return p;
-}
-
 // Ends a line: trailing blanks go.
 char* End_Line(char* line_start, char* p) {
     while (p > line_start && p[-1] == ' ') --p;
@@ -81,7 +42,10 @@ char* End_Line(char* line_start, char* p) {
 
 char* Satellite_Id(char* p, char system, int number) {
     *p++ = system;
-    return fields::Int_Zero(p, number, 2);
+    if (number < 0 || number > 99) return fields::Int_Zero(p, number, 2);
+    *p++ = static_cast<char>('0' + number / 10);
+    *p++ = static_cast<char>('0' + number % 10);
+    return p;
 }
 
 // Appends in from offset on to out: in the kernel where it can, else
@@ -121,7 +85,65 @@ Obs_File::Obs_File(const Options& options, bool dual, int64_t period_start,
       types_2_(Types_2(dual, options.l1_from_p1)),
       types_g_(Types_3('G', dual)),
       types_r_(Types_3('R', dual)),
+      fields_2_(Fields_Of(types_2_)),
+      fields_g_(Fields_Of(types_g_)),
+      fields_r_(Fields_Of(types_r_)),
       context_now_(std::move(context_now)) {}
+
+std::vector<Obs_File::Field> Obs_File::Fields_Of(const std::vector<Obs_Type>& types) const {
+    using observables::Signal;
+    std::vector<Field> fields;
+    for (const Obs_Type& type : types) {
+        Field f{static_cast<int>(type.block),
+                &Signal::code_m,
+                &Signal::has_code,
+                &Signal::code_lli,
+                lli_bits_,
+                false,
+                false};
+        switch (type.quantity) {
+            case Quantity::Code:
+                break;
+            case Quantity::Phase:
+                f = {f.block,
+                     &Signal::phase_cycles,
+                     &Signal::has_phase,
+                     &Signal::lli,
+                     lli_bits_,
+                     true,
+                     true};
+                break;
+            case Quantity::Doppler:
+                f = {f.block, &Signal::doppler_hz, &Signal::has_doppler, &Signal::lli, 0, false,
+                     false};
+                break;
+            case Quantity::Strength:
+                f = {f.block, &Signal::snr_dbhz, &Signal::has_snr, &Signal::lli, 0, false, false};
+                break;
+        }
+        fields.push_back(f);
+    }
+    return fields;
+}
+
+// The 16 characters of one observation: F14.3, loss of lock (the bits the
+// field lets through), strength.
+inline char* Obs_File::Value(char* p, const observables::Signal& s, const Field& f) {
+    const bool has = s.*f.has;
+    double v = s.*f.value;
+    if (f.phase && has && !Fits_14_3(v)) {
+        v -= std::trunc(v / PHASE_WRAP) * PHASE_WRAP;
+        phase_wrapped_ = true;
+    }
+    if (!has || !s.present) return fields::Blanks(p, 16);
+    // Under a mask of at most three bits: 0 to 7.
+    const int lli = s.*f.lli & f.lli_mask;
+    const int ssi = f.ssi ? s.ssi : 0;
+    p = fields::Fixed_14_3(p, v);
+    p[0] = lli > 0 ? static_cast<char>('0' + lli) : ' ';
+    p[1] = ssi > 0 && ssi <= 9 ? static_cast<char>('0' + ssi) : ' ';
+    return p + 2;
+}
 
 Obs_File::~Obs_File() {
     Abandon();
@@ -211,21 +233,21 @@ char* Obs_File::Satellite(char* p, const observables::Satellite& sat) {
     if (options_.version == 2) {
         char* line = p;
         int n = 0;
-        for (const Obs_Type& type : types_2_) {
+        for (const Field& field : fields_2_) {
             if (n == 5) {
                 p = End_Line(line, p);
                 line = p;
                 n = 0;
             }
-            p = Value(p, sat.signals[type.block], type.quantity, lli_bits_, phase_wrapped_);
+            p = Value(p, sat.signals[field.block], field);
             ++n;
         }
         return End_Line(line, p);
     }
     char* line = p;
     p = Satellite_Id(p, sat.system, sat.number);
-    for (const Obs_Type& type : sat.system == 'R' ? types_r_ : types_g_)
-        p = Value(p, sat.signals[type.block], type.quantity, lli_bits_, phase_wrapped_);
+    for (const Field& field : sat.system == 'R' ? fields_r_ : fields_g_)
+        p = Value(p, sat.signals[field.block], field);
     return End_Line(line, p);
 }
 
@@ -275,7 +297,12 @@ bool Obs_File::Add(const observables::Epoch& e, std::string& error) {
         p = Satellite(p, sat);
         if (sat.system == 'R') {
             has_glonass_ = true;
-            glonass_slots_.insert(sat.number);
+            const bool below_64 = sat.number >= 0 && sat.number < 64;
+            const uint64_t bit = below_64 ? uint64_t{1} << sat.number : 0;
+            if (!below_64 || !(glonass_slots_seen_ & bit)) {
+                glonass_slots_.insert(sat.number);
+                glonass_slots_seen_ |= bit;
+            }
         } else {
             has_gps_ = true;
         }

@@ -69,11 +69,25 @@ class Obs_File {
     Obs_Summary Summary() const;
     std::string Final_Name() const;
 
+    // Where one observation of a type lies in a satellite's signals.
+    struct Field {
+        int block;
+        double observables::Signal::*value;
+        bool observables::Signal::*has;
+        int observables::Signal::*lli;  // the loss-of-lock bits, under lli_mask
+        int lli_mask;                   // 0 where the type has none
+        bool ssi;                       // the strength digit follows (phases)
+        bool phase;                     // wraps when too long for its field
+    };
+    std::vector<Field> Fields_Of(const std::vector<Obs_Type>& types) const;
+    char* Value(char* p, const observables::Signal& s, const Field& f);
+
     const Options& options_;
     bool dual_;
     int lli_bits_;  // the loss-of-lock bits the version has
     int64_t period_start_;
     std::vector<Obs_Type> types_2_, types_g_, types_r_;
+    std::vector<Field> fields_2_, fields_g_, fields_r_;
     std::string body_path_;
     std::FILE* body_ = nullptr;
     std::filesystem::file_time_type opened_at_{};
@@ -92,6 +106,7 @@ class Obs_File {
     int positions_ = 0;
     bool has_gps_ = false, has_glonass_ = false;
     std::set<int> glonass_slots_;
+    uint64_t glonass_slots_seen_ = 0;  // the slots below 64 already in glonass_slots_
     bool phase_wrapped_ = false;
 };
 

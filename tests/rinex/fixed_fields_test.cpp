@@ -1,6 +1,7 @@
 // Fixed fields and file names: the edge cases of rounding, signs, widths
 // and overflow, and the names for each period and interval.
 #include "rinex/fixed_fields.h"
+#include "rinex/fixed_14_3.h"
 
 #include <gtest/gtest.h>
 

@@ -361,6 +361,11 @@ TEST(Big_Endian_Fields, AreReadMostSignificantByteFirst) {
     EXPECT_EQ(BigEndianIO::getShort(s, sh), 1);
     EXPECT_EQ(sh, -32767);
     EXPECT_EQ(BigEndianIO::getUshort(s, us), 0);
+    // The same fields where they lie in memory.
+    EXPECT_EQ(static_cast<int32_t>(big_endian::U32(bytes)), -2);
+    EXPECT_EQ(big_endian::Double(bytes + 4), 1.0);
+    EXPECT_EQ(static_cast<int16_t>(big_endian::U16(bytes + 12)), -32767);
+    EXPECT_EQ(big_endian::Float(bytes + 4), 1.875f);
 }
 
 }  // namespace

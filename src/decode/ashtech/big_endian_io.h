@@ -1,12 +1,47 @@
-// Readers of big-endian fields from a byte source: most significant byte
-// first, IEEE 754 for float and double. Each answers 1, or 0 at the first
-// byte the source cannot deliver (bytes read so far stay consumed).
+// Readers of big-endian fields, from memory or from a byte source: most
+// significant byte first, IEEE 754 for float and double. Each reader of a
+// source answers 1, or 0 at the first byte the source cannot deliver (bytes
+// read so far stay consumed).
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "platform/kernel/byte_server.h"
+
+// Big-endian fields of a body that lies in memory, each in one load.
+namespace big_endian {
+
+inline uint16_t U16(const unsigned char* p) {
+    return static_cast<uint16_t>(p[0] << 8 | p[1]);
+}
+inline uint32_t U32(const unsigned char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+    return v;
+}
+inline uint64_t U64(const unsigned char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    return v;
+}
+inline float Float(const unsigned char* p) {
+    const uint32_t bits = U32(p);
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+inline double Double(const unsigned char* p) {
+    const uint64_t bits = U64(p);
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+}  // namespace big_endian
 
 class BigEndianIO {
   public:

@@ -19,6 +19,8 @@ constexpr long VERSION_WINDOW = 80;
 const char* const VERSION_TEXT = "VERSION";
 constexpr int VERSION_NEED = 8;
 constexpr int BANNER_BUFFER = 32;
+// The bytes before a "$" that the framer looks at itself.
+constexpr long SYNC_NEAR = 4;
 
 // A message body and its reader.
 struct Body_Reader {
@@ -204,7 +206,18 @@ void Ashtech::Step(Byte_Server& source) {
 void Ashtech::Step_Once(Byte_Server& source) {
     switch (state) {
         case READ_SYNC: {
-            const unsigned short c = source.Sync_Bytes("$A");
+            // Mostly the next message starts after the line end of the one
+            // before: the same search as Sync_Bytes over those few bytes.
+            unsigned short c = Byte_Server::NO_BYTE;
+            const unsigned char* const next = source.Peek();
+            const long near = source.Available() < SYNC_NEAR ? source.Available() : SYNC_NEAR;
+            for (long i = 0; i < near; ++i)
+                if (next[i] == '$' || next[i] == 'A') {
+                    c = next[i];
+                    source.Skip(i + 1);
+                    break;
+                }
+            if (c == Byte_Server::NO_BYTE) c = source.Sync_Bytes("$A");
             if (c == '$') {
                 state = READ_HEADER;
                 // Mostly the header and the tag follow at once: the steps

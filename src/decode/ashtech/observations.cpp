@@ -65,17 +65,6 @@ constexpr long SIGNAL_BLOCK_SIZE = 29;
 constexpr long NUMBER_SIZE = 4;
 constexpr long LEADING_SIZE = 7;
 
-uint32_t Big_Endian_32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-           static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
-double Big_Endian_Double(const unsigned char* p) {
-    const uint64_t bits = static_cast<uint64_t>(Big_Endian_32(p)) << 32 | Big_Endian_32(p + 4);
-    double v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
-
 // The XOR checksum of n bytes, eight at a time: the XOR of the bytes is the
 // XOR of the eight bytes of the words' XOR.
 unsigned char Xor_Of(const unsigned char* p, size_t n) {
@@ -85,6 +74,16 @@ unsigned char Xor_Of(const unsigned char* p, size_t n) {
         uint64_t w;
         std::memcpy(&w, p + i, sizeof w);
         words ^= w;
+    }
+    // The bytes left are the last ones of the eight before the end, which
+    // were not counted yet: that word with the others shifted out.
+    if constexpr (std::endian::native == std::endian::little) {
+        if (i < n && n >= 8) {
+            uint64_t w;
+            std::memcpy(&w, p + n - 8, sizeof w);
+            words ^= w >> (8 * (8 - (n - i)));
+            i = n;
+        }
     }
     words ^= words >> 32;
     words ^= words >> 16;
@@ -184,9 +183,11 @@ bool Ashtech::Read_Observation(Byte_Server& source, bool dual) {
         pbn_record.raw_count = 0;
     }
 
+    // Every byte of the record is written below (the blocks a message has
+    // not, as zeros), without a string instruction over the whole record.
     RAWDATA& raw = raw_records[pbn_record.raw_count];
-    std::memset(&raw, 0, sizeof raw);
     raw.svprn = svprn;
+    for (int k = format.blocks; k < 3; ++k) raw.obs[k] = CHAN_OBS{};
     if (avail < LEADING_SIZE) {
         source.Skip(avail);
         return false;
@@ -216,13 +217,12 @@ bool Ashtech::Read_Observation(Byte_Server& source, bool dual) {
     last_obs_time[prn] = static_cast<int>(static_cast<uint32_t>(seconds));
 
     // The flags act on a copy: the raw record keeps the phase as received.
-    CHAN_OBS checked[3] = {};
+    CHAN_OBS checked[3];
     short flags[3] = {};
     unsigned failed = 0;
-    for (int k = 0; k < format.blocks; ++k) {
-        checked[k] = raw.obs[k];
+    for (int k = 0; k < 3; ++k) checked[k] = raw.obs[k];
+    for (int k = 0; k < format.blocks; ++k)
         if (CheckFlags(checked[k], flags[k])) failed |= 1u << k;
-    }
     if (failed)
         Report_Rejected(failed, dual ? svprn : prn, checked);
     else
@@ -278,8 +278,6 @@ void Ashtech::Store_Satellite(bool dual, int prn, const RAWDATA& raw, const CHAN
 
     const bool glonass = prn >= GLONASS_FIRST;
     const bool raw_strength = raw_signal_strength != 0;
-    const unsigned char* const ca_table = CA_table();
-    const unsigned char* const p_table = P_table();
     double* const v = e.Entry_Values(i);
     uint64_t types = Type_Bit(NUMBER);
     v[NUMBER] = static_cast<uint8_t>(prn);
@@ -293,7 +291,7 @@ void Ashtech::Store_Satellite(bool dual, int prn, const RAWDATA& raw, const CHAN
         types |= Type_Bit(CODE + k) | Type_Bit(PHASE + k) | Type_Bit(DOPPLER + k);
         if (!epoch_read) continue;
         v[FLAG + k] = static_cast<uint8_t>(flags[k]);
-        const unsigned char* table = k == 0 ? ca_table : p_table;
+        const unsigned char* table = k == 0 ? CA_table() : P_table();
         v[STRENGTH + k] = static_cast<float>(raw_strength ? o.ireg : table[o.ireg]);
         if (o.warning & 0x10) any_warning_bit4 = 1;
         types |= Type_Bit(FLAG + k) | Type_Bit(STRENGTH + k);
@@ -324,9 +322,9 @@ bool Ashtech::Elevation_Azimuth_Channel(const unsigned char* bytes, RAWDATA& raw
 }
 
 void Ashtech::Signal_Block(const unsigned char* b, CHAN_OBS& obs) {
-    const uint32_t smoothing = Big_Endian_32(b + 25);
+    const uint32_t smoothing = big_endian::U32(b + 25);
     const double magnitude = static_cast<double>(smoothing & 0x7FFFFFu) * 0.01;
-    obs.raw_range = Big_Endian_Double(b + 13);
+    obs.raw_range = big_endian::Double(b + 13);
     obs.smoothing = static_cast<float>(smoothing & 0x800000u ? -magnitude : magnitude);
     obs.smooth_count = static_cast<uint16_t>(smoothing >> 24 & 0xFFu);
     obs.polarity_known = b[2];
@@ -334,8 +332,8 @@ void Ashtech::Signal_Block(const unsigned char* b, CHAN_OBS& obs) {
     obs.good_bad = b[1];
     obs.ireg = b[3];
     obs.phase_quality = b[4];
-    obs.doppler = static_cast<int32_t>(Big_Endian_32(b + 21));
-    obs.phase = Big_Endian_Double(b + 5);
+    obs.doppler = static_cast<int32_t>(big_endian::U32(b + 21));
+    obs.phase = big_endian::Double(b + 5);
 }
 
 bool Ashtech::CheckFlags(CHAN_OBS& obs, short& flag) {

@@ -110,11 +110,29 @@ bool Ashtech::read_Pos(Byte_Server& source) {
     double x, y, z;
     float clock_offset, vx, vy, vz, clock_drift;
     unsigned short pdop, received;
-    if (!getLong(source, time_ms) || !Bytes(source, site, 4) || !getDouble(source, x) ||
-        !getDouble(source, y) || !getDouble(source, z) || !getFloat(source, clock_offset) ||
-        !getFloat(source, vx) || !getFloat(source, vy) || !getFloat(source, vz) ||
-        !getFloat(source, clock_drift) || !getUshort(source, pdop) || !getUshort(source, received))
+    if (source.Available() >= LEN_POS_SUFFIX) {
+        // Mostly the body is there whole: read where it lies.
+        const unsigned char* const b = source.Peek();
+        time_ms = static_cast<int32_t>(big_endian::U32(b));
+        std::memcpy(site, b + 4, 4);
+        x = big_endian::Double(b + 8);
+        y = big_endian::Double(b + 16);
+        z = big_endian::Double(b + 24);
+        clock_offset = big_endian::Float(b + 32);
+        vx = big_endian::Float(b + 36);
+        vy = big_endian::Float(b + 40);
+        vz = big_endian::Float(b + 44);
+        clock_drift = big_endian::Float(b + 48);
+        pdop = big_endian::U16(b + 52);
+        received = big_endian::U16(b + 54);
+        source.Skip(LEN_POS_SUFFIX);
+    } else if (!getLong(source, time_ms) || !Bytes(source, site, 4) || !getDouble(source, x) ||
+               !getDouble(source, y) || !getDouble(source, z) || !getFloat(source, clock_offset) ||
+               !getFloat(source, vx) || !getFloat(source, vy) || !getFloat(source, vz) ||
+               !getFloat(source, clock_drift) || !getUshort(source, pdop) ||
+               !getUshort(source, received)) {
         return false;
+    }
 
     uint32_t sum = 0;
     Add_Words(sum, static_cast<uint32_t>(time_ms), 4);
