@@ -9,6 +9,8 @@
 #include "record_filter.h"
 
 class Posted_Block;
+struct Obs_Epoch;
+struct Position_Fix;
 
 enum class Output_Format { Json_Lines, Text };
 
@@ -20,6 +22,11 @@ class Block_Output {
     // Appends the lines of one block to out, unless the filter drops it.
     // receiver: tag of the receiver that produced it (replay), empty for none.
     void Append(Posted_Block& block, std::string& out, const std::string& receiver = "") const;
+    // The same for the records of a record outlet.
+    void Append_Observation(const Obs_Epoch& epoch, std::string& out,
+                            const std::string& receiver = "") const;
+    void Append_Position(const Position_Fix& fix, std::string& out,
+                         const std::string& receiver = "") const;
     void Append_Report(const Report& report, std::string& out) const;
 
     Output_Format Format() const { return format_; }
