@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "adaptors/adaptor_send.h"
 #include "adaptors/adaptors.h"
@@ -50,6 +51,7 @@ Obs_Types Types_Of(OvRawDecoder* decoder) {
 // is read from and the epoch's slot for it.
 struct Signal_Places {
     int count = 0;
+    unsigned filled = 0;  // a bit per slot that a signal fills
     std::array<int, Obs_Epoch::MAX_OBS_TYPES> signal{}, slot{};
 };
 
@@ -62,22 +64,31 @@ Signal_Places Places_Of(const Obs_Epoch& record, const Obs_Types& list) {
         if (slot < 0) continue;
         places.signal[places.count] = f;
         places.slot[places.count++] = slot;
+        places.filled |= 1u << slot;
     }
     return places;
 }
 
-void Fill_Signals(Obs_Epoch::Satellite& sat, const EPO_DATA& epoch, int i,
-                  const Signal_Places& places) {
+// The values of one satellite entry of the decoder's epoch, read in place:
+// an absent value reads -1, as through the epoch's accessors.
+struct Entry_Reader {
+    const double* values;
+    uint64_t present;
+    double Double(int type) const { return present >> type & 1u ? values[type] : -1.0; }
+    float Float(int type) const { return EPO_DATA::As_Float(Double(type)); }
+};
+
+void Fill_Signals(Obs_Epoch::Satellite& sat, const EPO_DATA& epoch, const Entry_Reader& entry,
+                  int i, const Signal_Places& places) {
     for (int k = 0; k < places.count; ++k) {
         const int f = places.signal[k];
-        const float strength = epoch.ReadFloatObs(OBS_STRENGTH + f, i);
+        const float strength = entry.Float(OBS_STRENGTH + f);
         // The decoder stores the Doppler with the sign inverted; the host gets the receiver's.
-        const float doppler = epoch.ReadFloatObs(OBS_DOPPLER + f, i);
+        const float doppler = entry.Float(OBS_DOPPLER + f);
         sat.signals[places.slot[k]] = Obs_Epoch::Signal{
             epoch.ReadUint8Obs(OBS_FLAG + f, i), strength == -1.0f ? 0.0f : strength,
-            Present_Or_Zero(epoch.ReadDoubleObs(OBS_CODE + f, i)),
-            Present_Or_Zero(epoch.ReadDoubleObs(OBS_PHASE + f, i)),
-            doppler == -1.0f ? 0.0 : -1.0 * doppler};
+            Present_Or_Zero(entry.Double(OBS_CODE + f)),
+            Present_Or_Zero(entry.Double(OBS_PHASE + f)), doppler == -1.0f ? 0.0 : -1.0 * doppler};
     }
 }
 
@@ -102,14 +113,17 @@ void Fill_Epoch(Obs_Epoch& record, const EPO_DATA& epoch, const Gps_Time& time,
     for (int i = 0; i < entries && count < Obs_Epoch::MAX_SATELLITES; ++i) {
         const int number = epoch.ReadUint8Obs(OBS_SV_NUMBER, i);
         if (number == 0 || number > Obs_Epoch::MAX_SV_NUMBER) continue;
+        const Entry_Reader entry{epoch.Entry_Values(i), epoch.Entry_Types(i)};
         Obs_Epoch::Satellite& sat = record.sats[count++];
-        sat = Obs_Epoch::Satellite{};
+        // Field by field: clearing the whole entry costs more than filling it.
         sat.number = number;
         sat.type3 = epoch.ReadUint8Obs(OBS_TYPE_3, i);
-        sat.elevation = epoch.ReadDoubleObs(OBS_ELEVATION, i);
-        sat.azimuth = epoch.ReadDoubleObs(OBS_AZIMUTH, i);
+        sat.elevation = entry.Double(OBS_ELEVATION);
+        sat.azimuth = entry.Double(OBS_AZIMUTH);
         sat.channel = epoch.ReadUint8Obs(OBS_CHANNEL, i);
-        Fill_Signals(sat, epoch, i, places);
+        for (int k = 0; k < record.type_count; ++k)
+            if (!(places.filled >> k & 1u)) sat.signals[k] = Obs_Epoch::Signal{};
+        Fill_Signals(sat, epoch, entry, i, places);
     }
     record.sat_count = count;
 }
