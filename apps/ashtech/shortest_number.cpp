@@ -85,7 +85,11 @@ void Put_Leading(char* out, uint32_t n, int count) {
 // may write up to 8 bytes past them.
 void Put_Digits(char* out, uint64_t n, int count) {
     constexpr uint64_t EIGHT = 100000000;
-    if (count <= 8) {
+    if (count <= 2) {
+        // Strengths, angles: a pair from the table (for one digit the second
+        // byte copied is past the text).
+        std::memcpy(out, DIGIT_PAIRS + 2 * n + (2 - count), 2);
+    } else if (count <= 8) {
         Put_Leading(out, static_cast<uint32_t>(n), count);
     } else if (count <= 16) {
         Put_Leading(out, static_cast<uint32_t>(n / EIGHT), count - 8);
