@@ -25,63 +25,62 @@ Record_Stream::~Record_Stream() {
     }
 }
 
-void Record_Stream::Observation_Epoch(const Obs_Epoch& epoch) {
-    summary_.Count_Record(Block_Kind::Observation, epoch.week * 604800.0 + epoch.sec, &epoch);
+template <typename Write_Now, typename Keep>
+void Record_Stream::Take(Write_Now&& write_now, Keep&& keep) {
     if (!parallel_) {
-        output_.Write_With([&](std::string& out) { formatter_.Append_Observation(epoch, out); });
+        output_.Write_With(write_now);
         if (each_record_) output_.Flush();
         return;
     }
     std::lock_guard<std::mutex> lock(mutex_);
     Chunk& chunk = Current();
-    if (chunk.epoch_count == chunk.epochs.size()) chunk.epochs.emplace_back();
-    chunk.epochs[chunk.epoch_count].Assign(epoch);
-    chunk.order.push_back({Chunk::Kind::Observation, static_cast<unsigned>(chunk.epoch_count)});
-    ++chunk.epoch_count;
-    Added(chunk.epoch_count >= CHUNK_EPOCHS);
+    const bool full = keep(chunk);
+    if (full || each_record_ || chunk.order.size() >= CHUNK_RECORDS) Hand_Over();
+}
+
+void Record_Stream::Observation_Epoch(const Obs_Epoch& epoch) {
+    summary_.Count_Record(Block_Kind::Observation, epoch.week * 604800.0 + epoch.sec, &epoch);
+    Take([&](std::string& out) { formatter_.Append_Observation(epoch, out); },
+         [&](Chunk& chunk) {
+             if (chunk.epoch_count == chunk.epochs.size()) chunk.epochs.emplace_back();
+             chunk.epochs[chunk.epoch_count].Assign(epoch);
+             chunk.order.push_back({Chunk::Kind::Observation, Index(chunk.epoch_count++)});
+             return chunk.epoch_count >= CHUNK_EPOCHS;
+         });
 }
 
 void Record_Stream::Position(const Position_Fix& fix) {
     summary_.Count_Record(Block_Kind::Position, fix.week * 604800.0 + fix.sec);
-    if (!parallel_) {
-        output_.Write_With([&](std::string& out) { formatter_.Append_Position(fix, out); });
-        if (each_record_) output_.Flush();
-        return;
-    }
-    std::lock_guard<std::mutex> lock(mutex_);
-    Chunk& chunk = Current();
-    chunk.order.push_back({Chunk::Kind::Position, static_cast<unsigned>(chunk.fixes.size())});
-    chunk.fixes.push_back(fix);
-    Added(false);
+    Take([&](std::string& out) { formatter_.Append_Position(fix, out); },
+         [&](Chunk& chunk) {
+             chunk.order.push_back({Chunk::Kind::Position, Index(chunk.fixes.size())});
+             chunk.fixes.push_back(fix);
+             return false;
+         });
 }
 
 void Record_Stream::Other_Record(Posted_Block* block) {
     if (!block) return;
     summary_.Count_Block(*block);
-    if (!parallel_) {
-        output_.Write_With([&](std::string& out) { formatter_.Append(*block, out); });
-        block->Data_Block()->Release();
-        if (each_record_) output_.Flush();
-        return;
-    }
-    std::lock_guard<std::mutex> lock(mutex_);
-    Chunk& chunk = Current();
-    chunk.order.push_back({Chunk::Kind::Block, static_cast<unsigned>(chunk.blocks.size())});
-    chunk.blocks.push_back(block);
-    Added(false);
+    Take(
+        [&](std::string& out) {
+            formatter_.Append(*block, out);
+            block->Data_Block()->Release();
+        },
+        [&](Chunk& chunk) {
+            chunk.order.push_back({Chunk::Kind::Block, Index(chunk.blocks.size())});
+            chunk.blocks.push_back(block);
+            return false;
+        });
 }
 
 void Record_Stream::Add_Report(const Report& report) {
-    if (!parallel_) {
-        output_.Write_With([&](std::string& out) { formatter_.Append_Report(report, out); });
-        if (each_record_) output_.Flush();
-        return;
-    }
-    std::lock_guard<std::mutex> lock(mutex_);
-    Chunk& chunk = Current();
-    chunk.order.push_back({Chunk::Kind::Report, static_cast<unsigned>(chunk.reports.size())});
-    chunk.reports.push_back(report);
-    Added(false);
+    Take([&](std::string& out) { formatter_.Append_Report(report, out); },
+         [&](Chunk& chunk) {
+             chunk.order.push_back({Chunk::Kind::Report, Index(chunk.reports.size())});
+             chunk.reports.push_back(report);
+             return false;
+         });
 }
 
 void Record_Stream::Flush() {
@@ -106,10 +105,6 @@ Record_Stream::Chunk& Record_Stream::Current() {
     current_ = free_.back();
     free_.pop_back();
     return *current_;
-}
-
-void Record_Stream::Added(bool full) {
-    if (full || each_record_ || current_->order.size() >= CHUNK_RECORDS) Hand_Over();
 }
 
 void Record_Stream::Hand_Over() {

@@ -56,11 +56,14 @@ class Record_Stream final : public Record_Outlet {
     static constexpr size_t CHUNK_EPOCHS = 32;
     static constexpr size_t CHUNK_RECORDS = 4 * CHUNK_EPOCHS;
 
+    // One record: written at once (write_now(out)) with one thread, else
+    // kept in the current chunk (keep(chunk), true when the chunk is full).
+    template <typename Write_Now, typename Keep>
+    void Take(Write_Now&& write_now, Keep&& keep);
     // With mutex_ held: the chunk being filled, a new one when there is none.
     Chunk& Current();
-    // With mutex_ held: hands the chunk over when it is full (or always).
-    void Added(bool full);
     void Hand_Over();
+    static unsigned Index(size_t i) { return static_cast<unsigned>(i); }
     void Format(Chunk& chunk, std::string& out) const;
     void Recycle(Chunk* chunk);
 

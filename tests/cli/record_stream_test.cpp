@@ -47,7 +47,21 @@ Report Numbered_Report(int i) {
     return r;
 }
 
-std::string Read_All(const std::string& path) {
+// What a record stream of threads writes to a file when feed hands it its
+// records; the summary counts them.
+template <typename Feed>
+std::string Written(unsigned threads, bool each_record, Run_Summary& summary, Feed&& feed) {
+    const Block_Output formatter(Output_Format::Json_Lines);
+    test_support::Temp_Dir dir;
+    const std::string path = dir.File("out.jsonl");
+    Output_Stream output;
+    std::string error;
+    EXPECT_TRUE(output.Open(path, error)) << error;
+    {
+        Record_Stream stream(formatter, output, summary, threads, each_record);
+        feed(stream);
+    }
+    output.Finish(true);
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -70,23 +84,18 @@ TEST(Record_Stream, AnyNumberOfThreadsWritesTheLinesInTheOrderHandedOver) {
     } cases[] = {{1, false}, {2, false}, {4, false}, {3, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.threads << " threads, each record " << c.each_record);
-        test_support::Temp_Dir dir;
-        const std::string path = dir.File("out.jsonl");
-        Output_Stream output;
-        std::string error;
-        ASSERT_TRUE(output.Open(path, error)) << error;
         Run_Summary summary;
-        {
-            Record_Stream stream(formatter, output, summary, c.threads, c.each_record);
-            for (int i = 0; i < EPOCHS; ++i) {
-                stream.Observation_Epoch(Epoch(i));
-                stream.Position(Fix(i));
-                if (i % 37 == 0) stream.Add_Report(Numbered_Report(i));
-                if (i == EPOCHS / 2) stream.Flush();  // a chunk handed over half full
-            }
-        }
-        output.Finish(true);
-        EXPECT_EQ(Read_All(path), expected);
+        EXPECT_EQ(Written(c.threads, c.each_record, summary,
+                          [](Record_Stream& stream) {
+                              for (int i = 0; i < EPOCHS; ++i) {
+                                  stream.Observation_Epoch(Epoch(i));
+                                  stream.Position(Fix(i));
+                                  if (i % 37 == 0) stream.Add_Report(Numbered_Report(i));
+                                  // A chunk handed over half full.
+                                  if (i == EPOCHS / 2) stream.Flush();
+                              }
+                          }),
+                  expected);
         EXPECT_EQ(summary.Epochs(), static_cast<unsigned long>(EPOCHS));
         EXPECT_EQ(summary.Blocks("pos"), static_cast<unsigned long>(EPOCHS));
     }
@@ -96,23 +105,15 @@ TEST(Record_Stream, ReportsFromAnotherThreadGoAmongTheRecordsWithoutDisturbingTh
     const Block_Output formatter(Output_Format::Json_Lines);
     std::string records;
     for (int i = 0; i < EPOCHS; ++i) formatter.Append_Observation(Epoch(i), records);
-    test_support::Temp_Dir dir;
-    const std::string path = dir.File("out.jsonl");
-    Output_Stream output;
-    std::string error;
-    ASSERT_TRUE(output.Open(path, error)) << error;
-    Run_Summary summary;
     constexpr int REPORTS = 200;
-    {
-        Record_Stream stream(formatter, output, summary, 4, false);
+    Run_Summary summary;
+    std::istringstream lines(Written(4, false, summary, [](Record_Stream& stream) {
         std::thread reporter([&] {
             for (int i = 0; i < REPORTS; ++i) stream.Add_Report(Numbered_Report(i));
         });
         for (int i = 0; i < EPOCHS; ++i) stream.Observation_Epoch(Epoch(i));
         reporter.join();
-    }
-    output.Finish(true);
-    std::istringstream lines(Read_All(path));
+    }));
     std::string line, kept;
     int reports = 0;
     while (std::getline(lines, line)) {
