@@ -205,13 +205,6 @@ void Block_Output::Append(Posted_Block& block, std::string& out,
     const bool json = format_ == Output_Format::Json_Lines;
     const char* type = record_naming::Record_Type(block.Kind());
     if (!filter_.Type_Wanted(type)) return;
-    // The navigation records: head, filter, lines.
-    auto navigation = [&](const char* label, std::string sat, double time, const auto& record,
-                          int text_lines) {
-        if (!filter_.Sat_Wanted(sat) || !filter_.Time_Wanted(time)) return;
-        Record_Lines(format_, Record_Head{type, label, std::move(sat), time}, record, text_lines,
-                     receiver, out);
-    };
     switch (block.Kind()) {
         case Block_Kind::Observation:
             if (ARawObsBlock* obs = block.Obs_Block())
@@ -222,31 +215,22 @@ void Block_Output::Append(Posted_Block& block, std::string& out,
                 block_records::Fix_Of(*static_cast<APositionBlock*>(block.Data_Block())), out,
                 receiver);
             return;
-        case Block_Kind::Ephemeris: {
-            const KeplerData& r = static_cast<ARawEphBlock*>(block.Data_Block())->Record();
-            navigation("EPH", fmt::format("G{:02d}", r.prn), r.week * WEEK + r.tow, r, 3);
+        case Block_Kind::Ephemeris:
+            Append_Record(static_cast<ARawEphBlock*>(block.Data_Block())->Record(), out, receiver);
             return;
-        }
-        case Block_Kind::Glonass_Ephemeris: {
-            const GlonassEph& r = static_cast<ARawEphGloBlock*>(block.Data_Block())->Record();
-            navigation("GEPH", record_naming::Sat_Of_Glonass_Slot(r.slot), r.trecv, r, 2);
+        case Block_Kind::Glonass_Ephemeris:
+            Append_Record(static_cast<ARawEphGloBlock*>(block.Data_Block())->Record(), out,
+                          receiver);
             return;
-        }
-        case Block_Kind::Almanac: {
-            const almanac& r = static_cast<ARawAlmBlock*>(block.Data_Block())->Record();
-            navigation("ALM", Sat_Of_Sv(r.prn), r.trecv, r, 2);
+        case Block_Kind::Almanac:
+            Append_Record(static_cast<ARawAlmBlock*>(block.Data_Block())->Record(), out, receiver);
             return;
-        }
-        case Block_Kind::Ionosphere: {
-            const IONOT& r = static_cast<AIonoRawBlock*>(block.Data_Block())->Record();
-            navigation("IONO", "", r.time, r, 1);
+        case Block_Kind::Ionosphere:
+            Append_Record(static_cast<AIonoRawBlock*>(block.Data_Block())->Record(), out, receiver);
             return;
-        }
-        case Block_Kind::Utc: {
-            const UTCT& r = static_cast<AUTCTimeBlock*>(block.Data_Block())->Record();
-            navigation("UTC", "", r.time, r, 1);
+        case Block_Kind::Utc:
+            Append_Record(static_cast<AUTCTimeBlock*>(block.Data_Block())->Record(), out, receiver);
             return;
-        }
         case Block_Kind::Voltage: {
             const Voltage_Data& v = static_cast<AVoltageBlock*>(block.Data_Block())->Record();
             if (!filter_.Time_Wanted(v.time)) return;
@@ -374,6 +358,45 @@ void Block_Output::Append_Position(const Position_Fix& fix, std::string& out,
     if (!filter_.Type_Wanted(type)) return;
     const Record_Head head{type, "POS", "", fix.week * WEEK + fix.sec};
     if (filter_.Time_Wanted(head.time)) Position_Lines(format_, fix, head, receiver, out);
+}
+
+// The navigation records: head, filter, lines.
+template <typename Record>
+void Block_Output::Navigation_Lines(Block_Kind kind, const char* label, std::string sat,
+                                    double time, const Record& record, int text_lines,
+                                    const std::string& receiver, std::string& out) const {
+    const char* type = record_naming::Record_Type(kind);
+    if (!filter_.Type_Wanted(type) || !filter_.Sat_Wanted(sat) || !filter_.Time_Wanted(time))
+        return;
+    Record_Lines(format_, Record_Head{type, label, std::move(sat), time}, record, text_lines,
+                 receiver, out);
+}
+
+void Block_Output::Append_Record(const KeplerData& r, std::string& out,
+                                 const std::string& receiver) const {
+    Navigation_Lines(Block_Kind::Ephemeris, "EPH", fmt::format("G{:02d}", r.prn),
+                     r.week * WEEK + r.tow, r, 3, receiver, out);
+}
+
+void Block_Output::Append_Record(const GlonassEph& r, std::string& out,
+                                 const std::string& receiver) const {
+    Navigation_Lines(Block_Kind::Glonass_Ephemeris, "GEPH",
+                     record_naming::Sat_Of_Glonass_Slot(r.slot), r.trecv, r, 2, receiver, out);
+}
+
+void Block_Output::Append_Record(const almanac& r, std::string& out,
+                                 const std::string& receiver) const {
+    Navigation_Lines(Block_Kind::Almanac, "ALM", Sat_Of_Sv(r.prn), r.trecv, r, 2, receiver, out);
+}
+
+void Block_Output::Append_Record(const IONOT& r, std::string& out,
+                                 const std::string& receiver) const {
+    Navigation_Lines(Block_Kind::Ionosphere, "IONO", "", r.time, r, 1, receiver, out);
+}
+
+void Block_Output::Append_Record(const UTCT& r, std::string& out,
+                                 const std::string& receiver) const {
+    Navigation_Lines(Block_Kind::Utc, "UTC", "", r.time, r, 1, receiver, out);
 }
 
 void Block_Output::Append_Report(const Report& r, std::string& out) const {

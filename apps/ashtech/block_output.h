@@ -5,10 +5,11 @@
 
 #include <string>
 
+#include "contracts/blocks/posted_block.h"
+#include "platform/kernel/records.h"
 #include "platform/kernel/reports.h"
 #include "record_filter.h"
 
-class Posted_Block;
 struct Obs_Epoch;
 struct Position_Fix;
 
@@ -27,12 +28,26 @@ class Block_Output {
                             const std::string& receiver = "") const;
     void Append_Position(const Position_Fix& fix, std::string& out,
                          const std::string& receiver = "") const;
+    void Append_Record(const KeplerData& ephemeris, std::string& out,
+                       const std::string& receiver = "") const;
+    void Append_Record(const GlonassEph& ephemeris, std::string& out,
+                       const std::string& receiver = "") const;
+    void Append_Record(const almanac& almanac, std::string& out,
+                       const std::string& receiver = "") const;
+    void Append_Record(const IONOT& ionosphere, std::string& out,
+                       const std::string& receiver = "") const;
+    void Append_Record(const UTCT& utc, std::string& out, const std::string& receiver = "") const;
     void Append_Report(const Report& report, std::string& out) const;
 
     Output_Format Format() const { return format_; }
     const Record_Filter& Filter() const { return filter_; }
 
   private:
+    template <typename Record>
+    void Navigation_Lines(Block_Kind kind, const char* label, std::string sat, double time,
+                          const Record& record, int text_lines, const std::string& receiver,
+                          std::string& out) const;
+
     Output_Format format_;
     Record_Filter filter_;
 };

@@ -59,6 +59,37 @@ void Record_Stream::Position(const Position_Fix& fix) {
          });
 }
 
+template <typename Record>
+void Record_Stream::Navigation(Block_Kind kind, const Record& record) {
+    summary_.Count_Record(kind, 0.0);
+    Take([&](std::string& out) { formatter_.Append_Record(record, out); },
+         [&](Chunk& chunk) {
+             chunk.order.push_back({Chunk::Kind::Navigation, Index(chunk.navigation.size())});
+             chunk.navigation.emplace_back(record);
+             return false;
+         });
+}
+
+void Record_Stream::Ephemeris(const KeplerData& record) {
+    Navigation(Block_Kind::Ephemeris, record);
+}
+
+void Record_Stream::Glonass_Ephemeris(const GlonassEph& record) {
+    Navigation(Block_Kind::Glonass_Ephemeris, record);
+}
+
+void Record_Stream::Almanac(const almanac& record) {
+    Navigation(Block_Kind::Almanac, record);
+}
+
+void Record_Stream::Ionosphere(const IONOT& record) {
+    Navigation(Block_Kind::Ionosphere, record);
+}
+
+void Record_Stream::Utc(const UTCT& record) {
+    Navigation(Block_Kind::Utc, record);
+}
+
 void Record_Stream::Other_Record(Posted_Block* block) {
     if (!block) return;
     summary_.Count_Block(*block);
@@ -125,6 +156,10 @@ void Record_Stream::Format(Chunk& chunk, std::string& out) const {
             case Chunk::Kind::Position:
                 formatter_.Append_Position(chunk.fixes[entry.index], out);
                 break;
+            case Chunk::Kind::Navigation:
+                std::visit([&](const auto& record) { formatter_.Append_Record(record, out); },
+                           chunk.navigation[entry.index]);
+                break;
             case Chunk::Kind::Block: {
                 Posted_Block* block = chunk.blocks[entry.index];
                 formatter_.Append(*block, out);
@@ -141,6 +176,7 @@ void Record_Stream::Recycle(Chunk* chunk) {
     chunk->order.clear();
     chunk->epoch_count = 0;
     chunk->fixes.clear();
+    chunk->navigation.clear();
     chunk->blocks.clear();
     chunk->reports.clear();
     std::lock_guard<std::mutex> lock(pool_mutex_);

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <mutex>
+#include <variant>
 #include <vector>
 
 #include "block_output.h"
@@ -32,6 +33,11 @@ class Record_Stream final : public Record_Outlet {
 
     void Observation_Epoch(const Obs_Epoch& epoch) override;
     void Position(const Position_Fix& fix) override;
+    void Ephemeris(const KeplerData& record) override;
+    void Glonass_Ephemeris(const GlonassEph& record) override;
+    void Almanac(const almanac& record) override;
+    void Ionosphere(const IONOT& record) override;
+    void Utc(const UTCT& record) override;
     void Other_Record(Posted_Block* block) override;
     void Add_Report(const Report& report);
     // Everything handed over so far has reached the output stream.
@@ -40,7 +46,7 @@ class Record_Stream final : public Record_Outlet {
   private:
     // Records in the order they came, each kind in its own reused storage.
     struct Chunk {
-        enum class Kind : unsigned char { Observation, Position, Block, Report };
+        enum class Kind : unsigned char { Observation, Position, Navigation, Block, Report };
         struct Entry {
             Kind kind;
             unsigned index;  // in the storage of its kind
@@ -49,6 +55,7 @@ class Record_Stream final : public Record_Outlet {
         std::vector<Obs_Epoch> epochs;  // the first epoch_count in use
         size_t epoch_count = 0;
         std::vector<Position_Fix> fixes;
+        std::vector<std::variant<KeplerData, GlonassEph, almanac, IONOT, UTCT>> navigation;
         std::vector<Posted_Block*> blocks;  // owned until formatted
         std::vector<Report> reports;
     };
@@ -56,6 +63,8 @@ class Record_Stream final : public Record_Outlet {
     static constexpr size_t CHUNK_EPOCHS = 32;
     static constexpr size_t CHUNK_RECORDS = 4 * CHUNK_EPOCHS;
 
+    template <typename Record>
+    void Navigation(Block_Kind kind, const Record& record);
     // One record: written at once (write_now(out)) with one thread, else
     // kept in the current chunk (keep(chunk), true when the chunk is full).
     template <typename Write_Now, typename Keep>

@@ -300,14 +300,23 @@ class Recording_Outlet : public Record_Outlet {
         r.x = fix.xyz[0];
         Add(std::move(r));
     }
+    void Ephemeris(const KeplerData& r) override { Add_Navigation(Block_Kind::Ephemeris, r.prn); }
+    void Glonass_Ephemeris(const GlonassEph& r) override {
+        Add_Navigation(Block_Kind::Glonass_Ephemeris, r.slot);
+    }
+    void Almanac(const almanac& r) override { Add_Navigation(Block_Kind::Almanac, r.prn); }
+    void Ionosphere(const IONOT&) override { Add_Navigation(Block_Kind::Ionosphere, 0); }
+    void Utc(const UTCT&) override { Add_Navigation(Block_Kind::Utc, 0); }
     void Other_Record(Posted_Block* block) override {
-        Add(Record{block->Kind(), 0, block->Data_Block()->Sec(), {}, {}});
+        Add(Record{block->Kind(), 0, 0, {}, {}});
         block->Data_Block()->Release();
     }
     std::vector<Record> records;
     std::vector<std::thread::id> threads;
 
   private:
+    // A navigation record: its kind and satellite (in sats).
+    void Add_Navigation(Block_Kind kind, int sat) { Add(Record{kind, 0, 0, {sat}, {}}); }
     void Add(Record r) {
         records.push_back(std::move(r));
         threads.push_back(std::this_thread::get_id());
@@ -315,8 +324,29 @@ class Recording_Outlet : public Record_Outlet {
 };
 
 Recording_Outlet::Record Record_Of(const Received_Block& b) {
-    Recording_Outlet::Record r{b.kind, 0, b.sec, {}, {}};
-    if (b.kind == Block_Kind::Observation || b.kind == Block_Kind::Position) r.week = b.week;
+    Recording_Outlet::Record r{b.kind, 0, 0, {}, {}};
+    switch (b.kind) {
+        case Block_Kind::Observation:
+        case Block_Kind::Position:
+            r.week = b.week;
+            r.sec = b.sec;
+            break;
+        case Block_Kind::Ephemeris:
+            r.sats = {b.eph.prn};
+            break;
+        case Block_Kind::Glonass_Ephemeris:
+            r.sats = {b.glo.slot};
+            break;
+        case Block_Kind::Almanac:
+            r.sats = {b.alm.prn};
+            break;
+        case Block_Kind::Ionosphere:
+        case Block_Kind::Utc:
+            r.sats = {0};
+            break;
+        default:
+            break;
+    }
     for (const auto& sat : b.sats) {
         r.sats.push_back(sat.number);
         r.ca_ranges.push_back(sat.signals.empty() ? -1.0 : sat.signals[0].code);
@@ -362,10 +392,8 @@ TEST_F(Module_Test, ARecordOutletTakesTheRecordsTheBlocksWouldCarryAndNoBlockIsP
     module.Close();
 
     EXPECT_TRUE(posted_beside_outlet.empty()) << "no block reaches the window";
-    EXPECT_EQ(host.Created("RawObsBlock"), EPOCHS) << "only the run with blocks made them";
-    EXPECT_EQ(host.Created("PositionBlock"), EPOCHS + 1);
-    EXPECT_EQ(host.Total_Live(), 0) << "the other records' blocks were released";
-    EXPECT_GT(host.Total_Created() - created_by_blocks, 0) << "other records still as blocks";
+    EXPECT_EQ(host.Total_Created(), created_by_blocks) << "the outlet's run made no block";
+    EXPECT_EQ(host.Total_Live(), 0);
 
     ASSERT_GT(blocks.size(), size_t{2 * EPOCHS});
     ASSERT_EQ(outlet.records.size(), blocks.size());

@@ -6,14 +6,15 @@
 // blocks to the target.
 //
 // The calls come on the thread that runs the decoder's stream reader, in the
-// order the blocks would have been posted. The observation epoch and the
-// position are valid during the call only; a block handed over is the host's
-// from then on (Release ends it).
+// order the blocks would have been posted. The records are valid during the
+// call only (each as its block would hold it); a block handed over is the
+// host's from then on (Release ends it).
 #pragma once
 
 #include "contracts/blocks/a_position_block.h"
 #include "contracts/blocks/obs_epoch.h"
 #include "contracts/blocks/posted_block.h"
+#include "platform/kernel/records.h"
 
 // A position as the position block holds it for a host.
 struct Position_Fix {
@@ -27,7 +28,14 @@ class Record_Outlet {
   public:
     virtual void Observation_Epoch(const Obs_Epoch& epoch) = 0;
     virtual void Position(const Position_Fix& fix) = 0;
-    // Every other record (navigation, sensors, WAAS) as its block.
+    // The navigation records (the almanac's clock terms in seconds, its
+    // week in full, as the almanac block has them).
+    virtual void Ephemeris(const KeplerData& record) = 0;
+    virtual void Glonass_Ephemeris(const GlonassEph& record) = 0;
+    virtual void Almanac(const almanac& record) = 0;
+    virtual void Ionosphere(const IONOT& record) = 0;
+    virtual void Utc(const UTCT& record) = 0;
+    // Every other record (sensors, WAAS) as its block.
     virtual void Other_Record(Posted_Block* block) = 0;
 
   protected:
