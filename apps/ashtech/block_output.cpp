@@ -75,7 +75,10 @@ const std::string& Date_Of(double t) {
     thread_local double last = 0.0;
     thread_local std::string text;
     if (t != last) {
-        text = t > 0 ? gps_calendar::Iso_Date_Time(t) : std::string();
+        if (t > 0)
+            gps_calendar::Put_Iso_Date_Time(t, text);
+        else
+            text.clear();
         last = t;
     }
     return text;
