@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "block_records.h"
 #include "contracts/blocks/a_position_block.h"
 #include "contracts/blocks/a_raw_obs_block.h"
 #include "contracts/blocks/a_record_blocks.h"
@@ -74,7 +75,10 @@ const std::string& Date_Of(double t) {
     thread_local double last = 0.0;
     thread_local std::string text;
     if (t != last) {
-        text = t > 0 ? gps_calendar::Iso_Date_Time(t) : std::string();
+        if (t > 0)
+            gps_calendar::Put_Iso_Date_Time(t, text);
+        else
+            text.clear();
         last = t;
     }
     return text;
@@ -119,49 +123,51 @@ void Record_Lines(Output_Format format, const Record_Head& head, const Record& r
     out += '\n';
 }
 
-bool Glonass(ARawObsBlock& b, int s) {
-    return record_naming::Is_Glonass_Sv(b.GetSvNumber(s));
-}
-
-void Obs_Json(ARawObsBlock& b, const Record_Head& head, const std::vector<int>& sats,
+void Obs_Json(const Obs_Epoch& e, const Record_Head& head, const int* sats, int count,
               const std::string& receiver, std::string& out) {
     Json_Line line(out);
     Json_Head(line, head, receiver);
-    obs_json::Append_Body(b, sats, out);
+    obs_json::Append_Body(e, sats, count, out);
 }
 
-void Obs_Text(ARawObsBlock& b, const Record_Head& head, const std::vector<int>& sats,
+void Obs_Text(const Obs_Epoch& e, const Record_Head& head, const int* sats, int count,
               const std::string& receiver, std::string& out) {
     const std::string first = Text_Head(head, receiver);
     fmt::format_to(std::back_inserter(out), "{}week {:4d} sec {:13.3f}  {:2d} sats\n", first,
-                   b.GetWeek(), b.GetSec(), static_cast<int>(sats.size()));
+                   e.week, e.sec, count);
     const std::string indent(5, ' ');
-    for (int s : sats) {
-        std::string sat_part = fmt::format("{}{:<4} el {:5.1f} az {:5.1f} ch {:2d}", indent,
-                                           Sat_Of_Sv(b.GetSvNumber(s)), b.GetElevation(s),
-                                           b.GetAzimuth(s), static_cast<int>(b.GetChannel(s)));
-        for (int k = 0; k < b.GetNumObsTypes(); ++k) {
-            int t = b.GetObsType(k);
+    const int types = std::clamp(e.type_count, 0, Obs_Epoch::MAX_OBS_TYPES);
+    for (int i = 0; i < count; ++i) {
+        const int s = sats[i];
+        const Obs_Epoch::Satellite& sat = e.sats[s];
+        const bool glonass = record_naming::Is_Glonass_Sv(sat.number);
+        std::string sat_part =
+            fmt::format("{}{:<4} el {:5.1f} az {:5.1f} ch {:2d}", indent, Sat_Of_Sv(sat.number),
+                        sat.elevation, sat.azimuth, static_cast<int>(sat.channel));
+        for (int k = 0; k < types; ++k) {
+            const int t = e.types[k];
+            static const Obs_Epoch::Signal none{};
+            const Obs_Epoch::Signal* signal = e.Signal_Of(s, t);
+            if (!signal) signal = &none;
             out += k ? std::string(sat_part.size(), ' ') : sat_part;
             fmt::format_to(std::back_inserter(out),
                            "  {:<3} {:15.3f} m {:16.3f} cyc {:11.3f} Hz  snr {:3.0f}  flag {:3d}\n",
-                           record_naming::Signal_Name(t, Glonass(b, s)), b.GetCode(s, t),
-                           b.GetPhase(s, t), b.GetDoppler(s, t), b.GetSignalStrength(s, t),
-                           static_cast<int>(b.GetFlag(s, t)));
+                           record_naming::Signal_Name(t, glonass), signal->code, signal->phase,
+                           signal->doppler, signal->strength, static_cast<int>(signal->flag));
         }
     }
 }
 
-void Position_Lines(Output_Format format, APositionBlock& p, const Record_Head& head,
+void Position_Lines(Output_Format format, const Position_Fix& p, const Record_Head& head,
                     const std::string& receiver, std::string& out) {
     using Details = APositionBlock::Details;
-    const double* xyz = p.Pos();
-    const Details& d = p.Position_Details();
+    const double* xyz = p.xyz;
+    const Details& d = p.details;
     if (format == Output_Format::Json_Lines) {
         Json_Line line(out);
         Json_Head(line, head, receiver);
-        line.Field("week", p.Week())
-            .Field("sec", p.Sec())
+        line.Field("week", p.week)
+            .Field("sec", p.sec)
             .Field("x", xyz[0])
             .Field("y", xyz[1])
             .Field("z", xyz[2]);
@@ -181,7 +187,7 @@ void Position_Lines(Output_Format format, APositionBlock& p, const Record_Head& 
     }
     fmt::format_to(std::back_inserter(out),
                    "{}week {:4d} sec {:13.3f}  x {:14.3f} y {:14.3f} z {:14.3f} m",
-                   Text_Head(head, receiver), p.Week(), p.Sec(), xyz[0], xyz[1], xyz[2]);
+                   Text_Head(head, receiver), p.week, p.sec, xyz[0], xyz[1], xyz[2]);
     if (d.flags & Details::CLOCK_OFFSET)
         fmt::format_to(std::back_inserter(out), "  clock {:12.3f} m", d.clock_offset);
     if (d.flags & Details::CLOCK_DRIFT)
@@ -202,60 +208,32 @@ void Block_Output::Append(Posted_Block& block, std::string& out,
     const bool json = format_ == Output_Format::Json_Lines;
     const char* type = record_naming::Record_Type(block.Kind());
     if (!filter_.Type_Wanted(type)) return;
-    // The navigation records: head, filter, lines.
-    auto navigation = [&](const char* label, std::string sat, double time, const auto& record,
-                          int text_lines) {
-        if (!filter_.Sat_Wanted(sat) || !filter_.Time_Wanted(time)) return;
-        Record_Lines(format_, Record_Head{type, label, std::move(sat), time}, record, text_lines,
-                     receiver, out);
-    };
     switch (block.Kind()) {
         case Block_Kind::Observation:
-            if (ARawObsBlock* obs = block.Obs_Block()) {
-                const Record_Head head{type, "OBS", "", obs->GetWeek() * WEEK + obs->GetSec()};
-                if (!filter_.Time_Wanted(head.time)) return;
-                std::vector<int> sats;
-                for (int s = 0; s < obs->GetNumSat(); ++s)
-                    if (filter_.Sat_Wanted(obs_json::Sat_Name(obs->GetSvNumber(s))))
-                        sats.push_back(s);
-                if (sats.empty() && filter_.Filters_Sats()) return;
-                if (json)
-                    Obs_Json(*obs, head, sats, receiver, out);
-                else
-                    Obs_Text(*obs, head, sats, receiver, out);
-            }
+            if (ARawObsBlock* obs = block.Obs_Block())
+                Append_Observation(block_records::Epoch_Of(*obs), out, receiver);
             return;
-        case Block_Kind::Position: {
-            auto* p = static_cast<APositionBlock*>(block.Data_Block());
-            const Record_Head head{type, "POS", "", p->Week() * WEEK + p->Sec()};
-            if (filter_.Time_Wanted(head.time)) Position_Lines(format_, *p, head, receiver, out);
+        case Block_Kind::Position:
+            Append_Position(
+                block_records::Fix_Of(*static_cast<APositionBlock*>(block.Data_Block())), out,
+                receiver);
             return;
-        }
-        case Block_Kind::Ephemeris: {
-            const KeplerData& r = static_cast<ARawEphBlock*>(block.Data_Block())->Record();
-            navigation("EPH", fmt::format("G{:02d}", r.prn), r.week * WEEK + r.tow, r, 3);
+        case Block_Kind::Ephemeris:
+            Append_Record(static_cast<ARawEphBlock*>(block.Data_Block())->Record(), out, receiver);
             return;
-        }
-        case Block_Kind::Glonass_Ephemeris: {
-            const GlonassEph& r = static_cast<ARawEphGloBlock*>(block.Data_Block())->Record();
-            navigation("GEPH", record_naming::Sat_Of_Glonass_Slot(r.slot), r.trecv, r, 2);
+        case Block_Kind::Glonass_Ephemeris:
+            Append_Record(static_cast<ARawEphGloBlock*>(block.Data_Block())->Record(), out,
+                          receiver);
             return;
-        }
-        case Block_Kind::Almanac: {
-            const almanac& r = static_cast<ARawAlmBlock*>(block.Data_Block())->Record();
-            navigation("ALM", Sat_Of_Sv(r.prn), r.trecv, r, 2);
+        case Block_Kind::Almanac:
+            Append_Record(static_cast<ARawAlmBlock*>(block.Data_Block())->Record(), out, receiver);
             return;
-        }
-        case Block_Kind::Ionosphere: {
-            const IONOT& r = static_cast<AIonoRawBlock*>(block.Data_Block())->Record();
-            navigation("IONO", "", r.time, r, 1);
+        case Block_Kind::Ionosphere:
+            Append_Record(static_cast<AIonoRawBlock*>(block.Data_Block())->Record(), out, receiver);
             return;
-        }
-        case Block_Kind::Utc: {
-            const UTCT& r = static_cast<AUTCTimeBlock*>(block.Data_Block())->Record();
-            navigation("UTC", "", r.time, r, 1);
+        case Block_Kind::Utc:
+            Append_Record(static_cast<AUTCTimeBlock*>(block.Data_Block())->Record(), out, receiver);
             return;
-        }
         case Block_Kind::Voltage: {
             const Voltage_Data& v = static_cast<AVoltageBlock*>(block.Data_Block())->Record();
             if (!filter_.Time_Wanted(v.time)) return;
@@ -357,6 +335,71 @@ void Block_Output::Append(Posted_Block& block, std::string& out,
             return;
         }
     }
+}
+
+void Block_Output::Append_Observation(const Obs_Epoch& e, std::string& out,
+                                      const std::string& receiver) const {
+    static const char* const type = record_naming::Record_Type(Block_Kind::Observation);
+    if (!filter_.Type_Wanted(type)) return;
+    const Record_Head head{type, "OBS", "", e.week * WEEK + e.sec};
+    if (!filter_.Time_Wanted(head.time)) return;
+    int sats[Obs_Epoch::MAX_SATELLITES];
+    int count = 0;
+    const int in_epoch = std::clamp(e.sat_count, 0, Obs_Epoch::MAX_SATELLITES);
+    for (int s = 0; s < in_epoch; ++s)
+        if (filter_.Sat_Wanted(obs_json::Sat_Name(e.sats[s].number))) sats[count++] = s;
+    if (count == 0 && filter_.Filters_Sats()) return;
+    if (format_ == Output_Format::Json_Lines)
+        Obs_Json(e, head, sats, count, receiver, out);
+    else
+        Obs_Text(e, head, sats, count, receiver, out);
+}
+
+void Block_Output::Append_Position(const Position_Fix& fix, std::string& out,
+                                   const std::string& receiver) const {
+    static const char* const type = record_naming::Record_Type(Block_Kind::Position);
+    if (!filter_.Type_Wanted(type)) return;
+    const Record_Head head{type, "POS", "", fix.week * WEEK + fix.sec};
+    if (filter_.Time_Wanted(head.time)) Position_Lines(format_, fix, head, receiver, out);
+}
+
+// The navigation records: head, filter, lines.
+template <typename Record>
+void Block_Output::Navigation_Lines(Block_Kind kind, const char* label, std::string sat,
+                                    double time, const Record& record, int text_lines,
+                                    const std::string& receiver, std::string& out) const {
+    const char* type = record_naming::Record_Type(kind);
+    if (!filter_.Type_Wanted(type) || !filter_.Sat_Wanted(sat) || !filter_.Time_Wanted(time))
+        return;
+    Record_Lines(format_, Record_Head{type, label, std::move(sat), time}, record, text_lines,
+                 receiver, out);
+}
+
+void Block_Output::Append_Record(const KeplerData& r, std::string& out,
+                                 const std::string& receiver) const {
+    Navigation_Lines(Block_Kind::Ephemeris, "EPH", fmt::format("G{:02d}", r.prn),
+                     r.week * WEEK + r.tow, r, 3, receiver, out);
+}
+
+void Block_Output::Append_Record(const GlonassEph& r, std::string& out,
+                                 const std::string& receiver) const {
+    Navigation_Lines(Block_Kind::Glonass_Ephemeris, "GEPH",
+                     record_naming::Sat_Of_Glonass_Slot(r.slot), r.trecv, r, 2, receiver, out);
+}
+
+void Block_Output::Append_Record(const almanac& r, std::string& out,
+                                 const std::string& receiver) const {
+    Navigation_Lines(Block_Kind::Almanac, "ALM", Sat_Of_Sv(r.prn), r.trecv, r, 2, receiver, out);
+}
+
+void Block_Output::Append_Record(const IONOT& r, std::string& out,
+                                 const std::string& receiver) const {
+    Navigation_Lines(Block_Kind::Ionosphere, "IONO", "", r.time, r, 1, receiver, out);
+}
+
+void Block_Output::Append_Record(const UTCT& r, std::string& out,
+                                 const std::string& receiver) const {
+    Navigation_Lines(Block_Kind::Utc, "UTC", "", r.time, r, 1, receiver, out);
 }
 
 void Block_Output::Append_Report(const Report& r, std::string& out) const {

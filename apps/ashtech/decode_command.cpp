@@ -21,7 +21,10 @@ int Run_Decode(const Decode_Options& options, const rawfiles::Input_Plan& plan) 
                                          options.rinex.directory,
                                          {}}))
         return *refused;
-    Module_Session session(options.session);
+    // The records go straight from the decoder to the output lines, without blocks.
+    Session_Options session_options = options.session;
+    session_options.record_outlet = true;
+    Module_Session session(session_options);
     std::string error;
     if (!session.Open(error)) {
         std::fprintf(stderr, "ashtech: %s\n", error.c_str());
@@ -50,6 +53,7 @@ int Run_Decode(const Decode_Options& options, const rawfiles::Input_Plan& plan) 
         return EXIT_USAGE;
     }
     Ashtech_Controls& ashtech = *controls;
+    ashtech.Set_Record_Outlet(session.Records());
     if (options.week_reference) ashtech.Set_Week_Reference(*options.week_reference);
     rawfiles::Set_Up_Decoder(ashtech, *input, options.week_reference);
     if (!options.recording.directory.empty()) {

@@ -112,17 +112,44 @@ void Year_And_Day(double gps_seconds, int& year, int& day_of_year) {
     day_of_year = date.day_of_year;
 }
 
-std::string Iso_Date_Time(double gps_seconds) {
+namespace {
+// The n digits of v (0 or more, below 10^n) at at.
+void Put_Fixed(char* at, long long v, int n) {
+    for (int i = n - 1; i >= 0; --i) {
+        at[i] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    }
+}
+}  // namespace
+
+void Put_Iso_Date_Time(double gps_seconds, std::string& out) {
     // Beyond week 9999 and a little more nothing is a receiver's time.
-    if (!(gps_seconds >= 0.0 && gps_seconds < 1e10)) return "";
+    if (!(gps_seconds >= 0.0 && gps_seconds < 1e10)) {
+        out.clear();
+        return;
+    }
     const auto ms = static_cast<long long>(std::llround(gps_seconds * 1000.0));
     const long long day_ms = 86400000LL;
     long days = static_cast<long>(ms / day_ms) + GPS_ORIGIN_DAYS;
     long long in_day = ms % day_ms;
     int year, month, day;
     Civil_From_Days(days, year, month, day);
-    return fmt::format("{:04d}-{:02d}-{:02d}T{:02d}:{:02d}:{:02d}.{:03d}Z", year, month, day,
-                       in_day / 3600000, in_day / 60000 % 60, in_day / 1000 % 60, in_day % 1000);
+    // Every record's date: written digit by digit, without a format string.
+    char text[] = "0000-00-00T00:00:00.000Z";
+    Put_Fixed(text, year, 4);
+    Put_Fixed(text + 5, month, 2);
+    Put_Fixed(text + 8, day, 2);
+    Put_Fixed(text + 11, in_day / 3600000, 2);
+    Put_Fixed(text + 14, in_day / 60000 % 60, 2);
+    Put_Fixed(text + 17, in_day / 1000 % 60, 2);
+    Put_Fixed(text + 20, in_day % 1000, 3);
+    out.assign(text, sizeof text - 1);
+}
+
+std::string Iso_Date_Time(double gps_seconds) {
+    std::string text;
+    Put_Iso_Date_Time(gps_seconds, text);
+    return text;
 }
 
 }  // namespace gps_calendar

@@ -35,5 +35,7 @@ void Year_And_Day(double gps_seconds, int& year, int& day_of_year);
 // millisecond (on the GPS time scale, not UTC); "" for a time that is not a
 // finite, non-negative number.
 std::string Iso_Date_Time(double gps_seconds);
+// The same into out (its storage reused).
+void Put_Iso_Date_Time(double gps_seconds, std::string& out);
 
 }  // namespace gps_calendar

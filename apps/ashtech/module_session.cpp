@@ -34,7 +34,10 @@ Module_Session::~Module_Session() {
 
 bool Module_Session::Open(std::string& error) {
     if (!output_.Open(options_.output_path, error)) return false;
-    if (options_.threads > 1)
+    if (options_.record_outlet)
+        records_ = std::make_unique<Record_Stream>(formatter_, output_, summary_, options_.threads,
+                                                   options_.flush_each_record);
+    else if (options_.threads > 1)
         parallel_ = std::make_unique<Ordered_Formatter>(
             options_.threads,
             [this](std::string& text) {
@@ -86,6 +89,7 @@ void Module_Session::Flush() {
     if (target_ && parallel_) PostMessageA(target_->Hwnd(), WM_HAND_OVER, 0, 0);
     if (target_) target_->Flush();
     if (parallel_) parallel_->Flush();
+    if (records_) records_->Flush();
     output_.Flush();
 }
 
@@ -97,6 +101,7 @@ void Module_Session::Close() {
     }
     if (parallel_) Hand_Over_Chunk();  // the window thread has ended
     parallel_.reset();                 // writes what the window thread handed it
+    records_.reset();                  // writes what the decoder handed it
     {
         std::lock_guard<std::mutex> lock(tags_mutex_);
         line_.clear();
@@ -183,6 +188,10 @@ void Module_Session::Publish(const Report& report) {
     }
     Note_Failure(report);
     if (auto notice = continued_.Notice_For(report); notice && !options_.quiet) Print_Line(*notice);
+    if (options_.reports_in_output && records_) {
+        records_->Add_Report(report);
+        return;
+    }
     if (options_.reports_in_output && target_) {
         // Through the window's queue, so that reports keep their place among the blocks.
         auto* copy = new Report(report);

@@ -20,6 +20,7 @@
 #include "platform/host/host_application.h"
 #include "progress.h"
 #include "record_filter.h"
+#include "record_stream.h"
 #include "report_display.h"
 #include "run_summary.h"
 #include "time_merge.h"
@@ -35,6 +36,10 @@ struct Session_Options {
     bool flush_each_record = false;
     // Threads that format the records (output in order, as one thread gives it).
     unsigned threads = 1;
+    // The decoder hands its records to Records() instead of posting blocks
+    // (attach it with Ashtech_Controls::Set_Record_Outlet before Connect);
+    // for a single decoder whose records go out untagged and unmerged.
+    bool record_outlet = false;
 };
 
 class Module_Session : private Report_Sink {
@@ -47,6 +52,9 @@ class Module_Session : private Report_Sink {
     bool Open(std::string& error);
     OvRawDecoder* New_Decoder();
     platform::Host_Data_Target& Target() { return *target_; }
+    // The outlet of the decoder's records (with the record_outlet option;
+    // null without); after Open.
+    Record_Outlet* Records() { return records_.get(); }
     // Names the receiver of an instance's blocks (replay).
     void Tag(OvRawDecoder* decoder, const std::string& tag);
     // From now on the records of the tagged instances go out merged by time
@@ -115,6 +123,7 @@ class Module_Session : private Report_Sink {
     std::vector<std::string> recorded_b_files_;  // guarded by failure_mutex_
     Output_Stream output_;
     std::unique_ptr<Ordered_Formatter> parallel_;  // with more than one thread
+    std::unique_ptr<Record_Stream> records_;       // with the record outlet
     Run_Summary summary_;
     platform::Host_Application host_;
     platform::Decoder_Module module_;

@@ -1,8 +1,9 @@
 #include "obs_json.h"
 
+#include <algorithm>
 #include <array>
 
-#include "contracts/blocks/a_raw_obs_block.h"
+#include "contracts/blocks/obs_epoch.h"
 #include "record_naming.h"
 #include "text_cursor.h"
 
@@ -15,7 +16,7 @@ constexpr int NAMED_SVS = 256;
 // A satellite's object: its head (about 200 characters) and at most
 // MAX_OBS_TYPES signals of about 260 each.
 constexpr size_t SAT_TEXT = 2048;
-static_assert(SAT_TEXT > 256 + ARawObsBlock::MAX_OBS_TYPES * 320);
+static_assert(SAT_TEXT > 256 + Obs_Epoch::MAX_OBS_TYPES * 320);
 
 const std::array<std::string, NAMED_SVS>& Sat_Names() {
     static const std::array<std::string, NAMED_SVS> names = [] {
@@ -33,60 +34,60 @@ const std::string& Sat_Name(int sv) {
     return sv >= 0 && sv < NAMED_SVS ? Sat_Names()[static_cast<size_t>(sv)] : none;
 }
 
-void Append_Body(const ARawObsBlock& b, const std::vector<int>& sats, std::string& out) {
+void Append_Body(const Obs_Epoch& e, const int* sats, int count, std::string& out) {
     char text[SAT_TEXT];
     Text_Cursor c{text};
     c.Literal(",\"week\":");
-    c.Int(b.GetWeek());
+    c.Int(e.week);
     c.Literal(",\"sec\":");
-    c.Number(b.GetSec());
+    c.Number(e.sec);
     c.Literal(",\"obs_types\":[");
-    int types = b.GetNumObsTypes();
-    if (types > ARawObsBlock::MAX_OBS_TYPES) types = ARawObsBlock::MAX_OBS_TYPES;
-    if (types < 0) types = 0;
-    int type_of[ARawObsBlock::MAX_OBS_TYPES];
+    const int types = std::clamp(e.type_count, 0, Obs_Epoch::MAX_OBS_TYPES);
+    // The slot each listed type reads (the first of equal types).
+    int slot_of[Obs_Epoch::MAX_OBS_TYPES];
     for (int k = 0; k < types; ++k) {
-        type_of[k] = b.GetObsType(k);
+        slot_of[k] = e.Slot_Of(e.types[k]);
         if (k) c.Literal(",");
-        c.Int(type_of[k]);
+        c.Int(e.types[k]);
     }
     c.Literal("],\"sats\":[");
     out.append(text, static_cast<size_t>(c.at - text));
-    bool first = true;
-    for (int s : sats) {
+    for (int i = 0; i < count; ++i) {
         c.at = text;
-        if (!first) c.Literal(",");
-        first = false;
-        const int sv = b.GetSvNumber(s);
+        if (i) c.Literal(",");
+        const Obs_Epoch::Satellite& sat = e.sats[sats[i]];
+        const int sv = sat.number;
         const bool glonass = record_naming::Is_Glonass_Sv(sv);
         c.Literal("{\"sv\":");
         c.Int(sv);
         c.Literal(",\"sat\":\"");
         c.Plain(Sat_Name(sv));
         c.Literal("\",\"elevation\":");
-        c.Number(b.GetElevation(s));
+        c.Number(sat.elevation);
         c.Literal(",\"azimuth\":");
-        c.Number(b.GetAzimuth(s));
+        c.Number(sat.azimuth);
         c.Literal(",\"channel\":");
-        c.Int(b.GetChannel(s));
+        c.Int(sat.channel);
         c.Literal(",\"signals\":[");
         for (int k = 0; k < types; ++k) {
-            const int t = type_of[k];
+            const int t = e.types[k];
+            static const Obs_Epoch::Signal none{};
+            const Obs_Epoch::Signal& signal = slot_of[k] < 0 ? none : sat.signals[slot_of[k]];
             if (k) c.Literal(",");
             c.Literal("{\"obs_type\":");
             c.Int(t);
             c.Literal(",\"signal\":\"");
             c.Plain(record_naming::Signal_Name(t, glonass));
             c.Literal("\",\"flag\":");
-            c.Int(b.GetFlag(s, t));
+            c.Int(signal.flag);
             c.Literal(",\"strength\":");
-            c.Number(b.GetSignalStrength(s, t));
+            c.Number(signal.strength);
             c.Literal(",\"code\":");
-            c.Number(b.GetCode(s, t));
+            c.Number(signal.code);
             c.Literal(",\"phase\":");
-            c.Number(b.GetPhase(s, t));
+            c.Number(signal.phase);
             c.Literal(",\"doppler\":");
-            c.Number(static_cast<float>(b.GetDoppler(s, t)));
+            c.Number(static_cast<float>(signal.doppler));
             c.Literal("}");
         }
         c.Literal("]}");

@@ -5,15 +5,14 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
-class ARawObsBlock;
+struct Obs_Epoch;
 
 namespace obs_json {
 
 // Appends the members after the head (which ends without a comma) and
-// closes the line; sats: the block's satellite indices to write.
-void Append_Body(const ARawObsBlock& block, const std::vector<int>& sats, std::string& out);
+// closes the line; sats[0 .. count): the epoch's satellite indices to write.
+void Append_Body(const Obs_Epoch& epoch, const int* sats, int count, std::string& out);
 
 // "G05", "R03", "S22" of a satellite number (names made once); "" outside.
 const std::string& Sat_Name(int sv);

@@ -65,7 +65,11 @@ void Ordered_Formatter::Write_Ready(std::unique_lock<std::mutex>& lock) {
         head.done = false;
         lock.unlock();
         sink_(text);
+        text.clear();
         lock.lock();
+        // The buffer goes back to its slot, whose next job's worker takes it
+        // in exchange for its own: the buffers keep their size.
+        head.text.swap(text);
         ++written_count_;
         room_.notify_one();
         written_.notify_all();

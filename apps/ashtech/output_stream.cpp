@@ -40,6 +40,13 @@ void Output_Stream::Write_Pending() {
 
 void Output_Stream::Write(std::string& text) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (pending_.empty() && text.size() >= WRITE_SIZE) {
+        // Written as it stands, without a copy; the caller keeps its buffer.
+        pending_.swap(text);
+        Write_Pending();
+        pending_.swap(text);
+        return;
+    }
     pending_ += text;
     text.clear();
     if (pending_.size() >= WRITE_SIZE) Write_Pending();

@@ -2,25 +2,54 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
+
 #include "contracts/blocks/a_raw_obs_block.h"
+#include "contracts/blocks/obs_epoch.h"
 #include "gps_calendar.h"
 #include "record_naming.h"
 #include "record_time.h"
 #include "report_display.h"
 
 void Run_Summary::Count_Block(Posted_Block& block) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ++blocks_[record_naming::Record_Type(block.Kind())];
-    if (ARawObsBlock* obs = block.Obs_Block())
-        for (int s = 0; s < obs->GetNumSat(); ++s) satellites_.insert(obs->GetSvNumber(s));
-    // The span is the span of the epochs.
-    const bool epoch =
-        block.Kind() == Block_Kind::Observation || block.Kind() == Block_Kind::Position;
+    const Block_Kind kind = block.Kind();
+    const bool epoch = kind == Block_Kind::Observation || kind == Block_Kind::Position;
     const double t = epoch ? Record_Time(block) : 0.0;
-    if (t > 0) {
-        if (first_time_ < 0 || t < first_time_) first_time_ = t;
-        if (t > last_time_) last_time_ = t;
+    std::lock_guard<std::mutex> lock(mutex_);
+    Count_Kind(kind, t);
+    if (ARawObsBlock* obs = block.Obs_Block())
+        for (int s = 0; s < obs->GetNumSat(); ++s) Note_Satellite(obs->GetSvNumber(s));
+}
+
+void Run_Summary::Count_Record(Block_Kind kind, double time, const Obs_Epoch* obs) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Count_Kind(kind, time);
+    if (obs)
+        for (int s = 0; s < obs->sat_count; ++s) Note_Satellite(obs->sats[s].number);
+}
+
+void Run_Summary::Count_Kind(Block_Kind kind, double time) {
+    const auto k = static_cast<size_t>(kind);
+    if (k < std::size(kind_counts_)) {
+        if (!kind_counts_[k]) kind_counts_[k] = &blocks_[record_naming::Record_Type(kind)];
+        ++*kind_counts_[k];
+    } else {
+        ++blocks_[record_naming::Record_Type(kind)];
     }
+    // The span is the span of the epochs.
+    const bool epoch = kind == Block_Kind::Observation || kind == Block_Kind::Position;
+    if (epoch && time > 0) {
+        if (first_time_ < 0 || time < first_time_) first_time_ = time;
+        if (time > last_time_) last_time_ = time;
+    }
+}
+
+void Run_Summary::Note_Satellite(int sv) {
+    if (sv >= 0 && sv < static_cast<int>(std::size(seen_))) {
+        if (seen_[sv]) return;
+        seen_[sv] = true;
+    }
+    satellites_.insert(sv);
 }
 
 void Run_Summary::Count_Report(const Report& report) {

@@ -10,11 +10,16 @@
 #include "platform/kernel/reports.h"
 
 class Posted_Block;
+struct Obs_Epoch;
+enum class Block_Kind;
 
 class Run_Summary {
   public:
     // Counts one block (called on the host's window thread).
     void Count_Block(Posted_Block& block);
+    // Counts one record of a record outlet (any thread): its kind, its time
+    // (GPS seconds, 0 for none) and, for observations, the epoch.
+    void Count_Record(Block_Kind kind, double time, const Obs_Epoch* epoch = nullptr);
     // Counts one report (any thread).
     void Count_Report(const Report& report);
     void Set_Bytes(unsigned long long bytes) { bytes_ = bytes; }
@@ -33,11 +38,17 @@ class Run_Summary {
     std::string Text(const std::function<unsigned long(int)>& not_shown = {}) const;
 
   private:
+    // With mutex_ held.
+    void Count_Kind(Block_Kind kind, double time);
+    void Note_Satellite(int sv);
+
     mutable std::mutex mutex_;
     unsigned long long bytes_ = 0;
     std::map<std::string, unsigned long> messages_;
     std::map<std::string, unsigned long> blocks_;
+    unsigned long* kind_counts_[16] = {};  // blocks_'s entry of each kind, once it has one
     std::set<int> satellites_;
+    bool seen_[256] = {};  // the satellite numbers in satellites_ below 256
     std::map<int, unsigned long> reports_;
     std::map<int, std::string> report_texts_;
     double first_time_ = -1, last_time_ = -1;

@@ -51,34 +51,55 @@ int Digit_Count(uint64_t n) {
     return n == 0 ? 1 : guess + (n >= POWERS_OF_TEN[guess]);
 }
 
+// The eight digits of n (below 10^8) as text, the first digit in the lowest byte.
+uint64_t Eight_Text(uint32_t n) {
+    return Eight_Digits(n) + 0x3030303030303030ULL;
+}
+
 // The eight digits of n (below 10^8), leading zeros included, at out.
 void Put_Eight(char* out, uint32_t n) {
-    const uint64_t text = Eight_Digits(n) + 0x3030303030303030ULL;
+    const uint64_t text = Eight_Text(n);
     if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(out, &text, 8);  // the first digit in the lowest byte
+        std::memcpy(out, &text, 8);
     } else {
         for (int i = 0; i < 8; ++i) out[i] = static_cast<char>(text >> (8 * i));
     }
 }
 
-// The last count digits (1 to 8) of n (below 10^8) at out.
-void Put_Small(char* out, uint32_t n, int count) {
-    char eight[8];
-    Put_Eight(eight, n);
-    std::memcpy(out, eight + 8 - count, static_cast<size_t>(count));
+// The last count digits (1 to 8) of n (below 10^8) at out, in one store of
+// eight bytes: what lies past them is the caller's room, written over by
+// the digits that follow.
+void Put_Leading(char* out, uint32_t n, int count) {
+    if constexpr (std::endian::native == std::endian::little) {
+        const uint64_t text = Eight_Text(n) >> (8 * (8 - count));
+        std::memcpy(out, &text, 8);
+    } else {
+        char eight[8];
+        Put_Eight(eight, n);
+        std::memcpy(out, eight + 8 - count, static_cast<size_t>(count));
+    }
 }
 
-// The count digits of n, most significant first, at out: eight at a time in
-// 32-bit arithmetic, which the 17 digits of a double need thrice at most.
+// The count digits of n, most significant first, at out, eight at a time in
+// 32-bit arithmetic (the 17 digits of a double need three groups at most);
+// may write up to 8 bytes past them.
 void Put_Digits(char* out, uint64_t n, int count) {
     constexpr uint64_t EIGHT = 100000000;
-    while (count > 8) {
-        const auto low = static_cast<uint32_t>(n % EIGHT);
-        n /= EIGHT;
-        count -= 8;
-        Put_Eight(out + count, low);
+    if (count <= 2) {
+        // Strengths, angles: a pair from the table (for one digit the second
+        // byte copied is past the text).
+        std::memcpy(out, DIGIT_PAIRS + 2 * n + (2 - count), 2);
+    } else if (count <= 8) {
+        Put_Leading(out, static_cast<uint32_t>(n), count);
+    } else if (count <= 16) {
+        Put_Leading(out, static_cast<uint32_t>(n / EIGHT), count - 8);
+        Put_Eight(out + count - 8, static_cast<uint32_t>(n % EIGHT));
+    } else {
+        const uint64_t rest = n % (EIGHT * EIGHT);
+        Put_Leading(out, static_cast<uint32_t>(n / (EIGHT * EIGHT)), count - 16);
+        Put_Eight(out + count - 16, static_cast<uint32_t>(rest / EIGHT));
+        Put_Eight(out + count - 8, static_cast<uint32_t>(rest % EIGHT));
     }
-    Put_Small(out, static_cast<uint32_t>(n), count);
 }
 
 // significand x 10^exponent, the significand without trailing zeros.

@@ -1,5 +1,7 @@
 #include "adaptors/adaptor_target.h"
 
+#include "contracts/host/ashtech_controls.h"
+#include "contracts/host/record_outlet.h"
 #include "platform/host/window.h"
 
 #if defined(_WIN32)
@@ -39,4 +41,17 @@ bool Post_Block(OvDataTarget* target, OvRawDecoder* decoder, Posted_Block* block
     else
         data->Release();
     return false;
+}
+
+Record_Outlet* Outlet_Of(OvRawDecoder* decoder) {
+    Ashtech_Controls* controls = Ashtech_Controls_Of(decoder);
+    return controls ? controls->Outlet() : nullptr;
+}
+
+bool Adaptor_Target::Hand_Over(Posted_Block* block, On_Post_Failure how) const {
+    if (Record_Outlet* outlet = Outlet(); outlet && block) {
+        outlet->Other_Record(block);
+        return true;
+    }
+    return Post_Block(target_, decoder_, block, how);
 }

@@ -6,7 +6,13 @@
 #include "contracts/host/ov_data_target.h"
 #include "contracts/host/ov_raw_decoder.h"
 
+class Record_Outlet;
+
 enum class On_Post_Failure { Release, Delete };
+
+// The record outlet the host attached to the decoder (null: none, blocks go
+// to the target).
+Record_Outlet* Outlet_Of(OvRawDecoder* decoder);
 
 // Posts the block to the target's window as WM_DATA_BLOCK (first parameter
 // the block, second the decoder). Without a target, without a live window,
@@ -29,14 +35,18 @@ class Adaptor_Target {
 
     OvDataTarget* Target() const { return target_; }
     OvRawDecoder* Raw_Decoder() const { return decoder_; }
+    Record_Outlet* Outlet() const { return Outlet_Of(decoder_); }
 
   protected:
+    // Hands the block to the record outlet when there is one, else posts it.
     template <class Block>
     bool Post(Block* block, On_Post_Failure how = On_Post_Failure::Release) const {
-        return Post_Block(target_, decoder_, Posting_Pointer(block), how);
+        return Hand_Over(Posting_Pointer(block), how);
     }
 
   private:
+    bool Hand_Over(Posted_Block* block, On_Post_Failure how) const;
+
     OvDataTarget* target_;
     OvRawDecoder* decoder_;
 };

@@ -8,6 +8,7 @@
 #include "adaptors/adaptor_target.h"
 #include "adaptors/met_sentence_reader.h"
 #include "adaptors/waas_corrections.h"
+#include "contracts/blocks/obs_epoch.h"
 #include "platform/kernel/object_server.h"
 #include "shell/time_dispatcher.h"
 
@@ -21,6 +22,7 @@ class ObsClient : public Obs_Client, public Adaptor_Target {
   private:
     bool Deliver(Obs_Server& server);
     TimeDispatcher dispatcher_;
+    Obs_Epoch record_;  // filled for the record outlet, reused
 };
 
 class PosClient : public Pos_Client, public Adaptor_Target {

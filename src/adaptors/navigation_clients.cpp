@@ -1,6 +1,7 @@
 #include "adaptors/adaptor_send.h"
 #include "adaptors/adaptors.h"
 #include "adaptors/blocks/record_blocks.h"
+#include "contracts/host/record_outlet.h"
 
 namespace {
 
@@ -26,7 +27,10 @@ bool AlmClient::Deliver(Alm_Server& server) {
     almanac* record = server.Get_Alm();
     if (!record) return false;
     Fix_Almanac(*record);
-    Post(new RawAlmBlock(record));
+    if (Record_Outlet* outlet = Outlet())
+        outlet->Almanac(*record);
+    else
+        Post(new RawAlmBlock(record));
     server.Free_Alm(record);
     return true;
 }
@@ -42,7 +46,10 @@ bool EphClient::Send(Object_Server& server, CL_Mesg code) {
 bool EphClient::Deliver(Eph_Server& server) {
     KeplerData* record = server.Get_Eph();
     if (!record) return false;
-    Post(new RawEphBlock(record));
+    if (Record_Outlet* outlet = Outlet())
+        outlet->Ephemeris(*record);
+    else
+        Post(new RawEphBlock(record));
     server.Free_Eph(record);
     return true;
 }
@@ -59,7 +66,12 @@ bool EphGloClient::Deliver(Glo_Eph_Server& server) {
     GlonassEph* record = server.Get_Glo_Eph();
     if (!record) return false;
     // Without the GPS-UTC offset the record's times are not usable.
-    if (record->leap != 0) Post(new RawEphGloBlock(record));
+    if (record->leap != 0) {
+        if (Record_Outlet* outlet = Outlet())
+            outlet->Glonass_Ephemeris(*record);
+        else
+            Post(new RawEphGloBlock(record));
+    }
     server.Free_Glo_Eph(record);
     return true;
 }
@@ -75,7 +87,10 @@ bool IonoClient::Send(Object_Server& server, CL_Mesg code) {
 bool IonoClient::Deliver(IONO_Server& server) {
     IONOT* record = server.Get_IONO();
     if (!record) return false;
-    Post(new IonoRawBlock(record));
+    if (Record_Outlet* outlet = Outlet())
+        outlet->Ionosphere(*record);
+    else
+        Post(new IonoRawBlock(record));
     server.Free_IONO(record);
     return true;
 }
@@ -91,7 +106,10 @@ bool UTCClient::Send(Object_Server& server, CL_Mesg code) {
 bool UTCClient::Deliver(UTC_Server& server) {
     UTCT* record = server.Get_UTC();
     if (!record) return false;
-    Post(new UTCTimeBlock(record));
+    if (Record_Outlet* outlet = Outlet())
+        outlet->Utc(*record);
+    else
+        Post(new UTCTimeBlock(record));
     server.Free_UTC(record);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "adaptors/adaptor_send.h"
 #include "adaptors/adaptors.h"
 #include "adaptors/blocks/position_block.h"
+#include "contracts/host/record_outlet.h"
 
 namespace {
 
@@ -54,22 +55,33 @@ bool PosClient::Send(Object_Server& server, CL_Mesg code) {
 bool PosClient::Deliver(Pos_Server& server) {
     Position* pos = server.Get_Pos();
     if (!pos) return false;
-    auto* block = new PositionBlock();
-    block->SetCreator(CREATOR);
-    block->SetQuality(QUALITY);
-    block->SetProcessingType(PROCESSING_TYPE);
+    Position_Fix fix;
     double x = 0.0, y = 0.0, z = 0.0;
-    if (pos->Read_WGS(x, y, z)) block->SetPos(x, y, z);
-    block->SetCovariance(UNIT_COVARIANCE);
+    if (pos->Read_WGS(x, y, z)) {
+        fix.xyz[0] = x;
+        fix.xyz[1] = y;
+        fix.xyz[2] = z;
+    }
     double t = 0.0;
     pos->Read_Time(t);
-    const int week = Week_Of(t);
-    block->SetWeek(week);
-    block->SetSec(t - Week_Start(week));
-    block->SetFlags(true, true, true);
-    block->Set_Details(Details_Of(*pos));
-
-    Post(block, On_Post_Failure::Delete);
+    fix.week = Week_Of(t);
+    fix.sec = t - Week_Start(fix.week);
+    fix.details = Details_Of(*pos);
+    if (Record_Outlet* outlet = Outlet()) {
+        outlet->Position(fix);
+    } else {
+        auto* block = new PositionBlock();
+        block->SetCreator(CREATOR);
+        block->SetQuality(QUALITY);
+        block->SetProcessingType(PROCESSING_TYPE);
+        block->SetPos(fix.xyz[0], fix.xyz[1], fix.xyz[2]);
+        block->SetCovariance(UNIT_COVARIANCE);
+        block->SetWeek(fix.week);
+        block->SetSec(fix.sec);
+        block->SetFlags(true, true, true);
+        block->Set_Details(fix.details);
+        Post(block, On_Post_Failure::Delete);
+    }
     server.Free_Pos(pos);
     return true;
 }

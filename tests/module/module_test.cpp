@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "adaptors/host_fixture.h"
+#include "contracts/host/ashtech_controls.h"
+#include "contracts/host/record_outlet.h"
 #include "decode/ashtech/ashtech.h"
 #include "encoder/wire.h"
 #include "platform/clock.h"
@@ -270,5 +272,145 @@ TEST_F(Module_Test, RecordedStreamReachesTheHostAsDataBlocks) {
 #endif
 #endif
 }
+
+#if MODULE_TEST_STREAM
+// A host's record outlet: what it receives, reduced to what the blocks of the
+// same stream carry, and the thread it came on.
+class Recording_Outlet : public Record_Outlet {
+  public:
+    struct Record {
+        Block_Kind kind;
+        int week;
+        double sec;
+        std::vector<int> sats;          // observations: the satellite numbers
+        std::vector<double> ca_ranges;  // and their C/A ranges
+        double x = 0;                   // positions
+    };
+    void Observation_Epoch(const Obs_Epoch& e) override {
+        Record r{Block_Kind::Observation, e.week, e.sec, {}, {}};
+        for (int s = 0; s < e.sat_count; ++s) {
+            r.sats.push_back(e.sats[s].number);
+            const Obs_Epoch::Signal* ca = e.Signal_Of(s, 0);
+            r.ca_ranges.push_back(ca ? ca->code : -1.0);
+        }
+        Add(std::move(r));
+    }
+    void Position(const Position_Fix& fix) override {
+        Record r{Block_Kind::Position, fix.week, fix.sec, {}, {}};
+        r.x = fix.xyz[0];
+        Add(std::move(r));
+    }
+    void Ephemeris(const KeplerData& r) override { Add_Navigation(Block_Kind::Ephemeris, r.prn); }
+    void Glonass_Ephemeris(const GlonassEph& r) override {
+        Add_Navigation(Block_Kind::Glonass_Ephemeris, r.slot);
+    }
+    void Almanac(const almanac& r) override { Add_Navigation(Block_Kind::Almanac, r.prn); }
+    void Ionosphere(const IONOT&) override { Add_Navigation(Block_Kind::Ionosphere, 0); }
+    void Utc(const UTCT&) override { Add_Navigation(Block_Kind::Utc, 0); }
+    void Other_Record(Posted_Block* block) override {
+        Add(Record{block->Kind(), 0, 0, {}, {}});
+        block->Data_Block()->Release();
+    }
+    std::vector<Record> records;
+    std::vector<std::thread::id> threads;
+
+  private:
+    // A navigation record: its kind and satellite (in sats).
+    void Add_Navigation(Block_Kind kind, int sat) { Add(Record{kind, 0, 0, {sat}, {}}); }
+    void Add(Record r) {
+        records.push_back(std::move(r));
+        threads.push_back(std::this_thread::get_id());
+    }
+};
+
+Recording_Outlet::Record Record_Of(const Received_Block& b) {
+    Recording_Outlet::Record r{b.kind, 0, 0, {}, {}};
+    switch (b.kind) {
+        case Block_Kind::Observation:
+        case Block_Kind::Position:
+            r.week = b.week;
+            r.sec = b.sec;
+            break;
+        case Block_Kind::Ephemeris:
+            r.sats = {b.eph.prn};
+            break;
+        case Block_Kind::Glonass_Ephemeris:
+            r.sats = {b.glo.slot};
+            break;
+        case Block_Kind::Almanac:
+            r.sats = {b.alm.prn};
+            break;
+        case Block_Kind::Ionosphere:
+        case Block_Kind::Utc:
+            r.sats = {0};
+            break;
+        default:
+            break;
+    }
+    for (const auto& sat : b.sats) {
+        r.sats.push_back(sat.number);
+        r.ca_ranges.push_back(sat.signals.empty() ? -1.0 : sat.signals[0].code);
+    }
+    if (b.kind == Block_Kind::Position) r.x = b.pos[0];
+    return r;
+}
+
+// The same stream decoded twice by the loaded module: once as blocks posted
+// to the host's window, once through a record outlet.
+TEST_F(Module_Test, ARecordOutletTakesTheRecordsTheBlocksWouldCarryAndNoBlockIsPosted) {
+    platform::Decoder_Module module;
+    ASSERT_TRUE(module.Open(Module_Path(), host)) << module.Error();
+    test_support::Temp_Dir dir;
+    const std::string path = dir.Write("session.bin", Recorded_Stream());
+
+    auto run = [&](Recording_Outlet* outlet, std::vector<Received_Block>& posted) {
+        platform::Host_Data_Target target([&](UINT message, WPARAM wparam, LPARAM lparam) {
+            if (message == WM_DATA_BLOCK) posted.push_back(adaptor_test::Receive(wparam, lparam));
+        });
+        File_Source source(path, Stream_Source::Mode::Threaded);
+        test_support::Recording_Port port;
+        OvRawDecoder* raw = module.Factory()->CreateRawDecoder(0, 0);
+        ASSERT_NE(raw, nullptr);
+        ASSERT_TRUE(raw->InitDirect(&source, &port, 30, 0, false, ""));
+        Ashtech_Controls* controls = Ashtech_Controls_Of(raw);
+        ASSERT_NE(controls, nullptr);
+        controls->Set_Week_Reference(WEEK);
+        controls->Set_Record_Outlet(outlet);
+        ASSERT_NE(raw->Connect(&target), nullptr);
+        source.Work();
+        ASSERT_TRUE(source.Wait_Finished(30.0));
+        raw->Stop();
+        ASSERT_TRUE(target.Flush());
+        EXPECT_EQ(raw->Destroy(), 0);
+        target.Close();
+    };
+    std::vector<Received_Block> blocks, posted_beside_outlet;
+    run(nullptr, blocks);
+    const long created_by_blocks = host.Total_Created();
+    Recording_Outlet outlet;
+    run(&outlet, posted_beside_outlet);
+    module.Close();
+
+    EXPECT_TRUE(posted_beside_outlet.empty()) << "no block reaches the window";
+    EXPECT_EQ(host.Total_Created(), created_by_blocks) << "the outlet's run made no block";
+    EXPECT_EQ(host.Total_Live(), 0);
+
+    ASSERT_GT(blocks.size(), size_t{2 * EPOCHS});
+    ASSERT_EQ(outlet.records.size(), blocks.size());
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Recording_Outlet::Record want = Record_Of(blocks[i]);
+        const Recording_Outlet::Record& got = outlet.records[i];
+        EXPECT_EQ(got.kind, want.kind) << "in the order of the blocks";
+        EXPECT_EQ(got.sec, want.sec);
+        EXPECT_EQ(got.week, want.week);
+        EXPECT_EQ(got.sats, want.sats);
+        EXPECT_EQ(got.ca_ranges, want.ca_ranges);
+        EXPECT_EQ(got.x, want.x);
+    }
+    for (const std::thread::id& t : outlet.threads)
+        EXPECT_NE(t, std::this_thread::get_id()) << "on the decoder's thread";
+}
+#endif
 
 }  // namespace

@@ -14,12 +14,6 @@ NotifyData* RawObsBlock::Clone() {
     return Cloned(copy);
 }
 
-int RawObsBlock::Large_Slot_Of(int type) const {
-    for (int k = 0; k < epoch_.type_count; ++k)
-        if (epoch_.types[k] == type) return k;
-    return -1;
-}
-
 void RawObsBlock::SetSignalAt(int sat, int slot, std::uint8_t flag, float strength, double code,
                               double phase, double doppler) {
     Satellite* s = Sat(sat);
@@ -32,12 +26,7 @@ int RawObsBlock::GetObsType(int k) const {
 }
 
 void RawObsBlock::SetObsTypes(int count, const int* types) {
-    epoch_.type_count = types ? std::clamp(count, 0, int{MAX_OBS_TYPES}) : 0;
-    for (int k = 0; k < epoch_.type_count; ++k) epoch_.types[k] = types[k];
-    std::fill(std::begin(epoch_.slot_of_small_type), std::end(epoch_.slot_of_small_type), -1);
-    for (int k = epoch_.type_count - 1; k >= 0; --k)  // the first of equal types wins
-        if (epoch_.types[k] >= 0 && epoch_.types[k] < SMALL_TYPES)
-            epoch_.slot_of_small_type[epoch_.types[k]] = static_cast<std::int8_t>(k);
+    epoch_.Set_Types(count, types);
 }
 
 void RawObsBlock::SetNumSat(int count) {

@@ -8,6 +8,7 @@
 
 #include "adaptors/blocks/block_common.h"
 #include "contracts/blocks/a_raw_obs_block.h"
+#include "contracts/blocks/obs_epoch.h"
 
 // Its ADataBlock part is its primary base: the object begins with it.
 class RawObsBlock final : public Block_Common<ARawObsBlock> {
@@ -67,48 +68,21 @@ class RawObsBlock final : public Block_Common<ARawObsBlock> {
     void SetSignalAt(int sat, int slot, std::uint8_t flag, float strength, double code,
                      double phase, double doppler);
     // The slot the setters of type use, or -1 when the type is not in the list.
-    int SlotOf(int type) const {
-        return type >= 0 && type < SMALL_TYPES ? epoch_.slot_of_small_type[type]
-                                               : Large_Slot_Of(type);
-    }
+    int SlotOf(int type) const { return epoch_.Slot_Of(type); }
     // Clamped to 0 .. 24.
     void SetNumSat(int count);
+    // The whole epoch, for the adaptor that fills it in place.
+    Obs_Epoch& Epoch() { return epoch_; }
+    const Obs_Epoch& Epoch() const { return epoch_; }
 
   private:
     ~RawObsBlock() override = default;
-    int Large_Slot_Of(int type) const;
 
-    static constexpr int SMALL_TYPES = 8;
-    struct Signal {
-        std::uint8_t flag = 0;
-        float strength = 0.0f;
-        double code = 0.0;
-        double phase = 0.0;
-        double doppler = 0.0;
-    };
-    struct Satellite {
-        int number = 0;
-        std::uint8_t type3 = 0;
-        double elevation = 0.0;
-        double azimuth = 0.0;
-        std::uint8_t channel = 0;
-        Signal signals[MAX_OBS_TYPES];
-    };
-    struct Epoch {
-        double sec = 0.0;
-        int week = 0;
-        double type4 = 0.0;
-        double type7 = 0.0;
-        int type8 = 0;
-        std::uint8_t type6 = 0;
-        bool decoder_flag = false;
-        int type_count = 0;
-        int types[MAX_OBS_TYPES] = {};
-        // The slot of each small type (-1: not in the list), kept with types.
-        std::int8_t slot_of_small_type[SMALL_TYPES] = {-1, -1, -1, -1, -1, -1, -1, -1};
-        int sat_count = 0;
-        Satellite sats[MAX_SATELLITES];
-    };
+    using Signal = Obs_Epoch::Signal;
+    using Satellite = Obs_Epoch::Satellite;
+    static_assert(Obs_Epoch::MAX_SATELLITES == MAX_SATELLITES &&
+                  Obs_Epoch::MAX_OBS_TYPES == MAX_OBS_TYPES &&
+                  Obs_Epoch::MAX_SV_NUMBER == MAX_SV_NUMBER);
 
     // Inline: every getter of every value goes through them.
     Satellite* Sat(int sat) {
@@ -117,14 +91,10 @@ class RawObsBlock final : public Block_Common<ARawObsBlock> {
     const Satellite* Sat(int sat) const {
         return sat >= 0 && sat < MAX_SATELLITES ? &epoch_.sats[sat] : nullptr;
     }
-    const Signal* Signal_Of(int sat, int type) const {
-        const Satellite* s = Sat(sat);
-        const int slot = s ? SlotOf(type) : -1;
-        return slot < 0 ? nullptr : &s->signals[slot];
-    }
+    const Signal* Signal_Of(int sat, int type) const { return epoch_.Signal_Of(sat, type); }
     Signal* Signal_Of(int sat, int type) {
         return const_cast<Signal*>(static_cast<const RawObsBlock*>(this)->Signal_Of(sat, type));
     }
 
-    Epoch epoch_;
+    Obs_Epoch epoch_;
 };

@@ -21,6 +21,7 @@
 #include "decode/framework/decoder.h"
 
 class Raw_Epoch_Sink;  // decode/ashtech/raw_epoch_sink.h
+class Record_Outlet;   // contracts/host/record_outlet.h
 class Stored_Clocks;   // contracts/host/stored_clocks.h
 
 // Name callback of raw recording: given GPS seconds, fills year and day of
@@ -127,6 +128,13 @@ class Ashtech_Controls {
     // Switches the receiver's port and then the PC's line to speed (a serial
     // line). False when the receiver did not take it.
     virtual bool Set_Speed(unsigned long speed) = 0;
+
+    // --- Record outlet ---
+    // Hands the decoded records to outlet instead of posting blocks (see
+    // record_outlet.h); null posts blocks again. Set it before Connect and
+    // keep it alive until the instance is stopped.
+    virtual void Set_Record_Outlet(Record_Outlet* outlet) = 0;
+    virtual Record_Outlet* Outlet() const = 0;
 
   protected:
     ~Ashtech_Controls() = default;

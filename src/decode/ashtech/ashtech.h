@@ -224,6 +224,10 @@ class Ashtech : public GPS_GLONASS_Decoder, public BigEndianIO, public Ashtech_C
     bool Line_Has_Own_Speed() override;
     void Set_Leap_Seconds(int seconds) override;
     void Set_Stored_Clocks(Stored_Clocks* clocks) override { stored_clocks.store(clocks); }
+    // The host's record outlet: the shell's adaptors read it, the decoder keeps it only.
+    void Set_Record_Outlet(Record_Outlet* outlet) override { record_outlet.store(outlet); }
+    Record_Outlet* Outlet() const override { return record_outlet.load(); }
+    std::atomic<Record_Outlet*> record_outlet{nullptr};
     // A week as sent, resolved: by the reference when set, else weeks below
     // 800 get 1024 added.
     unsigned Resolve_Week(unsigned week) const;
