@@ -61,21 +61,11 @@ void Record_Sample(const test_support::Temp_Dir& dir, Meanwhile meanwhile) {
     decoder.reset();  // closes the files
 }
 
-TEST(Recording_While_Streaming, SettingUpAgainAndAgainLosesNothing) {
-    test_support::Report_Capture reports;
-    test_support::Temp_Dir once, again;
-    Record_Sample(once, [](Ashtech&) {});
-    int calls = 0;
-    Record_Sample(again, [&](Ashtech& decoder) {
-        decoder.Set_E_B_File(&Name_Callback, 3600, "SAMP");
-        decoder.Set_Week_Reference(SAMPLE_WEEK);
-        ++calls;
-    });
-
-    const auto expected = Files(once.Path());
-    ASSERT_FALSE(expected.empty());
-    EXPECT_GT(calls, 1);
-    const auto got = Files(again.Path());
+// The files recorded while the setup was made again and again, against
+// those of a recording set up once.
+void Expect_Same_Files(const std::map<std::string, std::vector<unsigned char>>& expected,
+                       const std::filesystem::path& dir) {
+    const auto got = Files(dir);
     for (const auto& [name, bytes] : got) EXPECT_TRUE(expected.count(name)) << name;
     for (const auto& [name, bytes] : expected) {
         // An ephemeris that arrives while the pair is closed is not kept:
@@ -91,6 +81,31 @@ TEST(Recording_While_Streaming, SettingUpAgainAndAgainLosesNothing) {
         EXPECT_TRUE(got.at(name) == bytes)
             << name << ": " << got.at(name).size() << " bytes, " << bytes.size() << " expected";
     }
+}
+
+TEST(Recording_While_Streaming, SettingUpAgainAndAgainLosesNothing) {
+    test_support::Report_Capture reports;
+    test_support::Temp_Dir once;
+    Record_Sample(once, [](Ashtech&) {});
+    const auto expected = Files(once.Path());
+    ASSERT_FALSE(expected.empty());
+
+    // The reader may finish the small sample before this thread has set
+    // the recording up more than once (a fast build on a busy machine):
+    // such a run proves nothing and is made again, a bounded number of times.
+    int calls = 0;
+    for (int attempt = 0; attempt < 50 && calls < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        test_support::Temp_Dir again;
+        calls = 0;
+        Record_Sample(again, [&](Ashtech& decoder) {
+            decoder.Set_E_B_File(&Name_Callback, 3600, "SAMP");
+            decoder.Set_Week_Reference(SAMPLE_WEEK);
+            ++calls;
+        });
+        Expect_Same_Files(expected, again.Path());
+    }
+    EXPECT_GT(calls, 1);
 }
 
 }  // namespace
