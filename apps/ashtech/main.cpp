@@ -165,9 +165,8 @@ bool Resolve_Week(const std::string& text, std::optional<int>& week) {
 
 int main(int argc, char** argv) {
 #ifdef __GLIBC__
-    // The decoder's thread fills its heap with blocks before the host takes
-    // them; grown and trimmed a page at a time, that cost a run of an hour's
-    // fileset (a batch's child) 4 % of its time in the system's calls.
+    // A thread's heap grown and trimmed a page at a time cost a run of an
+    // hour's fileset (a batch's child) 4 % of its time in the system's calls.
     mallopt(M_TOP_PAD, 16 << 20);
 #endif
     CLI::App app{
