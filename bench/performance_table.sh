@@ -69,13 +69,18 @@ row "cat of the stream" "$t" "$bytes"
 read -r _ t _ < <("${one[@]}" "$build/bin/ashtech-bench-decode" z12 "$input" "$runs")
 row "decoder alone (memory source, counting clients)" "$t" "$bytes"
 
+# Each run writes a new file: putting it in place over the last run's output
+# would add the file system's freeing of that one (880 MB for 200 MiB), which
+# is not the conversion's.
+before_each() { rm -f "$work/out.jsonl"; }
 jsonl=(decode --quiet --model z12 --format jsonl -o "$work/out.jsonl" "$input")
 t=$(best_of "${one[@]}" "$ashtech" "${jsonl[@]}")
+before_each
 row "decode --format jsonl to a file, one core" "$t" "$bytes" "$(measure "$bytes" "${one[@]}" "$ashtech" "${jsonl[@]}")"
 t=$(best_of "${many[@]}" "$ashtech" "${jsonl[@]}" --threads "$threads")
 row "decode --format jsonl --threads $threads to a file" "$t" "$bytes"
-# The same to standard output on /dev/null: the formatting without the disk
-# (a file output is flushed to the disk before it is put in place).
+# The same to standard output on /dev/null: the formatting without the
+# system's copy of the lines into its page cache.
 jsonl_out=(decode --quiet --model z12 --format jsonl "$input")
 t=$(best_of "${one[@]}" "$ashtech" "${jsonl_out[@]}")
 row "decode --format jsonl > /dev/null, one core" "$t" "$bytes" \
@@ -100,11 +105,13 @@ t=$(best_of "${one[@]}" "$ashtech" "${rinex_b[@]}")
 before_each
 row "B file -> rinex, one core (MB/s of B file)" "$t" "$b_bytes" \
   "$(measure "$b_bytes" "${one[@]}" "$ashtech" "${rinex_b[@]}")"
-unset -f before_each
+before_each() { rm -f "$work/out.jsonl"; }
 jsonl_b=(decode --quiet --format jsonl -o "$work/out.jsonl" "$b_file")
 t=$(best_of "${one[@]}" "$ashtech" "${jsonl_b[@]}")
+before_each
 row "B file -> decode --format jsonl, one core (MB/s of B file)" "$t" "$b_bytes" \
   "$(measure "$b_bytes" "${one[@]}" "$ashtech" "${jsonl_b[@]}")"
+unset -f before_each
 
 qc=(qc --model z12 --json "$work/qc.json" --plots "$work/plots" "$input")
 t=$(best_of "${one[@]}" "$ashtech" "${qc[@]}")
