@@ -2,10 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 
 #include "types/eight_digits.h"
@@ -44,6 +46,43 @@ constexpr uint64_t POWERS_OF_TEN[] = {1ULL,
                                       1000000000000000000ULL,
                                       10000000000000000000ULL};
 
+// n / 10^k for n below 2^SIGNIFICAND_BITS (every shortest significand is
+// below 10^17) and k from 1 to 19, as a multiplication by a rounded-up
+// reciprocal: m = ceil(2^(SIGNIFICAND_BITS + l) / 10^k) with 2^l >= 10^k
+// gives the exact quotient for every such n (Granlund and Montgomery). l is
+// at least 7, so the quotient is the high word of the product shifted
+// right, never a shift across the two words.
+constexpr int SIGNIFICAND_BITS = 57;
+static_assert(POWERS_OF_TEN[17] <= 1ULL << SIGNIFICAND_BITS);
+
+struct Reciprocal {
+    uint64_t multiplier;
+    int shift;  // of the product's high word
+};
+
+constexpr Reciprocal Reciprocal_Of(uint64_t divisor) {
+    int l = 64 - SIGNIFICAND_BITS;
+    while (static_cast<unsigned __int128>(1) << l < divisor) ++l;
+    const unsigned __int128 scale = static_cast<unsigned __int128>(1) << (SIGNIFICAND_BITS + l);
+    const unsigned __int128 multiplier = (scale + divisor - 1) / divisor;
+    if (multiplier >> 64 != 0) throw "reciprocal past 64 bits";  // not a constant: fails to build
+    return {static_cast<uint64_t>(multiplier), SIGNIFICAND_BITS + l - 64};
+}
+
+constexpr auto RECIPROCALS = [] {
+    std::array<Reciprocal, std::size(POWERS_OF_TEN)> made{};
+    for (size_t k = 1; k < made.size(); ++k) made[k] = Reciprocal_Of(POWERS_OF_TEN[k]);
+    return made;
+}();
+
+// k from 1 to 19.
+uint64_t Divide_By_Power_Of_Ten(uint64_t n, int k) {
+    const Reciprocal r = RECIPROCALS[static_cast<size_t>(k)];
+    const auto high =
+        static_cast<uint64_t>((static_cast<unsigned __int128>(n) * r.multiplier) >> 64);
+    return high >> r.shift;
+}
+
 // The decimal digits of n (1 for 0): from its bit length, corrected once.
 int Digit_Count(uint64_t n) {
     const int bits = 64 - __builtin_clzll(n | 1);
@@ -80,23 +119,29 @@ void Put_Leading(char* out, uint32_t n, int count) {
     }
 }
 
+// The count digits (1 to 8) of n (below 10^count) at out: one or two from
+// the table of pairs (for one digit the second byte copied is past the
+// text), more in one store of eight bytes; may write up to 8 bytes past them.
+void Put_Group(char* out, uint32_t n, int count) {
+    if (count <= 2)
+        std::memcpy(out, DIGIT_PAIRS + 2 * n + (2 - count), 2);
+    else
+        Put_Leading(out, n, count);
+}
+
 // The count digits of n, most significant first, at out, eight at a time in
 // 32-bit arithmetic (the 17 digits of a double need three groups at most);
 // may write up to 8 bytes past them.
 void Put_Digits(char* out, uint64_t n, int count) {
     constexpr uint64_t EIGHT = 100000000;
-    if (count <= 2) {
-        // Strengths, angles: a pair from the table (for one digit the second
-        // byte copied is past the text).
-        std::memcpy(out, DIGIT_PAIRS + 2 * n + (2 - count), 2);
-    } else if (count <= 8) {
-        Put_Leading(out, static_cast<uint32_t>(n), count);
+    if (count <= 8) {
+        Put_Group(out, static_cast<uint32_t>(n), count);
     } else if (count <= 16) {
-        Put_Leading(out, static_cast<uint32_t>(n / EIGHT), count - 8);
+        Put_Group(out, static_cast<uint32_t>(n / EIGHT), count - 8);
         Put_Eight(out + count - 8, static_cast<uint32_t>(n % EIGHT));
     } else {
         const uint64_t rest = n % (EIGHT * EIGHT);
-        Put_Leading(out, static_cast<uint32_t>(n / (EIGHT * EIGHT)), count - 16);
+        Put_Group(out, static_cast<uint32_t>(n / (EIGHT * EIGHT)), count - 16);
         Put_Eight(out + count - 16, static_cast<uint32_t>(rest / EIGHT));
         Put_Eight(out + count - 8, static_cast<uint32_t>(rest % EIGHT));
     }
@@ -135,15 +180,14 @@ char* Lay_Out(char* out, uint64_t significand, int exponent) {
         return out + exponent;
     }
     if (decimal_exponent >= 0) {
-        // ddd.ddd: at most 16 whole digits and 16 decimals, each part moved
-        // with a copy of fixed size (the caller's room covers what lies past
-        // the text).
-        const int whole = decimal_exponent + 1;
-        char body[32];
-        Put_Digits(body, significand, digits);
-        std::memcpy(out, body, 16);
+        // ddd.ddd: the whole part and the decimals split in arithmetic and
+        // each stored where it belongs, so no digit is stored and read back.
+        const int whole = decimal_exponent + 1;  // 1 to 16
+        const int decimals = -exponent;          // 1 to 16
+        const uint64_t integer = Divide_By_Power_Of_Ten(significand, decimals);
+        Put_Digits(out, integer, whole);
         out[whole] = '.';
-        std::memcpy(out + whole + 1, body + whole, 16);
+        Put_Digits(out + whole + 1, significand - integer * POWERS_OF_TEN[decimals], decimals);
         return out + digits + 1;
     }
     // 0.000ddd
@@ -170,11 +214,14 @@ char* Write_Of(char* out, T value) {
     // (15 for doubles, 6 for floats) is its own shortest form: no other text
     // of that many digits or fewer reads back to the same value.
     constexpr T WHOLE_END = std::is_same_v<T, float> ? T(1e6) : T(1e15);
-    if (value < WHOLE_END && value == std::floor(value)) {
-        const auto whole = static_cast<uint64_t>(value);
-        const int digits = Digit_Count(whole);
-        Put_Digits(out, whole, digits);
-        return out + digits;
+    // (The test by a round trip through an integer: cheaper than floor.)
+    if (value < WHOLE_END) {
+        const auto whole = static_cast<int64_t>(value);
+        if (static_cast<T>(whole) == value) {
+            const int digits = Digit_Count(static_cast<uint64_t>(whole));
+            Put_Digits(out, static_cast<uint64_t>(whole), digits);
+            return out + digits;
+        }
     }
     const auto decimal = fmt::detail::dragonbox::to_decimal(value);
     return Lay_Out(out, decimal.significand, decimal.exponent);

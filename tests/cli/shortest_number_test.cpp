@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -126,6 +127,29 @@ TEST(ShortestNumber, WholeNumbersMatchTheGeneralWriter) {
         doubles.push_back(-whole);
         floats.push_back(static_cast<float>(whole));
     }
+    Expect_Same(doubles);
+    Expect_Same(floats);
+}
+
+// Pointed numbers are split into whole part and decimals in arithmetic: every
+// place of the point (1 to 16 whole digits) in front of every count of
+// decimals a double's shortest form can have.
+TEST(ShortestNumber, EveryPlaceOfThePointMatchesTheGeneralWriter) {
+    std::mt19937_64 random(31);
+    std::vector<double> doubles;
+    std::vector<float> floats;
+    for (int digits = 2; digits <= 17; ++digits)
+        for (int whole = 1; whole < digits && whole <= 16; ++whole)
+            for (int i = 0; i < 200; ++i) {
+                std::string text;
+                for (int d = 0; d < digits; ++d) {
+                    if (d == whole) text += '.';
+                    const bool edge = d == 0 || d == digits - 1;  // no leading or trailing zero
+                    text += static_cast<char>('0' + (edge ? 1 + random() % 9 : random() % 10));
+                }
+                doubles.push_back(std::strtod(text.c_str(), nullptr));
+                floats.push_back(std::strtof(text.c_str(), nullptr));
+            }
     Expect_Same(doubles);
     Expect_Same(floats);
 }
