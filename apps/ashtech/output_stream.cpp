@@ -40,7 +40,7 @@ void Output_Stream::Write_Pending() {
 
 void Output_Stream::Write(std::string& text) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (pending_.empty() && text.size() >= WRITE_SIZE) {
+    if (pending_.empty() && text.size() >= DIRECT_SIZE) {
         // Written as it stands, without a copy; the caller keeps its buffer.
         pending_.swap(text);
         Write_Pending();
