@@ -162,12 +162,17 @@ TEST_P(Interrupted, ExitsWith128PlusTheSignalAndLeavesNoHalfWrittenOutput) {
     const std::string out = dir.Write("out.jsonl", "old\n");
     int writer = ::open(fifo.c_str(), O_RDWR);
     ASSERT_GE(writer, 0);
-    std::string bytes = cli_run::Read_File(Sample()).substr(0, 60000);
-    ASSERT_EQ(::write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    // Enough for more than one write of the output (a quarter MiB each): what
+    // the pipe holds now, the rest once the command reads.
+    const std::string bytes = cli_run::Read_File(Sample()).substr(0, 120000);
+    const size_t first = 60000;
+    ASSERT_EQ(::write(writer, bytes.data(), first), static_cast<ssize_t>(first));
     cli_run::Child_Process run(cli_run::Build_Dir() + "/bin/ashtech",
                                {command, "-q", "--model", "z12", "-o", out, fifo}, {},
                                dir.File("stdout"));
     ASSERT_TRUE(run.Started());
+    ASSERT_EQ(::write(writer, bytes.data() + first, bytes.size() - first),
+              static_cast<ssize_t>(bytes.size() - first));
     // Until the decode has written some of its output beside the target.
     auto temporary_has_data = [&] {
         for (const auto& e : fs::directory_iterator(dir.Path()))
