@@ -141,11 +141,17 @@ TEST(ShortestNumber, EveryPlaceOfThePointMatchesTheGeneralWriter) {
     for (int digits = 2; digits <= 17; ++digits)
         for (int whole = 1; whole < digits && whole <= 16; ++whole)
             for (int i = 0; i < 200; ++i) {
+                // Random decimals, and next to a whole number on both sides
+                // (x.00...01, x.99...9), where a wrong quotient shows.
                 std::string text;
                 for (int d = 0; d < digits; ++d) {
                     if (d == whole) text += '.';
-                    const bool edge = d == 0 || d == digits - 1;  // no leading or trailing zero
-                    text += static_cast<char>('0' + (edge ? 1 + random() % 9 : random() % 10));
+                    const bool last = d == digits - 1;
+                    char digit = static_cast<char>('0' + random() % 10);
+                    if (d == 0 || last) digit = static_cast<char>('1' + random() % 9);
+                    if (d >= whole && i == 0) digit = last ? '1' : '0';
+                    if (d >= whole && i == 1) digit = '9';
+                    text += digit;
                 }
                 doubles.push_back(std::strtod(text.c_str(), nullptr));
                 floats.push_back(std::strtof(text.c_str(), nullptr));
