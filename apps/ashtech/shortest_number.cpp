@@ -60,13 +60,31 @@ struct Reciprocal {
     int shift;  // of the product's high word
 };
 
+// ceil(2^(SIGNIFICAND_BITS + l) / divisor) by long division a bit at a time
+// (builds without a 128-bit integer, as the 32-bit Windows one, make the
+// table too). The remainder stays below the divisor; a divisor past 2^63
+// can make its double overflow 64 bits, and the wrapped difference is then
+// still the exact one.
 constexpr Reciprocal Reciprocal_Of(uint64_t divisor) {
     int l = 64 - SIGNIFICAND_BITS;
-    while (static_cast<unsigned __int128>(1) << l < divisor) ++l;
-    const unsigned __int128 scale = static_cast<unsigned __int128>(1) << (SIGNIFICAND_BITS + l);
-    const unsigned __int128 multiplier = (scale + divisor - 1) / divisor;
-    if (multiplier >> 64 != 0) throw "reciprocal past 64 bits";  // not a constant: fails to build
-    return {static_cast<uint64_t>(multiplier), SIGNIFICAND_BITS + l - 64};
+    while (l < 64 && (uint64_t{1} << l) < divisor) ++l;
+    const int scale_bits = SIGNIFICAND_BITS + l;
+    uint64_t quotient = 0, remainder = 0;
+    for (int bit = scale_bits; bit >= 0; --bit) {
+        const bool carry = remainder >> 63;
+        remainder = (remainder << 1) | (bit == scale_bits ? 1 : 0);
+        if (quotient >> 63) throw "reciprocal past 64 bits";  // not a constant: fails to build
+        quotient <<= 1;
+        if (carry || remainder >= divisor) {
+            remainder -= divisor;
+            quotient |= 1;
+        }
+    }
+    if (remainder != 0) {
+        if (quotient == UINT64_MAX) throw "reciprocal past 64 bits";
+        ++quotient;
+    }
+    return {quotient, scale_bits - 64};
 }
 
 constexpr auto RECIPROCALS = [] {
@@ -75,12 +93,24 @@ constexpr auto RECIPROCALS = [] {
     return made;
 }();
 
+// The high 64 bits of a x b.
+uint64_t Multiply_High(uint64_t a, uint64_t b) {
+#ifdef __SIZEOF_INT128__
+    return static_cast<uint64_t>((static_cast<unsigned __int128>(a) * b) >> 64);
+#else
+    const uint64_t a_low = a & 0xFFFFFFFFu, a_high = a >> 32;
+    const uint64_t b_low = b & 0xFFFFFFFFu, b_high = b >> 32;
+    const uint64_t low_low = a_low * b_low, low_high = a_low * b_high;
+    const uint64_t high_low = a_high * b_low, high_high = a_high * b_high;
+    const uint64_t middle = (low_low >> 32) + (low_high & 0xFFFFFFFFu) + (high_low & 0xFFFFFFFFu);
+    return high_high + (low_high >> 32) + (high_low >> 32) + (middle >> 32);
+#endif
+}
+
 // k from 1 to 19.
 uint64_t Divide_By_Power_Of_Ten(uint64_t n, int k) {
     const Reciprocal r = RECIPROCALS[static_cast<size_t>(k)];
-    const auto high =
-        static_cast<uint64_t>((static_cast<unsigned __int128>(n) * r.multiplier) >> 64);
-    return high >> r.shift;
+    return Multiply_High(n, r.multiplier) >> r.shift;
 }
 
 // The decimal digits of n (1 for 0): from its bit length, corrected once.
